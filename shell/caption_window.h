@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace vq {
+
+// A window whose captions can be replaced from a language's caption file.
+// Controls are listed in the window's own order; the members of a control
+// array share one objectName and follow each other in index order.
+class CaptionWindow {
+public:
+    virtual ~CaptionWindow() = default;
+
+    // The window's name as caption files address it, e.g. "frmDSO".
+    virtual QString windowName() const = 0;
+    virtual QString windowCaption() const = 0;
+    virtual void setWindowCaption(const QString& caption) = 0;
+    virtual QList<QObject*> captionControls() const = 0;
+};
+
+}  // namespace vq

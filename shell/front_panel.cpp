@@ -1,0 +1,267 @@
+#include "shell/front_panel.h"
+
+#include "platform/graph.h"
+#include "platform/indicator.h"
+#include "platform/knob.h"
+#include "platform/lock_switch.h"
+#include "platform/slide.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vq {
+namespace {
+
+template <typename T, typename... Args>
+T* named(const char* name, Args&&... args) {
+    auto* control = new T(std::forward<Args>(args)...);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QPushButton* button(const char* name, const char* caption) {
+    return named<QPushButton>(name, QString::fromLatin1(caption));
+}
+
+QLabel* label(const char* name, const char* caption) {
+    return named<QLabel>(name, QString::fromLatin1(caption));
+}
+
+// The scale readouts look like an instrument's display windows.
+QLabel* scaleReadout(const char* name, const char* caption) {
+    QLabel* readout = label(name, caption);
+    readout->setAlignment(Qt::AlignCenter);
+    readout->setFrameShape(QFrame::Panel);
+    readout->setFrameShadow(QFrame::Sunken);
+    readout->setMinimumWidth(110);
+    readout->setStyleSheet(QStringLiteral("background:#101810; color:#7CFC7C; font-weight:bold; padding:2px;"));
+    return readout;
+}
+
+Knob* knob(const char* name, int maximum) {
+    auto* control = named<Knob>(name);
+    control->setMaximum(maximum);
+    return control;
+}
+
+Slide* slide(const char* name, const char* caption, double minimum, double maximum) {
+    auto* control = named<Slide>(name, Qt::Horizontal);
+    control->setRange(minimum, maximum);
+    control->setCaption(QString::fromLatin1(caption));
+    return control;
+}
+
+}  // namespace
+
+void FrontPanel::build(QWidget* central) {
+    graphDSO = named<Graph>("graphDSO");
+    graphDSO->setMinimumSize(640, 420);
+    txtMsg = named<QPlainTextEdit>("txtMsg");
+    txtMsg->setReadOnly(true);
+    txtMsg->setMaximumBlockCount(200);
+    txtMsg->setFixedHeight(64);
+
+    cmdStart = button("cmdStart", "Connect");
+    spConnect = named<Indicator>("spConnect");
+    lblConnect = label("lblConnect", "");
+    lblTest = label("lblTest", "Waiting");
+    lblTest->setStyleSheet(QStringLiteral("color:#b36b00; font-weight:bold;"));
+    lblTest->hide();
+    cmdRunStop = button("cmdRunStop", "Stop");
+    cmdLock = named<LockSwitch>("cmdLock");
+    cmdClose = button("cmdClose", "Close");
+
+    const char* knobTitles[] = {"CH1", "CH2", "Horizontal"};
+    for (const char* title : knobTitles) {
+        QLabel* caption = label("lblKnob", title);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setStyleSheet(QStringLiteral("font-weight:bold;"));
+        lblKnob.append(caption);
+    }
+    knobChan1 = knob("knobChan1", 10);
+    knobChan2 = knob("knobChan2", 10);
+    knobTime = knob("knobTime", 28);
+    for (int i = 0; i < 2; ++i) {
+        QLabel* caption = label("lblVoltsDiv", "Volts/Div");
+        caption->setAlignment(Qt::AlignCenter);
+        lblVoltsDiv.append(caption);
+    }
+    lblSecDiv = label("lblSecDiv", "SEC/Div");
+    lblSecDiv->setAlignment(Qt::AlignCenter);
+    lblChan1 = scaleReadout("lblChan1", "Null");
+    lblChan2 = scaleReadout("lblChan2", "Null");
+    lblTime = scaleReadout("lblTime", "Not Initialized");
+    cmdChannel1 = button("cmdChannel1", "Channel One");
+    cmdChannel2 = button("cmdChannel2", "Channel Two");
+    cmdTime = button("cmdTime", "Time");
+
+    slideCH1 = slide("slideCH1", "Channel One Position : 0.00 V", -4, 4);
+    slideCH2 = slide("slideCH2", "Channel Two Position : 0.00 V", -4, 4);
+    slideTime = slide("slideTime", "Time Position : 0.00 Div", -5, 5);
+    slideTrig = slide("slideTrig", "Trigger Level : 0.00 V", -12, 12);
+
+    fraChannel = named<QGroupBox>("fraChannel", QStringLiteral("Channel Display"));
+    cbCh1 = named<QCheckBox>("cbCh1", QStringLiteral("CH1"));
+    cbCh1->setChecked(true);
+    cbCh2 = named<QCheckBox>("cbCh2", QStringLiteral("CH2"));
+    lblMath = label("lblMath", "Math :");
+    cbMath = named<QComboBox>("cbMath");
+    cbMath->addItems({QStringLiteral("1+2"), QStringLiteral("1-2"), QStringLiteral("2-1"), QStringLiteral("Off")});
+    cbMath->setCurrentIndex(-1);
+
+    fraCursor = named<QGroupBox>("fraCursor", QStringLiteral("Cursor "));
+    opOff = named<QRadioButton>("opOff", QStringLiteral("Off"));
+    opOff->setChecked(true);
+    opVoltage = named<QRadioButton>("opVoltage", QStringLiteral("V"));
+    opTime = named<QRadioButton>("opTime", QStringLiteral("T"));
+    lblSource = label("lblSource", "Source :");
+    cbCurChan = named<QComboBox>("cbCurChan");
+    cbCurChan->addItems({QStringLiteral("1"), QStringLiteral("2")});
+
+    fraSetup = named<QGroupBox>("fraSetup", QStringLiteral("Setup"));
+    cmdCh1 = button("cmdCh1", "Channel 1");
+    cmdCh2 = button("cmdCh2", "Channel 2");
+    cmdTrig = button("cmdTrig", "Trigger");
+    cmdAcq = button("cmdAcq", "Acquire");
+    cmdDisplay = button("cmdDisplay", "Display");
+    cmdAutoset = button("cmdAutoset", "Autoset");
+
+    fraMeasure = named<QGroupBox>("fraMeasure", QStringLiteral("Measurements"));
+    cmdVMeasure = button("cmdVMeasure", "Measure");
+    for (int i = 0; i < 16; ++i) {
+        QLabel* readout = label("lblMeasure", "");
+        readout->setMinimumWidth(150);
+        readout->setFont(QFont(QStringLiteral("Monospace"), 9));
+        lblMeasure.append(readout);
+    }
+
+    cmdSave = button("cmdSave", "Save");
+    cmdLoad = button("cmdLoad", "Load");
+    cmdRemove = button("cmdRemove", "Remove");
+    cmdPrint = button("cmdPrint", "Print");
+    cmdGraph = button("cmdGraph", "Graph");
+
+    lblDSOCmd = label("lblDSOCmd", "DSO Command : ");
+    cmdDSOcmd = button("cmdDSOcmd", "...");
+    cmdLoadCSV = button("cmdLoadCSV", "Load (*.csv)");
+    cmdExportCSV = button("cmdExportCSV", "Export  (*.csv)");
+    cmdFMeasure = button("cmdFMeasure", "Time");
+    cmdTest = button("cmdTest", "Test");
+    cmdCursor = button("cmdCursor", "Cursor");
+    lineDisplay = named<QFrame>("lineDisplay");
+    lineDisplay->setFrameShape(QFrame::HLine);
+    txtTest = named<QLineEdit>("txtTest");
+    for (QWidget* unseen : {static_cast<QWidget*>(lblDSOCmd), static_cast<QWidget*>(cmdDSOcmd),
+                            static_cast<QWidget*>(cmdLoadCSV), static_cast<QWidget*>(cmdExportCSV),
+                            static_cast<QWidget*>(cmdFMeasure), static_cast<QWidget*>(cmdTest),
+                            static_cast<QWidget*>(cmdCursor), static_cast<QWidget*>(lineDisplay),
+                            static_cast<QWidget*>(txtTest), static_cast<QWidget*>(lblMath),
+                            static_cast<QWidget*>(cbMath)}) {
+        unseen->setParent(central);
+        unseen->hide();
+    }
+
+    // Left: the screen, the measurement readouts, the file buttons and the message box.
+    auto* measureGrid = new QGridLayout(fraMeasure);
+    measureGrid->addWidget(cmdVMeasure, 0, 0, 4, 1, Qt::AlignTop);
+    for (int i = 0; i < lblMeasure.size(); ++i) measureGrid->addWidget(lblMeasure[i], i % 4, 1 + i / 4);
+    measureGrid->setColumnStretch(4, 1);
+
+    auto* fileRow = new QHBoxLayout;
+    for (QPushButton* b : {cmdSave, cmdLoad, cmdRemove, cmdPrint, cmdGraph}) fileRow->addWidget(b);
+    fileRow->addStretch(1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(graphDSO, 1);
+    left->addWidget(fraMeasure);
+    left->addLayout(fileRow);
+    left->addWidget(txtMsg);
+
+    // Right: connection, the three scale columns, the slides, the frames.
+    auto* connection = new QGridLayout;
+    auto* status = new QHBoxLayout;
+    status->addWidget(spConnect);
+    status->addWidget(lblConnect, 1);
+    status->addWidget(lblTest);
+    connection->addWidget(cmdStart, 0, 0);
+    connection->addLayout(status, 0, 1, 1, 2);
+    connection->addWidget(cmdRunStop, 1, 0);
+    connection->addWidget(cmdLock, 1, 1);
+    connection->addWidget(cmdClose, 1, 2);
+
+    auto* scales = new QGridLayout;
+    const QList<Knob*> knobs = {knobChan1, knobChan2, knobTime};
+    const QList<QLabel*> units = {lblVoltsDiv[0], lblVoltsDiv[1], lblSecDiv};
+    const QList<QLabel*> readouts = {lblChan1, lblChan2, lblTime};
+    const QList<QPushButton*> pickers = {cmdChannel1, cmdChannel2, cmdTime};
+    for (int column = 0; column < 3; ++column) {
+        scales->addWidget(lblKnob[column], 0, column);
+        scales->addWidget(knobs[column], 1, column, Qt::AlignCenter);
+        scales->addWidget(units[column], 2, column);
+        scales->addWidget(readouts[column], 3, column);
+        scales->addWidget(pickers[column], 4, column);
+    }
+
+    auto* slides = new QVBoxLayout;
+    for (Slide* s : {slideCH1, slideCH2, slideTime, slideTrig}) slides->addWidget(s);
+
+    auto* channelBox = new QVBoxLayout(fraChannel);
+    channelBox->addWidget(cbCh1);
+    channelBox->addWidget(cbCh2);
+    channelBox->addStretch(1);
+
+    auto* cursorBox = new QGridLayout(fraCursor);
+    auto* modes = new QHBoxLayout;
+    for (QRadioButton* r : {opOff, opVoltage, opTime}) modes->addWidget(r);
+    cursorBox->addLayout(modes, 0, 0, 1, 2);
+    cursorBox->addWidget(lblSource, 1, 0);
+    cursorBox->addWidget(cbCurChan, 1, 1);
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(fraChannel);
+    frames->addWidget(fraCursor, 1);
+
+    auto* setupGrid = new QGridLayout(fraSetup);
+    const QList<QPushButton*> setupButtons = {cmdCh1, cmdCh2, cmdTrig, cmdAcq, cmdDisplay, cmdAutoset};
+    for (int i = 0; i < setupButtons.size(); ++i) setupGrid->addWidget(setupButtons[i], i / 3, i % 3);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(connection);
+    right->addSpacing(6);
+    right->addLayout(scales);
+    right->addSpacing(6);
+    right->addLayout(slides);
+    right->addLayout(frames);
+    right->addWidget(fraSetup);
+    right->addStretch(1);
+
+    auto* panel = new QHBoxLayout(central);
+    panel->addLayout(left, 1);
+    panel->addLayout(right);
+}
+
+QList<QObject*> FrontPanel::captionControls() const {
+    QList<QObject*> controls = {cmdStart, lblConnect, lblTest, cmdRunStop, cmdLock, cmdClose};
+    for (QLabel* l : lblKnob) controls.append(l);
+    for (QLabel* l : lblVoltsDiv) controls.append(l);
+    controls << lblSecDiv << lblChan1 << lblChan2 << lblTime << cmdChannel1 << cmdChannel2 << cmdTime
+             << slideCH1 << slideCH2 << slideTime << slideTrig << fraChannel << cbCh1 << cbCh2 << lblMath
+             << fraCursor << opOff << opVoltage << opTime << lblSource << fraSetup << cmdCh1 << cmdCh2 << cmdTrig
+             << cmdAcq << cmdDisplay << cmdAutoset << fraMeasure << cmdVMeasure;
+    for (QLabel* l : lblMeasure) controls.append(l);
+    controls << cmdSave << cmdLoad << cmdRemove << cmdPrint << cmdGraph << lblDSOCmd << cmdDSOcmd << cmdLoadCSV
+             << cmdExportCSV << cmdFMeasure << cmdTest << cmdCursor;
+    return controls;
+}
+
+}  // namespace vq

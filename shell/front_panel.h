@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QList>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace vq {
+
+class Graph;
+class Indicator;
+class Knob;
+class LockSwitch;
+class Slide;
+
+// The controls of the main window, laid out as an instrument front panel.
+// Every control carries its objectName as caption files address it.
+struct FrontPanel {
+    Graph* graphDSO = nullptr;
+    QPlainTextEdit* txtMsg = nullptr;
+
+    QPushButton* cmdStart = nullptr;
+    Indicator* spConnect = nullptr;
+    QLabel* lblConnect = nullptr;
+    QLabel* lblTest = nullptr;
+    QPushButton* cmdRunStop = nullptr;
+    LockSwitch* cmdLock = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    QList<QLabel*> lblKnob;      // "CH1", "CH2", "Horizontal" above the three knobs
+    Knob* knobChan1 = nullptr;
+    Knob* knobChan2 = nullptr;
+    Knob* knobTime = nullptr;
+    QList<QLabel*> lblVoltsDiv;  // the two "Volts/Div" captions
+    QLabel* lblSecDiv = nullptr;
+    QLabel* lblChan1 = nullptr;
+    QLabel* lblChan2 = nullptr;
+    QLabel* lblTime = nullptr;
+    QPushButton* cmdChannel1 = nullptr;
+    QPushButton* cmdChannel2 = nullptr;
+    QPushButton* cmdTime = nullptr;
+
+    Slide* slideCH1 = nullptr;
+    Slide* slideCH2 = nullptr;
+    Slide* slideTime = nullptr;
+    Slide* slideTrig = nullptr;
+
+    QGroupBox* fraChannel = nullptr;
+    QCheckBox* cbCh1 = nullptr;
+    QCheckBox* cbCh2 = nullptr;
+    QLabel* lblMath = nullptr;
+    QComboBox* cbMath = nullptr;
+
+    QGroupBox* fraCursor = nullptr;
+    QRadioButton* opOff = nullptr;
+    QRadioButton* opVoltage = nullptr;
+    QRadioButton* opTime = nullptr;
+    QLabel* lblSource = nullptr;
+    QComboBox* cbCurChan = nullptr;
+
+    QGroupBox* fraSetup = nullptr;
+    QPushButton* cmdCh1 = nullptr;
+    QPushButton* cmdCh2 = nullptr;
+    QPushButton* cmdTrig = nullptr;
+    QPushButton* cmdAcq = nullptr;
+    QPushButton* cmdDisplay = nullptr;
+    QPushButton* cmdAutoset = nullptr;
+
+    QGroupBox* fraMeasure = nullptr;
+    QPushButton* cmdVMeasure = nullptr;
+    QList<QLabel*> lblMeasure;   // 16 readout labels
+
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdLoad = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdGraph = nullptr;
+
+    // Controls the window holds but never shows.
+    QLabel* lblDSOCmd = nullptr;
+    QPushButton* cmdDSOcmd = nullptr;
+    QPushButton* cmdLoadCSV = nullptr;
+    QPushButton* cmdExportCSV = nullptr;
+    QPushButton* cmdFMeasure = nullptr;
+    QPushButton* cmdTest = nullptr;
+    QPushButton* cmdCursor = nullptr;
+    QFrame* lineDisplay = nullptr;
+    QLineEdit* txtTest = nullptr;
+
+    // Builds every control inside `central` and lays out the visible ones.
+    void build(QWidget* central);
+
+    // Every control that can carry a caption, in the window's order.
+    QList<QObject*> captionControls() const;
+};
+
+}  // namespace vq

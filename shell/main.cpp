@@ -1,0 +1,72 @@
+// vq410: PC front end of the VELNOR VQ-410 digitizing storage oscilloscope.
+
+#include "platform/termination_signals.h"
+#include "shell/frm_dso.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: vq410 [--help] [--version] [--screenshot FILE]\n"
+    "\n"
+    "PC front end of the VELNOR VQ-410 two-channel digitizing storage oscilloscope.\n"
+    "\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "  --screenshot FILE  start, save a PNG picture of the main window to FILE and exit\n"
+    "\n"
+    "Environment:\n"
+    "  VQ410_HOME   the program folder (setup, language and log files)\n"
+    "  VQ410_COMn   the device behind COM port n (default /dev/ttyS(n-1))\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("vq410 %s\n", VQ410_VERSION);
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vq410"));
+    QApplication::setApplicationVersion(QStringLiteral(VQ410_VERSION));
+
+    QCommandLineParser parser;
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"));
+    parser.addOption(screenshot);
+    if (!parser.parse(QApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "vq410: %s\n\n%s",
+                     qPrintable(parser.errorText().isEmpty() ? QStringLiteral("unexpected argument")
+                                                             : parser.errorText()),
+                     kUsage);
+        return 2;
+    }
+
+    vq::FrmDSO window;
+    window.show();
+    // A termination signal closes the window as its close box does, so the settings are saved.
+    vq::onTerminationSignal([&window] { window.close(); });
+
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        QTimer::singleShot(300, &window, [&window, file] {
+            const bool saved = window.grab().save(file, "PNG");
+            if (!saved) std::fprintf(stderr, "vq410: cannot write %s\n", qPrintable(file));
+            window.close();
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace vq {
+
+// The main window's menus. Entries are named as caption files address them.
+struct MainMenu {
+    QMenu* mnbFile = nullptr;
+    QAction* mnbLoadSetup = nullptr;
+    QAction* mnbSaveSetup = nullptr;
+    QAction* mnbSaveWaveform = nullptr;
+    QAction* mnbLoadCSV = nullptr;
+    QAction* mnbLoad = nullptr;
+    QAction* mnbPrint = nullptr;
+    QAction* mnbPrintSetup = nullptr;
+    QAction* mnbClose = nullptr;
+
+    QMenu* mnbSetup = nullptr;
+    QAction* mnbConf = nullptr;
+    QAction* mnbRS232 = nullptr;
+    QAction* mnbVoltage = nullptr;
+    QAction* mnbFrequence = nullptr;
+    QAction* mnbTrig = nullptr;
+    QAction* mnbAcq = nullptr;
+    QAction* mnbDisplay = nullptr;
+    QAction* mnbCh1 = nullptr;
+    QAction* mnbCh2 = nullptr;
+
+    QMenu* mnbLanguage = nullptr;
+    QList<QAction*> mnbLA;  // mnbLA1 to mnbLA5, index 0 to 4
+
+    QMenu* mnbAbout = nullptr;
+    QAction* mnbVQ410 = nullptr;
+    QAction* mnbVN = nullptr;
+
+    void build(QMenuBar* bar);
+
+    // Ticks language n (1 to 5) and clears the other entries.
+    void tickLanguage(int n);
+
+    // Menus and entries in the window's order.
+    QList<QObject*> captionControls() const;
+};
+
+}  // namespace vq

@@ -1,0 +1,435 @@
+#include "platform/failure.h"
+#include "platform/graph.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+
+using vq::Graph;
+
+namespace {
+
+// The trace X positions of a live channel: -250 to 249.
+QVector<double> sampleX() {
+    QVector<double> x(500);
+    for (int i = 0; i < 500; ++i)
+        x[i] = -250 + i;
+    return x;
+}
+
+QVector<double> constant(double value) { return QVector<double>(500, value); }
+
+// Columns of the plot area along one image row, found by the area's own colour.
+QPair<int, int> areaColumns(const QImage& img, int row, QColor area) {
+    int left = -1, right = -1;
+    for (int x = 0; x < img.width(); ++x) {
+        if (img.pixelColor(x, row) == area) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    return {left, right};
+}
+
+// Pixels near a colour, so that antialiased edges count too.
+int countNear(const QImage& img, QColor color) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            n += std::abs(p.red() - color.red()) + std::abs(p.green() - color.green()) +
+                     std::abs(p.blue() - color.blue()) < 120;
+        }
+    return n;
+}
+
+int countColor(const QImage& img, QColor color, int row = -1) {
+    int n = 0;
+    const int y0 = row < 0 ? 0 : row, y1 = row < 0 ? img.height() : row + 1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixelColor(x, y) == color;
+    return n;
+}
+
+// The image column holding most pixels of `color`: where a vertical cursor line stands.
+int columnOf(const QImage& img, QColor color) {
+    int best = -1, bestCount = 0;
+    for (int x = 0; x < img.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            n += img.pixelColor(x, y) == color;
+        if (n > bestCount) {
+            best = x;
+            bestCount = n;
+        }
+    }
+    return best;
+}
+
+int rowOf(const QImage& img, QColor color) {
+    int best = -1, bestCount = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const int n = countColor(img, color, y);
+        if (n > bestCount) {
+            best = y;
+            bestCount = n;
+        }
+    }
+    return best;
+}
+
+QString outputPath(const QString& name) {
+    const QString dir = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+}  // namespace
+
+class TestGraph : public QObject {
+    Q_OBJECT
+
+private:
+    // A shown graph whose plot area, cursor and trace colours are told apart in pictures.
+    void prepare(Graph& g) {
+        g.resize(800, 500);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+    }
+
+private slots:
+    void plotsAreFoundByNameAndIndex_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::newRow("Chan1") << "Chan1" << 1;
+        QTest::newRow("Chan2") << "Chan2" << 2;
+        QTest::newRow("Load1") << "Load1" << 3;
+        QTest::newRow("Load2") << "Load2" << 4;
+        QTest::newRow("Load3") << "Load3" << 5;
+        QTest::newRow("Load4") << "Load4" << 6;
+    }
+    void plotsAreFoundByNameAndIndex() {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        Graph g;
+        QCOMPARE(g.plotIndex(name), index);
+        QCOMPARE(g.plotName(index), name);
+    }
+
+    void unknownPlotsAndCursorsAreFailures() {
+        Graph g;
+        QCOMPARE(g.plotIndex("chan1"), 0);
+        QCOMPARE(g.plotIndex("Triger"), 0);
+        QVERIFY_THROWS_EXCEPTION(vq::Failure, g.plotName(0));
+        QVERIFY_THROWS_EXCEPTION(vq::Failure, g.setPlotVisible(7, true));
+        QVERIFY_THROWS_EXCEPTION(vq::Failure, g.plotColor(-1));
+        QVERIFY_THROWS_EXCEPTION(vq::Failure, g.setCursorX(0, 1));
+        QVERIFY_THROWS_EXCEPTION(vq::Failure, g.cursorY(3));
+    }
+
+    void dataRoundTrips() {
+        Graph g;
+        QVector<double> x = sampleX(), y(500);
+        for (int i = 0; i < 500; ++i)
+            y[i] = 120 * std::sin(i / 40.0);
+        g.setPlotData(1, x, y);
+        const QVector<QPointF> back = g.plotData(1);
+        QCOMPARE(back.size(), 500);
+        QCOMPARE(back.first(), QPointF(-250, y[0]));
+        QCOMPARE(back.last(), QPointF(249, y[499]));
+        QCOMPARE(back[137].y(), y[137]);
+
+        // A second trace replaces the first one entirely.
+        g.setPlotData(1, {1, 2}, {3, 4});
+        QCOMPARE(g.plotData(1), (QVector<QPointF>{{1, 3}, {2, 4}}));
+        QVERIFY(g.plotData(2).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(vq::Failure, g.setPlotData(1, {1, 2, 3}, {1, 2}));
+    }
+
+    void yAloneIsDrawnFromTheLeftEdgeAndKeepsGaps() {
+        Graph g;
+        QVector<double> y(500, qQNaN());
+        y[0] = 7;
+        y[1] = -3;
+        g.setPlotData(3, y);
+        const QVector<QPointF> back = g.plotData(3);
+        QCOMPARE(back.size(), 500);
+        QCOMPARE(back[0], QPointF(-250, 7));
+        QCOMPARE(back[1], QPointF(-249, -3));
+        QCOMPARE(back[499].x(), 249.0);
+        QVERIFY(std::isnan(back[2].y()));
+    }
+
+    void channelsStartShownAndOverlaySlotsFree() {
+        Graph g;
+        QVERIFY(g.plotVisible(1));
+        QVERIFY(g.plotVisible(2));
+        for (int i = 3; i <= 6; ++i)
+            QVERIFY(!g.plotVisible(i));
+        g.setPlotVisible(4, true);
+        g.setPlotVisible(1, false);
+        QVERIFY(g.plotVisible(4));
+        QVERIFY(!g.plotVisible(1));
+    }
+
+    void defaultColoursAreDistinct() {
+        Graph g;
+        QSet<QRgb> colours;
+        for (int i = 1; i <= 6; ++i)
+            colours.insert(g.plotColor(i).rgb());
+        QCOMPARE(colours.size(), 6);
+        QCOMPARE(g.plotLineStyle(1), Graph::kLineSolid);
+        QCOMPARE(g.plotPointStyle(1), Graph::kPointNone);
+        QCOMPARE(g.plotLineWidth(1), 1.0);
+    }
+
+    void styleCodesReadBackAndDraw() {
+        Graph g;
+        g.resize(800, 500);
+        const QColor red(255, 0, 0);
+        g.setPlotColor(2, red);
+        QCOMPARE(g.plotColor(2), red);
+        g.setPlotData(2, sampleX(), constant(75));
+        auto inkFor = [&](int line, int point) {
+            g.setPlotLineStyle(2, line);
+            g.setPlotPointStyle(2, point);
+            [&] {
+                QCOMPARE(g.plotLineStyle(2), line);
+                QCOMPARE(g.plotPointStyle(2), point);
+            }();
+            return countNear(g.image(), red);
+        };
+        const int solid = inkFor(Graph::kLineSolid, Graph::kPointNone);
+        const int dotted = inkFor(Graph::kLineDotted, Graph::kPointNone);
+        const int otherCode = inkFor(7, Graph::kPointNone);
+        const int dots = inkFor(Graph::kLineNone, Graph::kPointDot);
+        const int nothing = inkFor(Graph::kLineNone, Graph::kPointNone);
+        const QString counts = QString("%1 %2 %3 %4 %5").arg(solid).arg(dotted).arg(otherCode)
+                                   .arg(dots).arg(nothing);
+        QVERIFY2(solid >= 700, qPrintable(counts));
+        QVERIFY2(dotted > solid / 4 && dotted < solid * 3 / 4, qPrintable(counts));
+        QCOMPARE(otherCode, dotted);
+        QVERIFY2(dots > solid / 4, qPrintable(counts));
+        QCOMPARE(nothing, 0);
+    }
+
+    void lineWidthReadsBackAndRejectsNonsense() {
+        Graph g;
+        g.setPlotLineWidth(5, 1.2);
+        QCOMPARE(g.plotLineWidth(5), 1.2);
+        QVERIFY_THROWS_EXCEPTION(vq::Failure, g.setPlotLineWidth(5, 0));
+        QVERIFY_THROWS_EXCEPTION(vq::Failure, g.setPlotLineWidth(5, qQNaN()));
+        QCOMPARE(g.plotLineWidth(5), 1.2);
+    }
+
+    void axesStartAsAGraticule() {
+        Graph g;
+        QCOMPARE(g.axisCaption(Graph::Axis::X), QString("Time"));
+        QCOMPARE(g.axisMinimum(Graph::Axis::X), -250.0);
+        QCOMPARE(g.axisMaximum(Graph::Axis::X), 250.0);
+        QCOMPARE(g.axisMinimum(Graph::Axis::Y1), -200.0);
+        QCOMPARE(g.axisMaximum(Graph::Axis::Y1), 200.0);
+        QVERIFY(g.axisVisible(Graph::Axis::Y2));
+        g.setAxisVisible(Graph::Axis::Y2, false);
+        QVERIFY(!g.axisVisible(Graph::Axis::Y2));
+        QVERIFY(g.axisVisible(Graph::Axis::X));
+
+        const QString readout = "P1 = -1.00(V)  ,  P2 = -1.50(V)        Diff V = 0.50(V)";
+        g.setAxisCaption(Graph::Axis::X, readout);
+        QCOMPARE(g.axisCaption(Graph::Axis::X), readout);
+        g.setAxisGridColor(Graph::Axis::X, Qt::black);
+        QCOMPARE(g.axisGridColor(Graph::Axis::X), QColor(Qt::black));
+        QVERIFY(g.axisGridColor(Graph::Axis::Y1) != QColor(Qt::black));
+    }
+
+    void longCaptionFitsANarrowGraph() {
+        Graph g;
+        g.resize(380, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.setBackgroundColor(Qt::white);
+        g.setAxisCaption(Graph::Axis::X,
+                         "P1 = 0.00(msec),P2 = 2.00(msec)   Diff T = -2.00(msec)");
+        const QImage img = g.image();
+        // The caption is the only dark ink below the plot area's bottom edge plus its ticks.
+        int left = img.width(), right = -1;
+        for (int y = img.height() - 25; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y).lightness() < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY(right > left);
+        QVERIFY2(left > 0 && right < img.width() - 1,
+                 qPrintable(QString("%1..%2").arg(left).arg(right)));
+    }
+
+    void cursorsKeepPositionsAndStylesWithoutNotifying() {
+        Graph g;
+        QSignalSpy moved(&g, &Graph::cursorMoved);
+        g.setCursorPosition(1, 5, 5);
+        g.setCursorPosition(2, 5, 5);
+        QCOMPARE(g.cursorX(1), 5.0);
+        QCOMPARE(g.cursorY(2), 5.0);
+        g.setCursorX(1, 0);
+        g.setCursorY(2, -150);
+        QCOMPARE(g.cursorX(1), 0.0);
+        QCOMPARE(g.cursorY(1), 5.0);
+        QCOMPARE(g.cursorX(2), 5.0);
+        QCOMPARE(g.cursorY(2), -150.0);
+        g.setCursorStyle(1, Graph::kCursorVertical);
+        g.setCursorStyle(2, Graph::kCursorHorizontal);
+        QCOMPARE(g.cursorStyle(1), 2);
+        QCOMPARE(g.cursorStyle(2), 6);
+        QVERIFY(!g.cursorVisible(1));
+        g.setCursorVisible(1, true);
+        QVERIFY(g.cursorVisible(1));
+        QCOMPARE(moved.count(), 0);
+    }
+
+    void draggingAVerticalCursorFollowsThePointer() {
+        Graph g;
+        prepare(g);
+        g.setCursorStyle(1, Graph::kCursorVertical);
+        g.setCursorPosition(1, 0, 5);
+        g.setCursorVisible(1, true);
+        g.replotNow();
+        const QImage img = g.image();
+        const int row = img.height() / 2;
+        const auto [left, right] = areaColumns(img, row, g.plotAreaColor());
+        const int col = columnOf(img, QColor(255, 110, 110));
+        QVERIFY(left > 0 && right > left + 400);
+        QVERIFY(std::abs(col - (left + right) / 2) <= 2);
+
+        QSignalSpy moved(&g, &Graph::cursorMoved);
+        QSignalSpy clicked(&g, &Graph::clicked);
+        QWidget* surface = g.childAt(col, row);
+        QVERIFY(surface);
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(col + 2, row));
+        QTest::mouseMove(surface, QPoint(col + 60, row));
+        QTest::mouseMove(surface, QPoint(col + 100, row));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(col + 100, row));
+
+        QVERIFY(moved.count() >= 3);
+        const double perPixel = 500.0 / (right - left);
+        const QList<QVariant> last = moved.last();
+        QCOMPARE(last.at(0).toInt(), 1);
+        QVERIFY(std::abs(last.at(1).toDouble() - 100 * perPixel) < 2 * perPixel);
+        QCOMPARE(last.at(2).toDouble(), 5.0);  // a vertical line keeps its Y
+        QCOMPARE(last.at(3).toBool(), false);
+        QCOMPARE(moved.at(0).at(3).toBool(), true);
+        QCOMPARE(g.cursorX(1), last.at(1).toDouble());
+        QCOMPARE(clicked.count(), 0);
+
+        // Dragging past the edge stops at the axis end.
+        const int now = columnOf(g.image(), QColor(255, 110, 110));
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(now, row));
+        QTest::mouseMove(surface, QPoint(g.width() + 50, row));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(g.width() + 50, row));
+        QCOMPARE(g.cursorX(1), 250.0);
+    }
+
+    void draggingAHorizontalCursorMovesItsY() {
+        Graph g;
+        prepare(g);
+        g.setCursorStyle(2, Graph::kCursorHorizontal);
+        g.setCursorPosition(2, 5, -100);
+        g.setCursorVisible(2, true);
+        g.replotNow();
+        const int row = rowOf(g.image(), QColor(170, 150, 255));
+        QWidget* surface = g.childAt(g.width() / 2, row);
+        QSignalSpy moved(&g, &Graph::cursorMoved);
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(g.width() / 2, row - 1));
+        QTest::mouseMove(surface, QPoint(g.width() / 2, row - 80));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(g.width() / 2, row - 80));
+        QVERIFY(moved.count() >= 2);
+        QCOMPARE(moved.last().at(0).toInt(), 2);
+        QVERIFY(g.cursorY(2) > -100 + 50);
+        QCOMPARE(g.cursorX(2), 5.0);
+    }
+
+    void hiddenCursorsCannotBeGrabbedAndAClickIsReported() {
+        Graph g;
+        prepare(g);
+        g.setCursorStyle(1, Graph::kCursorVertical);
+        g.setCursorPosition(1, 0, 0);
+        g.setCursorVisible(1, false);
+        const QPoint centre(g.width() / 2, g.height() / 2);
+        QWidget* surface = g.childAt(centre);
+        QSignalSpy moved(&g, &Graph::cursorMoved);
+        QSignalSpy clicked(&g, &Graph::clicked);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, centre);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(moved.count(), 0);
+        QTest::mouseClick(surface, Qt::RightButton, {}, centre);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void imageIsTheWholeControl() {
+        Graph g;
+        g.resize(640, 400);
+        const QImage img = g.image();
+        QVERIFY(!img.isNull());
+        QCOMPARE(img.size(), QSize(640, 400));
+        QCOMPARE(g.image(QSize(1600, 1000)).size(), QSize(1600, 1000));
+        QVERIFY_THROWS_EXCEPTION(vq::Failure, g.image(QSize(0, 10)));
+    }
+
+    void printColoursAndFrameShowInThePicture() {
+        Graph g;
+        g.resize(640, 400);
+        const QColor screenFrame = g.image().pixelColor(0, 0);
+        QVERIFY(g.frameVisible());
+        g.setBackgroundColor(Qt::white);
+        g.setPlotAreaColor(Qt::white);
+        QCOMPARE(g.backgroundColor(), QColor(Qt::white));
+        QCOMPARE(g.plotAreaColor(), QColor(Qt::white));
+        const QImage framed = g.image();
+        QCOMPARE(framed.pixelColor(0, 0), QColor(Qt::white));
+        QVERIFY(screenFrame != QColor(Qt::white));
+        QCOMPARE(framed.pixelColor(g.width() / 2 + 20, g.height() / 2 - 20), QColor(Qt::white));
+
+        // The frame is a solid outline round the plot area, over the dotted edge grid lines.
+        auto ink = [](const QImage& img) { return img.width() * img.height() - countNear(img, Qt::white); };
+        const int withFrame = ink(framed);
+        g.setFrameVisible(false);
+        QVERIFY(!g.frameVisible());
+        const int withoutFrame = ink(g.image());
+        QVERIFY2(withFrame - withoutFrame > 800,
+                 qPrintable(QString("%1 %2").arg(withFrame).arg(withoutFrame)));
+    }
+
+    void pictureOfTwoTracesAndTimeCursors() {
+        Graph g;
+        prepare(g);
+        QVector<double> sine(500), square(500);
+        for (int i = 0; i < 500; ++i) {
+            sine[i] = 100 * std::sin(2 * M_PI * i / 200.0) + 40;
+            square[i] = ((i / 100) % 2 ? -60 : 60) - 80;
+        }
+        g.setPlotData(1, sampleX(), sine);
+        g.setPlotData(2, sampleX(), square);
+        g.setAxisVisible(Graph::Axis::Y2, false);
+        for (int c = 1; c <= 2; ++c) {
+            g.setCursorStyle(c, Graph::kCursorVertical);
+            g.setCursorVisible(c, true);
+        }
+        g.setCursorX(1, 0);
+        g.setCursorX(2, 50);
+        g.setAxisCaption(Graph::Axis::X,
+                         "P1 = 0.00(msec),P2 = 2.00(msec)   Diff T = -2.00(msec)");
+        g.replotNow();
+        const QImage img = g.grab().toImage();
+        QCOMPARE(img.size(), g.size());
+        QVERIFY(img.save(outputPath("graph.png")));
+        QVERIFY2(countNear(img, g.plotColor(1)) > 300, qPrintable(QString::number(countNear(img, g.plotColor(1)))));
+        QVERIFY2(countNear(img, g.plotColor(2)) > 300, qPrintable(QString::number(countNear(img, g.plotColor(2)))));
+    }
+};
+
+QTEST_MAIN(TestGraph)
+#include "test_graph.moc"

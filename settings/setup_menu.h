@@ -1,0 +1,19 @@
+#pragma once
+
+#include "settings/settings_table.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace vq {
+
+// File > Load Setup: a chosen ".dso" file is read into the table as
+// LoadSetup reads it; cancelling loads nothing.
+void mnbLoadSetup_Click(QWidget* parent, SettingsTable& table, const QString& programFolder);
+
+// File > Save Setup: the table is written to the chosen file, ".dso" added
+// when the name lacks it; cancelling saves nothing.
+void mnbSaveSetup_Click(QWidget* parent, const SettingsTable& table, const QString& programFolder);
+
+}  // namespace vq

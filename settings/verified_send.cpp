@@ -1,0 +1,59 @@
+#include "settings/verified_send.h"
+
+#include "link/command_channel.h"
+#include "link/delay.h"
+#include "link/timing.h"
+#include "platform/failure.h"
+
+#include <algorithm>
+
+namespace vq {
+namespace {
+
+void logLine(const MessageSink& sink, const QString& line) {
+    if (sink.appendLine) sink.appendLine(line);
+}
+
+}  // namespace
+
+bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, int c,
+                  const QString& header, const VerifyPlan& plan, const MessageSink& sink) {
+    if (plan.log == LogMoment::NoReadBack) {
+        const QString command = header + QLatin1Char(' ') + table.cell(r, c);
+        channel.SendDSOCmd(command);
+        logLine(sink, command);
+        return false;
+    }
+    bool confirmed = false;
+    QString command;
+    const int attempts = std::max(1, plan.attempts);
+    for (int attempt = 0; attempt < attempts && !confirmed; ++attempt) {
+        const QString value = table.cell(r, c);
+        command = header + QLatin1Char(' ') + value;
+        channel.SendDSOCmd(command);
+        if (plan.log == LogMoment::EveryAttempt) logLine(sink, command);
+        Delay(kVerifyWaitMs);
+        if (plan.log == LogMoment::AfterWait) logLine(sink, command);
+        confirmed = channel.SendDSOCmd(header + QLatin1Char('?')) == value;
+    }
+    if (plan.log == LogMoment::AfterLastAttempt) logLine(sink, command);
+    return confirmed;
+}
+
+void sendBurst(CommandChannel& channel, const MessageSink& sink, const std::function<void()>& sends) {
+    channel.applyTimeout(2 * ShortTimeout(channel.timing()));
+    if (sink.clear) sink.clear();
+    try {
+        sends();
+    } catch (...) {
+        // A half-length time-out left behind would cut every later block read short.
+        try {
+            channel.applyTimeout(CmdTimeout(channel.timing()));
+        } catch (const Failure&) {
+        }
+        throw;
+    }
+    channel.applyTimeout(CmdTimeout(channel.timing()));
+}
+
+}  // namespace vq

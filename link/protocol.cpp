@@ -1,0 +1,25 @@
+#include "link/protocol.h"
+
+#include <algorithm>
+
+namespace vq {
+
+QString waveformRequest(int channel) { return QStringLiteral(":ACQ%1:POIN").arg(channel); }
+
+bool isQuery(const QString& command) { return command.endsWith(QLatin1Char('?')); }
+
+qint16 decodeSample(quint8 hi, quint8 lo) {
+    const int value = hi * 256 + lo;
+    return qint16(hi < 128 ? value : value - 65536);
+}
+
+int decodeBlock(const QByteArray& block, qint16* out500) {
+    const qsizetype available = std::max<qsizetype>(0, (block.size() - kHeaderSize) / 2);
+    const int count = int(std::min<qsizetype>(available, kSampleCount));
+    const auto* bytes = reinterpret_cast<const quint8*>(block.constData());
+    for (int k = 0; k < count; ++k)
+        out500[k] = decodeSample(bytes[kHeaderSize + 2 * k], bytes[kHeaderSize + 2 * k + 1]);
+    return count;
+}
+
+}  // namespace vq

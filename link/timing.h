@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace vq {
+
+// The module-wide values the time-outs are computed from.
+struct LinkTiming {
+    qint16 BaudRate = 0;      // set on Connect and by the serial settings dialog
+    qint16 ChannelCount = 1;  // displayed channels
+};
+
+// Time for a block exchange in program ms: 600 ms per displayed channel at
+// 19200 baud, growing as the line slows. Throws vq::Failure when no baud rate is set.
+int CmdTimeout(const LinkTiming& timing);
+// A quarter of CmdTimeout, for single short replies.
+int ShortTimeout(const LinkTiming& timing);
+
+}  // namespace vq

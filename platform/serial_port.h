@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace vq {
+
+// The one serial line to the instrument. Text replies are read line by line
+// with a time-out; waveform blocks are read by count and delivered through
+// dataReady. Waits keep handling user-interface events. Failures throw
+// vq::Failure with the source "RS232"; a read time-out has number 30312.
+class SerialPort : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialPort(QObject* parent = nullptr);
+    ~SerialPort() override;
+
+    // Settings apply at once when the port is open, otherwise at the next open.
+    void setBaudRate(int baud);
+    int baudRate() const;
+    void setPortNumber(const QString& port);  // "1"/"2" or a device path
+    QString portNumber() const;
+    QString deviceName() const;               // the resolved device path
+    void setDataBits(int bits);               // 7 or 8
+    void setStopBits(int code);               // 0 one, 2 two
+    void setParity(int code);                 // 0 none, 1 even, 3 odd
+    void setTimeout(int ms);                  // program milliseconds
+    int timeout() const;
+    void setTextReply(bool on);
+    bool textReply() const;
+
+    // Opens the port when closed and discards input nobody asked for; a block
+    // read still pending is abandoned.
+    void prepare();
+    void write(const QByteArray& bytes);
+    // One reply line including its terminator (LF).
+    QByteArray read();
+    // Returns at once; dataReady delivers exactly `count` bytes later.
+    void startBlockRead(int count);
+    // Ends an exchange; abandons a pending block read.
+    void endTransfer();
+
+    void setTag(const QString& tag);
+    QString tag() const;
+    bool isOpen() const;
+    void close();
+    // A block read has been started and can still complete.
+    bool blockPending() const;
+    // A read or write is waiting on the line (events run meanwhile); a nested
+    // exchange would break it, so prepare, write and read refuse until it ends.
+    bool busy() const;
+
+signals:
+    void dataReady(const QByteArray& block);
+    // The line hung up or broke; the port has been closed. Once per failure.
+    void portFailed(const QString& description);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace vq

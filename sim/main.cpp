@@ -1,0 +1,67 @@
+// vq410-sim: the VELNOR VQ-410's serial firmware on a pseudo-terminal.
+#include "sim/firmware_loop.h"
+#include "sim/instrument.h"
+#include "sim/options.h"
+#include "sim/pty_port.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <iostream>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+int stopPipe[2] = {-1, -1};
+
+void requestStop(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(stopPipe[1], &byte, 1);
+}
+
+void installSignals() {
+    if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const vq::sim::ParsedOptions parsed =
+        vq::sim::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::cout << parsed.out;
+        std::cerr << parsed.err;
+        return parsed.exitCode;
+    }
+    const vq::sim::Options& options = *parsed.options;
+    try {
+        if (options.exitWithParent) {
+            const pid_t parent = getppid();
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) return 0;
+        }
+        installSignals();
+        std::FILE* log = nullptr;
+        if (!options.logPath.empty()) {
+            log = std::fopen(options.logPath.c_str(), "ab");
+            if (!log) throw std::runtime_error("cannot open log file " + options.logPath);
+        }
+        vq::sim::PtyPort port;
+        if (!options.linkPath.empty()) port.link(options.linkPath);
+        std::cout << port.slavePath() << std::endl;
+        vq::sim::Instrument instrument(options.instrument);
+        vq::sim::FirmwareLoop(port, instrument, options, stopPipe[0], log).run();
+        if (log) std::fclose(log);
+    } catch (const std::exception& e) {
+        std::cerr << "vq410-sim: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,105 @@
+#include "link/error_log.h"
+
+#include <QtTest>
+
+using namespace vq;
+
+class ErrorLogTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+    static QByteArray readBytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void entriesGoToTheLogAndItsMirrorInOrder() {
+        ErrorLog log;
+        ErrorLog::install(&log);
+        log.setMirrorPath(file("dso.err"));
+        QSignalSpy logged(&log, &ErrorLog::logged);
+
+        LogError(QStringLiteral("SendDSOCmd : Cannot open /dev/ttyS1: No such file"), QStringLiteral("RS232"));
+        LogError(QStringLiteral("InitDSO : bad cell"));
+
+        const QStringList entries = log.text().split(QStringLiteral("\r\n"));
+        QCOMPARE(entries.size(), 3);
+        QVERIFY(entries[2].isEmpty());
+        const QRegularExpression first(QStringLiteral("^(.+\\S)  RS232 - SendDSOCmd : Cannot open /dev/ttyS1: No such file$"));
+        const QRegularExpression second(QStringLiteral("^(.+\\S)  VQ410 - InitDSO : bad cell$"));
+        const auto m1 = first.match(entries[0]);
+        QVERIFY2(m1.hasMatch(), qPrintable(entries[0]));
+        QVERIFY2(second.match(entries[1]).hasMatch(), qPrintable(entries[1]));
+        // The stamp is the local date-time in the system's short format.
+        const QDateTime stamp = QLocale::system().toDateTime(m1.captured(1), QLocale::ShortFormat);
+        QVERIFY2(stamp.isValid(), qPrintable(m1.captured(1)));
+        QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 120);
+
+        // Every entry reached the file as it was logged, byte for byte.
+        QCOMPARE(readBytes(file("dso.err")), log.text().toUtf8());
+        QCOMPARE(logged.size(), 2);
+        QCOMPARE(logged[1][0].toString(), entries[1] + QStringLiteral("\r\n"));
+        ErrorLog::install(nullptr);
+    }
+
+    void mirrorAppendsToWhatTheFileHeld() {
+        const QString path = file("kept.err");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier entry\r\n");
+        }
+        ErrorLog log;
+        log.load(path);
+        log.setMirrorPath(path);
+        QCOMPARE(log.text(), QStringLiteral("earlier entry\r\n"));
+        log.append(QStringLiteral("StopAcq : gone"), QStringLiteral("RS232"));
+        QCOMPARE(readBytes(path), log.text().toUtf8());
+        QVERIFY(readBytes(path).startsWith("earlier entry\r\n"));
+    }
+
+    void missingFileGivesAnEmptyLog() {
+        ErrorLog log;
+        log.setText(QStringLiteral("old"));
+        log.load(file("absent.err"));
+        QCOMPARE(log.text(), QString());
+    }
+
+    void unwritableMirrorDoesNotStopLogging() {
+        ErrorLog log;
+        ErrorLog::install(&log);
+        log.setMirrorPath(file("no/such/folder/dso.err"));
+        LogError(QStringLiteral("AcqDSO : x"));
+        QVERIFY(log.text().endsWith(QStringLiteral("  VQ410 - AcqDSO : x\r\n")));
+        ErrorLog::install(nullptr);
+    }
+
+    void clearEmptiesTheTextButNotTheMirror() {
+        ErrorLog log;
+        log.setMirrorPath(file("clear.err"));
+        log.append(QStringLiteral("one"), QStringLiteral("VQ410"));
+        log.clear();
+        QCOMPARE(log.text(), QString());
+        QVERIFY(readBytes(file("clear.err")).endsWith("VQ410 - one\r\n"));
+    }
+
+    void loggingWithoutAnInstalledLogIsHarmless() {
+        ErrorLog::install(nullptr);
+        LogError(QStringLiteral("nobody listens"));
+        ErrorLog log;
+        ErrorLog::install(&log);
+        {
+            ErrorLog other;
+            ErrorLog::install(&other);
+        }  // a destroyed log uninstalls itself
+        QCOMPARE(ErrorLog::installed(), nullptr);
+        LogError(QStringLiteral("still harmless"));
+        QCOMPARE(log.text(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(ErrorLogTest)
+#include "test_error_log.moc"

@@ -1,0 +1,86 @@
+#include "link/protocol.h"
+#include "platform/device_names.h"
+
+#include <QtTest>
+
+using namespace vq;
+
+class ProtocolTest : public QObject {
+    Q_OBJECT
+private slots:
+    void decodesSamples_data() {
+        QTest::addColumn<int>("hi");
+        QTest::addColumn<int>("lo");
+        QTest::addColumn<int>("value");
+        QTest::newRow("most negative") << 0x80 << 0x00 << -32768;
+        QTest::newRow("minus one") << 0xFF << 0xFF << -1;
+        QTest::newRow("200") << 0x00 << 0xC8 << 200;
+        QTest::newRow("most positive") << 0x7F << 0xFF << 32767;
+        QTest::newRow("zero") << 0x00 << 0x00 << 0;
+        QTest::newRow("line feed bytes are data") << 0x0A << 0x0A << 2570;
+    }
+    void decodesSamples() {
+        QFETCH(int, hi);
+        QFETCH(int, lo);
+        QFETCH(int, value);
+        QCOMPARE(int(decodeSample(quint8(hi), quint8(lo))), value);
+    }
+
+    void decodesAFullBlockInOrder() {
+        QByteArray block(kHeaderSize, 'H');
+        for (int k = 0; k < kSampleCount; ++k) {
+            const qint16 v = qint16(k * 127 - 32000);
+            block.append(char(quint16(v) >> 8)).append(char(quint16(v) & 0xFF));
+        }
+        QCOMPARE(block.size(), kBlockSize);
+        qint16 out[kSampleCount] = {};
+        QCOMPARE(decodeBlock(block, out), kSampleCount);
+        for (int k = 0; k < kSampleCount; ++k) QCOMPARE(int(out[k]), k * 127 - 32000);
+    }
+
+    void shortBlocksAreNeverReadPastTheirEnd_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("samples");
+        QTest::newRow("empty") << 0 << 0;
+        QTest::newRow("header only") << kHeaderSize << 0;
+        QTest::newRow("odd byte left over") << kHeaderSize + 7 << 3;
+        QTest::newRow("one short of full") << kBlockSize - 1 << kSampleCount - 1;
+        QTest::newRow("longer than a block") << kBlockSize + 40 << kSampleCount;
+    }
+    void shortBlocksAreNeverReadPastTheirEnd() {
+        QFETCH(int, size);
+        QFETCH(int, samples);
+        // The block lives in its own allocation so that a read past its end shows under sanitizers.
+        auto storage = std::make_unique<char[]>(size_t(std::max(size, 1)));
+        std::fill_n(storage.get(), size, char(0x01));
+        const QByteArray block = QByteArray::fromRawData(storage.get(), size);
+        qint16 out[kSampleCount + 1];
+        std::fill_n(out, kSampleCount + 1, qint16(-7));
+        QCOMPARE(decodeBlock(block, out), samples);
+        for (int k = 0; k < samples; ++k) QCOMPARE(int(out[k]), 0x0101);
+        QCOMPARE(int(out[samples]), -7);  // nothing written beyond the samples held
+    }
+
+    void buildsCommands() {
+        QCOMPARE(waveformRequest(1), QStringLiteral(":ACQ1:POIN"));
+        QCOMPARE(waveformRequest(2), QStringLiteral(":ACQ2:POIN"));
+        QVERIFY(isQuery(QStringLiteral(":TIM:SCAL?")));
+        QVERIFY(!isQuery(QStringLiteral(":Run")));
+        QVERIFY(!isQuery(QString()));
+    }
+
+    void mapsComPortsToDevices() {
+        qunsetenv("VQ410_COM1");
+        qputenv("VQ410_COM2", "/tmp/vq410-com2");
+        QCOMPARE(deviceForPort(QStringLiteral("1")), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(deviceForPort(QStringLiteral("2")), QStringLiteral("/tmp/vq410-com2"));
+        QCOMPARE(deviceForPort(QStringLiteral("4")), QStringLiteral("/dev/ttyS3"));
+        QCOMPARE(deviceForPort(QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(deviceForPort(QStringLiteral("COM3")), QStringLiteral("COM3"));
+        qunsetenv("VQ410_COM2");
+        QCOMPARE(deviceForPort(QStringLiteral("2")), QStringLiteral("/dev/ttyS1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ProtocolTest)
+#include "test_protocol.moc"

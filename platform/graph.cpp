@@ -322,6 +322,18 @@ void Graph::setPlotData(int index, const QVector<double>& x, const QVector<doubl
         throw Failure(kProgramSource,
                       QStringLiteral("Plot %1: %2 X values for %3 Y values")
                           .arg(kPlotNames[index - 1]).arg(x.size()).arg(y.size()));
+    // A point without an X position cannot be placed (and would break sorting): it is left out.
+    if (std::any_of(x.begin(), x.end(), [](double v) { return std::isnan(v); })) {
+        QVector<double> keptX, keptY;
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!std::isnan(x[i])) {
+                keptX.append(x[i]);
+                keptY.append(y[i]);
+            }
+        }
+        setPlotData(index, keptX, keptY);
+        return;
+    }
     const bool sorted = std::is_sorted(x.begin(), x.end());
     d_->graphs[index - 1]->setData(x, y, sorted);
     d_->plot->replot(QCustomPlot::rpQueuedReplot);

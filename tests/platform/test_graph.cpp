@@ -148,6 +148,10 @@ private slots:
         QCOMPARE(g.plotData(1), (QVector<QPointF>{{1, 3}, {2, 4}}));
         QVERIFY(g.plotData(2).isEmpty());
         QVERIFY_THROWS_EXCEPTION(vq::Failure, g.setPlotData(1, {1, 2, 3}, {1, 2}));
+
+        // Unsorted X is drawn in X order; a point without X is left out.
+        g.setPlotData(1, {5, qQNaN(), -5, 0}, {1, 2, 3, 4});
+        QCOMPARE(g.plotData(1), (QVector<QPointF>{{-5, 3}, {0, 4}, {5, 1}}));
     }
 
     void yAloneIsDrawnFromTheLeftEdgeAndKeepsGaps() {

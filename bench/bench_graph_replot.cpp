@@ -1,0 +1,80 @@
+// Drawing one live trace: 500 points handed to the graph, then one full replot.
+#include "platform/graph.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+QVector<double> traceX() {
+    QVector<double> x(500);
+    for (int i = 0; i < 500; ++i)
+        x[i] = -250 + i;
+    return x;
+}
+
+QVector<double> traceY(int phase) {
+    QVector<double> y(500);
+    for (int i = 0; i < 500; ++i)
+        y[i] = std::round(150 * std::sin((i + phase) / 32.0));
+    return y;
+}
+
+struct ShownGraph {
+    vq::Graph graph;
+    ShownGraph() {
+        graph.resize(800, 500);
+        graph.show();
+        QApplication::processEvents();
+    }
+};
+
+void BM_SetPlotDataAndReplot(benchmark::State& state) {
+    ShownGraph g;
+    const QVector<double> x = traceX();
+    const QVector<double> y1 = traceY(0), y2 = traceY(40);
+    bool odd = false;
+    for (auto _ : state) {
+        g.graph.setPlotData(1, x, odd ? y1 : y2);
+        g.graph.replotNow();
+        odd = !odd;
+    }
+}
+BENCHMARK(BM_SetPlotDataAndReplot)->Unit(benchmark::kMicrosecond);
+
+void BM_SetPlotDataAndReplotTwoTraces(benchmark::State& state) {
+    ShownGraph g;
+    const QVector<double> x = traceX();
+    g.graph.setPlotData(2, x, traceY(90));
+    const QVector<double> y1 = traceY(0), y2 = traceY(40);
+    bool odd = false;
+    for (auto _ : state) {
+        g.graph.setPlotData(1, x, odd ? y1 : y2);
+        g.graph.replotNow();
+        odd = !odd;
+    }
+}
+BENCHMARK(BM_SetPlotDataAndReplotTwoTraces)->Unit(benchmark::kMicrosecond);
+
+void BM_SetPlotDataOnly(benchmark::State& state) {
+    vq::Graph graph;
+    const QVector<double> x = traceX(), y = traceY(0);
+    for (auto _ : state)
+        graph.setPlotData(1, x, y);
+}
+BENCHMARK(BM_SetPlotDataOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

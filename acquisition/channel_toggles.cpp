@@ -1,0 +1,55 @@
+#include "acquisition/channel_toggles.h"
+
+#include "acquisition/trace_state.h"
+#include "link/command_channel.h"
+#include "link/error_log.h"
+#include "platform/failure.h"
+#include "platform/graph.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <array>
+
+namespace vq {
+namespace {
+
+// The math commands carry no leading ":" and are sent as they stand.
+constexpr std::array<const char*, 4> kMathCommands{"CHAN1:MATH 1", "CHAN1:MATH 2", "CHAN2:MATH 2",
+                                                   "CHAN1:MATH 0"};
+
+}  // namespace
+
+ChannelToggles::ChannelToggles(CommandChannel& channel, TraceState& traces, Graph& graphDSO, QCheckBox& cbCh1,
+                               QCheckBox& cbCh2, QComboBox& cbMath, QObject* parent)
+    : QObject(parent), channel_(channel), traces_(traces), graph_(graphDSO) {
+    if (cbMath.count() == 0)
+        cbMath.addItems({QStringLiteral("1+2"), QStringLiteral("1-2"), QStringLiteral("2-1"), QStringLiteral("Off")});
+    // Only the user's clicks count: the displayed-channel count follows them.
+    connect(&cbCh1, &QCheckBox::clicked, this, [this](bool on) { cbCh_Click(1, on); });
+    connect(&cbCh2, &QCheckBox::clicked, this, [this](bool on) { cbCh_Click(2, on); });
+    connect(&cbMath, &QComboBox::activated, this, &ChannelToggles::cbMath_Click);
+}
+
+void ChannelToggles::cbCh_Click(int channel, bool ticked) {
+    try {
+        traces_.ChannelOn[channel == 2 ? 1 : 0] = ticked;
+        graph_.setPlotVisible(channel, ticked);
+        qint16& count = channel_.timing().ChannelCount;
+        count = qint16(count + (ticked ? 1 : -1));
+        channel_.SendDSOCmd(QStringLiteral(":CHAN%1:DISP %2").arg(channel).arg(ticked ? 1 : 0));
+    } catch (const Failure& failure) {
+        LogError(QStringLiteral("cbCh%1_Click : ").arg(channel) + failure.description(), failure.source());
+    }
+}
+
+void ChannelToggles::cbMath_Click(int index) {
+    if (index < 0 || index >= int(kMathCommands.size())) return;
+    try {
+        channel_.SendDSOCmd(QString::fromLatin1(kMathCommands[std::size_t(index)]));
+    } catch (const Failure& failure) {
+        LogError(QStringLiteral("cbMath_Click : ") + failure.description(), failure.source());
+    }
+}
+
+}  // namespace vq

@@ -46,6 +46,17 @@ void FirmwareLoop::run() {
         interpretPending(Clock::now());
         pumpOutput(Clock::now());
     }
+    lingerUntilRead();
+}
+
+void FirmwareLoop::lingerUntilRead() {
+    // Closing the master discards what the program has not read yet; a hang-up
+    // comes after the replies sent before it, as on a real line.
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (port_.unreadByProgram() > 0 && Clock::now() < deadline) {
+        pollfd stop{stopFd_, POLLIN, 0};
+        if (poll(&stop, 1, 10) > 0) return;
+    }
 }
 
 int FirmwareLoop::pollTimeoutMs(Clock::time_point now) const {

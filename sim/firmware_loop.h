@@ -27,6 +27,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    void lingerUntilRead();
     void readInput();
     void takeLines();
     void interpretPending(Clock::time_point now);

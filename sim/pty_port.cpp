@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -92,6 +93,12 @@ double PtyPort::bytesPerSecond() const {
     if (settings.c_cflag & PARENB) bits += 1;
     bits += (settings.c_cflag & CSTOPB) ? 2 : 1;
     return static_cast<double>(baudOf(cfgetospeed(&settings))) / bits;
+}
+
+int PtyPort::unreadByProgram() const {
+    int count = 0;
+    if (ioctl(slave_, FIONREAD, &count) != 0) return 0;
+    return count;
 }
 
 void PtyPort::link(const std::string& path) {

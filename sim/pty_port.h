@@ -21,6 +21,9 @@ public:
     // Bytes per second at the line settings currently set on the slave.
     double bytesPerSecond() const;
 
+    // Bytes written to the line that the program has not read yet.
+    int unreadByProgram() const;
+
     // Makes `path` a symlink to the slave (replacing a stale symlink); throws
     // std::runtime_error when path exists and is not a symlink.
     void link(const std::string& path);

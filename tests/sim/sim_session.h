@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <termios.h>
+
+// One running simulator and the test's end of its serial line, opened and set
+// up with termios as a serial program would.
+class SimSession {
+public:
+    SimSession() = default;
+    ~SimSession();
+    SimSession(const SimSession&) = delete;
+    SimSession& operator=(const SimSession&) = delete;
+
+    // Starts the simulator with `args` and opens its terminal at `baud`
+    // (a termios speed constant) with one or two stop bits.
+    bool start(const QStringList& args = {}, speed_t baud = B19200, bool twoStopBits = false);
+
+    void send(const QByteArray& command);        // appends CR LF
+    void sendRaw(const QByteArray& bytes);
+    QByteArray readLine(int timeoutMs = 5000);   // up to and including LF, or what came
+    QByteArray readBytes(int count, int timeoutMs = 5000);
+    // Everything that arrives until the line has been quiet for quietMs.
+    QByteArray readUntilQuiet(int quietMs, int timeoutMs = 10000);
+    QByteArray query(const QByteArray& command); // the reply without its LF
+
+    const QString& path() const { return path_; }
+    QProcess& process() { return process_; }
+    int fd() const { return fd_; }
+    QString errorText() const { return error_; }
+
+private:
+    QProcess process_;
+    QString path_;
+    QString error_;
+    int fd_ = -1;
+};
+
+// The simulator's executable, from the environment the test runner sets.
+QString simulatorPath();
+
+// A fresh file name under the build's test output folder.
+QString testOutputPath(const QString& name);
+
+// The 500 samples of a waveform block.
+QList<int> samplesOf(const QByteArray& block);

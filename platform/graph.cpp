@@ -541,7 +541,16 @@ QImage Graph::image(const QSize& size) const {
     if (size.isEmpty())
         throw Failure(kProgramSource, QStringLiteral("Empty picture size %1 x %2")
                                           .arg(size.width()).arg(size.height()));
-    return d_->plot->toPixmap(size.width(), size.height()).toImage();
+    // Larger pictures (printing) are the control as it looks, scaled up: text and lines grow with it.
+    const QSize own = this->size().isEmpty() ? size : this->size();
+    const double scale = std::max(1.0, std::min(double(size.width()) / own.width(),
+                                                double(size.height()) / own.height()));
+    const int w = std::max(1, int(std::lround(size.width() / scale)));
+    const int h = std::max(1, int(std::lround(size.height() / scale)));
+    QImage picture = d_->plot->toPixmap(w, h, scale).toImage();
+    if (picture.size() != size)
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
 }
 
 void Graph::replotNow() { d_->plot->replot(QCustomPlot::rpImmediateRefresh); }

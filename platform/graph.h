@@ -80,7 +80,8 @@ public:
     bool frameVisible() const;
     void setFrameVisible(bool visible);
 
-    // The whole control as a picture, at its own size or rendered at another.
+    // The whole control as a picture, at its own size or at another; a larger
+    // picture shows the control scaled up, as a printout needs it.
     QImage image() const;
     QImage image(const QSize& size) const;
 

@@ -379,7 +379,13 @@ private slots:
         const QImage img = g.image();
         QVERIFY(!img.isNull());
         QCOMPARE(img.size(), QSize(640, 400));
-        QCOMPARE(g.image(QSize(1600, 1000)).size(), QSize(1600, 1000));
+        QCOMPARE(g.image(QSize(1601, 1003)).size(), QSize(1601, 1003));
+
+        // Twice the size draws the trace twice as long and twice as thick.
+        g.setPlotData(1, sampleX(), constant(75));
+        const int small = countNear(g.image(), g.plotColor(1));
+        const int large = countNear(g.image(QSize(1280, 800)), g.plotColor(1));
+        QVERIFY2(large > 3 * small, qPrintable(QString("%1 %2").arg(small).arg(large)));
         QVERIFY_THROWS_EXCEPTION(vq::Failure, g.image(QSize(0, 10)));
     }
 

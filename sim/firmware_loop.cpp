@@ -12,6 +12,8 @@ namespace vq::sim {
 namespace {
 
 constexpr std::size_t kMaxLine = 64 * 1024;
+// Commands waiting while a reply goes out; a real input buffer is far smaller.
+constexpr std::size_t kMaxPendingLines = 4096;
 constexpr std::size_t kGarbageBytes = 64 * 1024;
 // Output is paced in slices of this many milliseconds at most.
 constexpr int kPaceMs = 4;
@@ -96,6 +98,10 @@ void FirmwareLoop::takeLines() {
         }
         std::string command(raw.substr(0, raw.size() - 1));
         if (!command.empty() && command.back() == '\r') command.pop_back();
+        if (lines_.size() >= kMaxPendingLines) {
+            std::cerr << "vq410-sim: input buffer full, line dropped\n";
+            continue;
+        }
         lines_.push_back(std::move(command));
     }
     partial_.erase(0, start);

@@ -15,7 +15,7 @@ namespace vq::test {
 // vq410-sim started with --fast and --log; its first stdout line is the device path.
 class Sim {
 public:
-    explicit Sim(QStringList args = {}, const QString& link = QString()) {
+    explicit Sim(QStringList args = {}, const QString& link = QString(), bool fast = true) {
         dir_.setAutoRemove(true);
         logPath_ = dir_.filePath(QStringLiteral("sim.log"));
         const QString program = qEnvironmentVariable("VQ410_SIM");
@@ -23,7 +23,8 @@ public:
             error_ = QStringLiteral("VQ410_SIM is not set; the link tests need the simulator");
             return;
         }
-        args << QStringLiteral("--fast") << QStringLiteral("--log") << logPath_;
+        if (fast) args << QStringLiteral("--fast");
+        args << QStringLiteral("--exit-with-parent") << QStringLiteral("--log") << logPath_;
         if (!link.isEmpty()) args << QStringLiteral("--link") << link;
         process_.start(program, args);
         if (!process_.waitForStarted(10000)) {

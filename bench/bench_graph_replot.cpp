@@ -11,15 +11,13 @@ namespace {
 
 QVector<double> traceX() {
     QVector<double> x(500);
-    for (int i = 0; i < 500; ++i)
-        x[i] = -250 + i;
+    for (int i = 0; i < 500; ++i) x[i] = -250 + i;
     return x;
 }
 
 QVector<double> traceY(int phase) {
     QVector<double> y(500);
-    for (int i = 0; i < 500; ++i)
-        y[i] = std::round(150 * std::sin((i + phase) / 32.0));
+    for (int i = 0; i < 500; ++i) y[i] = std::round(150 * std::sin((i + phase) / 32.0));
     return y;
 }
 
@@ -62,16 +60,14 @@ BENCHMARK(BM_SetPlotDataAndReplotTwoTraces)->Unit(benchmark::kMicrosecond);
 void BM_SetPlotDataOnly(benchmark::State& state) {
     vq::Graph graph;
     const QVector<double> x = traceX(), y = traceY(0);
-    for (auto _ : state)
-        graph.setPlotData(1, x, y);
+    for (auto _ : state) graph.setPlotData(1, x, y);
 }
 BENCHMARK(BM_SetPlotDataOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

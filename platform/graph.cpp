@@ -19,20 +19,19 @@ constexpr double kXMin = -250.0;
 constexpr double kXMax = 250.0;
 constexpr double kYMin = -200.0;
 constexpr double kYMax = 200.0;
-constexpr int kGrabPixels = 6;        // how near a cursor line a press must land to drag it
+constexpr int kGrabPixels = 6;  // how near a cursor line a press must land to drag it
 constexpr int kCaptionPointSize = 10;
 constexpr int kMinCaptionPointSize = 6;
 
-const std::array<QString, Graph::kPlotCount> kPlotNames = {
-    QStringLiteral("Chan1"), QStringLiteral("Chan2"), QStringLiteral("Load1"),
-    QStringLiteral("Load2"), QStringLiteral("Load3"), QStringLiteral("Load4")};
+const std::array<QString, Graph::kPlotCount> kPlotNames = {QStringLiteral("Chan1"), QStringLiteral("Chan2"),
+                                                           QStringLiteral("Load1"), QStringLiteral("Load2"),
+                                                           QStringLiteral("Load3"), QStringLiteral("Load4")};
 
-const std::array<QColor, Graph::kPlotCount> kPlotColors = {
-    QColor(255, 235, 0), QColor(0, 230, 255), QColor(60, 230, 60),
-    QColor(255, 70, 255), QColor(255, 150, 30), QColor(225, 225, 225)};
+const std::array<QColor, Graph::kPlotCount> kPlotColors = {QColor(255, 235, 0),  QColor(0, 230, 255),
+                                                           QColor(60, 230, 60),  QColor(255, 70, 255),
+                                                           QColor(255, 150, 30), QColor(225, 225, 225)};
 
-const std::array<QColor, Graph::kCursorCount> kCursorColors = {QColor(255, 110, 110),
-                                                               QColor(170, 150, 255)};
+const std::array<QColor, Graph::kCursorCount> kCursorColors = {QColor(255, 110, 110), QColor(170, 150, 255)};
 
 const QColor kScreenBackground(28, 30, 34);
 const QColor kScreenArea(4, 10, 8);
@@ -79,14 +78,17 @@ struct Graph::Impl {
     QColor background = kScreenBackground;
     QColor plotArea = kScreenArea;
     QString xCaption;
-    int dragCursor = 0;      // cursor being dragged, 0 when none
+    int dragCursor = 0;  // cursor being dragged, 0 when none
     bool leftPressed = false;
 
     QCPAxis* axis(Axis a) const {
         switch (a) {
-        case Axis::X: return plot->xAxis;
-        case Axis::Y1: return plot->yAxis;
-        case Axis::Y2: return plot->yAxis2;
+            case Axis::X:
+                return plot->xAxis;
+            case Axis::Y1:
+                return plot->yAxis;
+            case Axis::Y2:
+                return plot->yAxis2;
         }
         return plot->xAxis;
     }
@@ -157,20 +159,19 @@ void Graph::Impl::placeCursor(int i) {
 }
 
 int Graph::Impl::cursorNear(const QPoint& pos) const {
-    if (!plot->axisRect()->rect().adjusted(-kGrabPixels, -kGrabPixels, kGrabPixels, kGrabPixels)
+    if (!plot->axisRect()
+             ->rect()
+             .adjusted(-kGrabPixels, -kGrabPixels, kGrabPixels, kGrabPixels)
              .contains(pos))
         return 0;
     int best = 0;
     double bestDistance = kGrabPixels + 1;
     for (int i = 0; i < kCursorCount; ++i) {
         const CursorItems& c = cursors[i];
-        if (!c.visible)
-            continue;
+        if (!c.visible) continue;
         double d = 1e9;
-        if (c.style != kCursorHorizontal)
-            d = std::min(d, std::abs(plot->xAxis->coordToPixel(c.x) - pos.x()));
-        if (c.style != kCursorVertical)
-            d = std::min(d, std::abs(plot->yAxis->coordToPixel(c.y) - pos.y()));
+        if (c.style != kCursorHorizontal) d = std::min(d, std::abs(plot->xAxis->coordToPixel(c.x) - pos.x()));
+        if (c.style != kCursorVertical) d = std::min(d, std::abs(plot->yAxis->coordToPixel(c.y) - pos.y()));
         if (d <= kGrabPixels && d < bestDistance) {
             best = i + 1;
             bestDistance = d;
@@ -210,10 +211,8 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
     plot->yAxis2->grid()->setVisible(false);
     QFont captionFont = font();
     captionFont.setPointSize(kCaptionPointSize);
-    for (QCPAxis* a : {plot->xAxis, plot->yAxis, plot->yAxis2})
-        a->setLabelFont(captionFont);
-    for (Axis a : {Axis::X, Axis::Y1, Axis::Y2})
-        setAxisGridColor(a, kScreenGrid);
+    for (QCPAxis* a : {plot->xAxis, plot->yAxis, plot->yAxis2}) a->setLabelFont(captionFont);
+    for (Axis a : {Axis::X, Axis::Y1, Axis::Y2}) setAxisGridColor(a, kScreenGrid);
     setAxisCaption(Axis::X, QStringLiteral("Time"));
     d_->applyTextColors();
 
@@ -272,17 +271,14 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
         }
         CursorItems& item = d_->cursors[c - 1];
         const QPointF p = d_->clampedCoords(pos);
-        if (item.style != kCursorHorizontal)
-            item.x = p.x();
-        if (item.style != kCursorVertical)
-            item.y = p.y();
+        if (item.style != kCursorHorizontal) item.x = p.x();
+        if (item.style != kCursorVertical) item.y = p.y();
         d_->placeCursor(c - 1);
         d_->plot->replot(QCustomPlot::rpQueuedReplot);
         emit cursorMoved(c, item.x, item.y, true);
     });
     connect(plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* e) {
-        if (e->button() != Qt::LeftButton)
-            return;
+        if (e->button() != Qt::LeftButton) return;
         const int c = d_->dragCursor;
         const bool wasPressed = d_->leftPressed;
         d_->dragCursor = 0;
@@ -298,7 +294,9 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
 
 Graph::~Graph() = default;
 
-QSize Graph::sizeHint() const { return {640, 420}; }
+QSize Graph::sizeHint() const {
+    return {640, 420};
+}
 
 void Graph::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -319,9 +317,10 @@ QString Graph::plotName(int index) const {
 void Graph::setPlotData(int index, const QVector<double>& x, const QVector<double>& y) {
     checkPlot(index);
     if (x.size() != y.size())
-        throw Failure(kProgramSource,
-                      QStringLiteral("Plot %1: %2 X values for %3 Y values")
-                          .arg(kPlotNames[index - 1]).arg(x.size()).arg(y.size()));
+        throw Failure(kProgramSource, QStringLiteral("Plot %1: %2 X values for %3 Y values")
+                                          .arg(kPlotNames[index - 1])
+                                          .arg(x.size())
+                                          .arg(y.size()));
     // A point without an X position cannot be placed (and would break sorting): it is left out.
     if (std::any_of(x.begin(), x.end(), [](double v) { return std::isnan(v); })) {
         QVector<double> keptX, keptY;
@@ -341,8 +340,7 @@ void Graph::setPlotData(int index, const QVector<double>& x, const QVector<doubl
 
 void Graph::setPlotData(int index, const QVector<double>& y) {
     QVector<double> x(y.size());
-    for (qsizetype i = 0; i < x.size(); ++i)
-        x[i] = kXMin + double(i);
+    for (qsizetype i = 0; i < x.size(); ++i) x[i] = kXMin + double(i);
     setPlotData(index, x, y);
 }
 
@@ -430,8 +428,7 @@ void Graph::setAxisCaption(Axis axis, const QString& caption) {
         const int available = std::max(50, width() - 12);
         int size = kCaptionPointSize;
         f.setPointSize(size);
-        while (size > kMinCaptionPointSize &&
-               QFontMetrics(f).horizontalAdvance(caption) > available)
+        while (size > kMinCaptionPointSize && QFontMetrics(f).horizontalAdvance(caption) > available)
             f.setPointSize(--size);
         a->setLabelFont(f);
     }
@@ -439,18 +436,26 @@ void Graph::setAxisCaption(Axis axis, const QString& caption) {
     d_->plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-double Graph::axisMinimum(Axis axis) const { return d_->axis(axis)->range().lower; }
+double Graph::axisMinimum(Axis axis) const {
+    return d_->axis(axis)->range().lower;
+}
 
-double Graph::axisMaximum(Axis axis) const { return d_->axis(axis)->range().upper; }
+double Graph::axisMaximum(Axis axis) const {
+    return d_->axis(axis)->range().upper;
+}
 
-bool Graph::axisVisible(Axis axis) const { return d_->axis(axis)->visible(); }
+bool Graph::axisVisible(Axis axis) const {
+    return d_->axis(axis)->visible();
+}
 
 void Graph::setAxisVisible(Axis axis, bool visible) {
     d_->axis(axis)->setVisible(visible);
     d_->plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-QColor Graph::axisGridColor(Axis axis) const { return d_->axis(axis)->grid()->pen().color(); }
+QColor Graph::axisGridColor(Axis axis) const {
+    return d_->axis(axis)->grid()->pen().color();
+}
 
 // One colour for the whole graticule of an axis: grid, centre line and ticks.
 void Graph::setAxisGridColor(Axis axis, const QColor& color) {
@@ -481,9 +486,13 @@ double Graph::cursorY(int cursor) const {
     return d_->cursors[cursor - 1].y;
 }
 
-void Graph::setCursorX(int cursor, double x) { setCursorPosition(cursor, x, cursorY(cursor)); }
+void Graph::setCursorX(int cursor, double x) {
+    setCursorPosition(cursor, x, cursorY(cursor));
+}
 
-void Graph::setCursorY(int cursor, double y) { setCursorPosition(cursor, cursorX(cursor), y); }
+void Graph::setCursorY(int cursor, double y) {
+    setCursorPosition(cursor, cursorX(cursor), y);
+}
 
 bool Graph::cursorVisible(int cursor) const {
     checkCursor(cursor);
@@ -493,8 +502,7 @@ bool Graph::cursorVisible(int cursor) const {
 void Graph::setCursorVisible(int cursor, bool visible) {
     checkCursor(cursor);
     d_->cursors[cursor - 1].visible = visible;
-    if (!visible && d_->dragCursor == cursor)
-        d_->dragCursor = 0;
+    if (!visible && d_->dragCursor == cursor) d_->dragCursor = 0;
     d_->placeCursor(cursor - 1);
     d_->plot->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -511,7 +519,9 @@ void Graph::setCursorStyle(int cursor, int code) {
     d_->plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-QColor Graph::plotAreaColor() const { return d_->plotArea; }
+QColor Graph::plotAreaColor() const {
+    return d_->plotArea;
+}
 
 void Graph::setPlotAreaColor(const QColor& color) {
     d_->plotArea = color;
@@ -519,7 +529,9 @@ void Graph::setPlotAreaColor(const QColor& color) {
     d_->plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-QColor Graph::backgroundColor() const { return d_->background; }
+QColor Graph::backgroundColor() const {
+    return d_->background;
+}
 
 void Graph::setBackgroundColor(const QColor& color) {
     d_->background = color;
@@ -528,23 +540,27 @@ void Graph::setBackgroundColor(const QColor& color) {
     d_->plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-bool Graph::frameVisible() const { return d_->frame->visible(); }
+bool Graph::frameVisible() const {
+    return d_->frame->visible();
+}
 
 void Graph::setFrameVisible(bool visible) {
     d_->frame->setVisible(visible);
     d_->plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-QImage Graph::image() const { return image(size()); }
+QImage Graph::image() const {
+    return image(size());
+}
 
 QImage Graph::image(const QSize& size) const {
     if (size.isEmpty())
-        throw Failure(kProgramSource, QStringLiteral("Empty picture size %1 x %2")
-                                          .arg(size.width()).arg(size.height()));
+        throw Failure(kProgramSource,
+                      QStringLiteral("Empty picture size %1 x %2").arg(size.width()).arg(size.height()));
     // Larger pictures (printing) are the control as it looks, scaled up: text and lines grow with it.
     const QSize own = this->size().isEmpty() ? size : this->size();
-    const double scale = std::max(1.0, std::min(double(size.width()) / own.width(),
-                                                double(size.height()) / own.height()));
+    const double scale =
+        std::max(1.0, std::min(double(size.width()) / own.width(), double(size.height()) / own.height()));
     const int w = std::max(1, int(std::lround(size.width() / scale)));
     const int h = std::max(1, int(std::lround(size.height() / scale)));
     QImage picture = d_->plot->toPixmap(w, h, scale).toImage();
@@ -553,6 +569,8 @@ QImage Graph::image(const QSize& size) const {
     return picture;
 }
 
-void Graph::replotNow() { d_->plot->replot(QCustomPlot::rpImmediateRefresh); }
+void Graph::replotNow() {
+    d_->plot->replot(QCustomPlot::rpImmediateRefresh);
+}
 
 }  // namespace vq

@@ -12,13 +12,14 @@ Indicator::Indicator(QWidget* parent) : QWidget(parent) {
 }
 
 void Indicator::setFillColor(const QColor& color) {
-    if (color == fill_)
-        return;
+    if (color == fill_) return;
     fill_ = color;
     update();
 }
 
-QSize Indicator::sizeHint() const { return {16, 16}; }
+QSize Indicator::sizeHint() const {
+    return {16, 16};
+}
 
 // A lit dome: a highlight towards the top left, the colour darkening to the rim.
 void Indicator::paintEvent(QPaintEvent*) {

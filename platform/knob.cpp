@@ -31,8 +31,8 @@ protected:
         const double body = outer * 0.72;
 
         const int steps = std::max(1, maximum() - minimum());
-        const QColor tickColor = isEnabled() ? palette().color(QPalette::WindowText)
-                                             : palette().color(QPalette::Mid);
+        const QColor tickColor =
+            isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Mid);
         p.setPen(QPen(tickColor, std::max(1.0, side / 60.0), Qt::SolidLine, Qt::RoundCap));
         for (int i = 0; i <= steps; ++i) {
             const double a = qDegreesToRadians(kStartDegrees - kSweepDegrees * i / steps);
@@ -53,8 +53,7 @@ protected:
         const double fraction = double(value() - minimum()) / steps;
         const double a = qDegreesToRadians(kStartDegrees - kSweepDegrees * fraction);
         const QPointF dir(std::cos(a), -std::sin(a));
-        p.setPen(QPen(QColor(250, 250, 250), std::max(2.0, side / 24.0), Qt::SolidLine,
-                      Qt::RoundCap));
+        p.setPen(QPen(QColor(250, 250, 250), std::max(2.0, side / 24.0), Qt::SolidLine, Qt::RoundCap));
         p.drawLine(centre + dir * body * 0.25, centre + dir * body * 0.85);
     }
 };
@@ -72,16 +71,28 @@ Knob::Knob(QWidget* parent) : QWidget(parent), dial_(new KnobDial(this)) {
     connect(dial_, &QDial::valueChanged, this, &Knob::positionChanged);
 }
 
-int Knob::maximum() const { return dial_->maximum(); }
+int Knob::maximum() const {
+    return dial_->maximum();
+}
 
-void Knob::setMaximum(int maximum) { dial_->setRange(0, std::max(0, maximum)); }
+void Knob::setMaximum(int maximum) {
+    dial_->setRange(0, std::max(0, maximum));
+}
 
-int Knob::position() const { return dial_->value(); }
+int Knob::position() const {
+    return dial_->value();
+}
 
-void Knob::setPosition(int position) { dial_->setValue(position); }
+void Knob::setPosition(int position) {
+    dial_->setValue(position);
+}
 
-QSize Knob::sizeHint() const { return {70, 70}; }
+QSize Knob::sizeHint() const {
+    return {70, 70};
+}
 
-QSize Knob::minimumSizeHint() const { return {40, 40}; }
+QSize Knob::minimumSizeHint() const {
+    return {40, 40};
+}
 
 }  // namespace vq

@@ -20,8 +20,7 @@ LockSwitch::LockSwitch(QWidget* parent) : QWidget(parent) {
 }
 
 void LockSwitch::setOn(bool on) {
-    if (on == on_)
-        return;
+    if (on == on_) return;
     on_ = on;
     update();
 }
@@ -49,11 +48,10 @@ void LockSwitch::mousePressEvent(QMouseEvent* event) {
 }
 
 void LockSwitch::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
-    if (click)
-        flip();
+    if (click) flip();
     event->accept();
 }
 

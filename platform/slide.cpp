@@ -26,8 +26,7 @@ constexpr int kMaxTicks = 12;
 int decimalsOf(double v) {
     for (int d = 0; d < 12; ++d) {
         const double scaled = std::abs(v) * std::pow(10.0, d);
-        if (std::abs(scaled - std::round(scaled)) < 1e-6)
-            return d;
+        if (std::abs(scaled - std::round(scaled)) < 1e-6) return d;
     }
     return 12;
 }
@@ -47,8 +46,8 @@ protected:
         if (e->button() == Qt::LeftButton) {
             QStyleOptionSlider opt;
             initStyleOption(&opt);
-            const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt,
-                                                         QStyle::SC_SliderHandle, this);
+            const QRect handle =
+                style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
             if (!handle.contains(e->position().toPoint())) {
                 setSliderDown(true);
                 setSliderPosition(valueAtPixel(opt, handle, e->position().toPoint()));
@@ -59,21 +58,18 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* e) override {
         QSlider::mouseReleaseEvent(e);
-        if (released)
-            released(e);
+        if (released) released(e);
     }
 
     void paintEvent(QPaintEvent*) override;
 
 private:
     int valueAtPixel(const QStyleOptionSlider& opt, const QRect& handle, QPoint pos) const {
-        const QRect groove =
-            style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+        const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
         const bool horizontal = orientation() == Qt::Horizontal;
         const int length = horizontal ? handle.width() : handle.height();
         const int span = (horizontal ? groove.width() : groove.height()) - length;
-        const int p = horizontal ? pos.x() - groove.x() - length / 2
-                                 : pos.y() - groove.y() - length / 2;
+        const int p = horizontal ? pos.x() - groove.x() - length / 2 : pos.y() - groove.y() - length / 2;
         return QStyle::sliderValueFromPosition(minimum(), maximum(), p, span, opt.upsideDown);
     }
 };
@@ -81,10 +77,8 @@ private:
 void SlideTrack::paintEvent(QPaintEvent*) {
     QStyleOptionSlider opt;
     initStyleOption(&opt);
-    const QRect groove =
-        style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
-    const QRect handle =
-        style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
     const bool horizontal = orientation() == Qt::Horizontal;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -95,8 +89,8 @@ void SlideTrack::paintEvent(QPaintEvent*) {
     const int span = (horizontal ? groove.width() : groove.height()) - length;
     if (tickEvery > 0) {
         for (int v = minimum(); v <= maximum(); v += tickEvery) {
-            const int at = QStyle::sliderPositionFromValue(minimum(), maximum(), v, span,
-                                                           opt.upsideDown) + length / 2;
+            const int at =
+                QStyle::sliderPositionFromValue(minimum(), maximum(), v, span, opt.upsideDown) + length / 2;
             if (horizontal)
                 p.drawLine(QPointF(groove.x() + at + 0.5, height() - 5),
                            QPointF(groove.x() + at + 0.5, height() - 1));
@@ -108,9 +102,8 @@ void SlideTrack::paintEvent(QPaintEvent*) {
 
     // A narrow sunken channel along the groove.
     const QPointF c = QRectF(groove).center();
-    const QRectF channel = horizontal
-                               ? QRectF(groove.left() + length / 2.0, c.y() - 2.5, span, 5)
-                               : QRectF(c.x() - 2.5, groove.top() + length / 2.0, 5, span);
+    const QRectF channel = horizontal ? QRectF(groove.left() + length / 2.0, c.y() - 2.5, span, 5)
+                                      : QRectF(c.x() - 2.5, groove.top() + length / 2.0, 5, span);
     p.setPen(QPen(QColor(10, 10, 12), 1));
     p.setBrush(QColor(40, 42, 46));
     p.drawRoundedRect(channel, 2, 2);
@@ -136,8 +129,7 @@ Slide::Slide(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), caption_(new QLabel(this)), track_(new SlideTrack(orientation, this)) {
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setObjectName(QStringLiteral("caption"));
-    track_->setTickPosition(orientation == Qt::Horizontal ? QSlider::TicksBelow
-                                                          : QSlider::TicksRight);
+    track_->setTickPosition(orientation == Qt::Horizontal ? QSlider::TicksBelow : QSlider::TicksRight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -154,8 +146,7 @@ Slide::Slide(Qt::Orientation orientation, QWidget* parent)
         commitOnChange_ = !track_->isSliderDown();
     });
     connect(track_, &QAbstractSlider::valueChanged, this, [this](int step) {
-        if (fromCode_)
-            return;
+        if (fromCode_) return;
         const double v = valueAt(step);
         emit valueChanging(v);
         if (commitOnChange_) {
@@ -163,16 +154,16 @@ Slide::Slide(Qt::Orientation orientation, QWidget* parent)
             emit pointerValueCommitted(v);
         }
     });
-    connect(track_, &QAbstractSlider::sliderReleased, this,
-            [this] { emit pointerValueCommitted(value()); });
+    connect(track_, &QAbstractSlider::sliderReleased, this, [this] { emit pointerValueCommitted(value()); });
     track_->released = [this](QMouseEvent* e) {
-        emit pointerReleased(int(e->button()), int(e->modifiers()), e->position().x(),
-                             e->position().y());
+        emit pointerReleased(int(e->button()), int(e->modifiers()), e->position().x(), e->position().y());
     };
     rebuildSteps(0.0);
 }
 
-Qt::Orientation Slide::orientation() const { return track_->orientation(); }
+Qt::Orientation Slide::orientation() const {
+    return track_->orientation();
+}
 
 void Slide::setRange(double minimum, double maximum) {
     if (!std::isfinite(minimum) || !std::isfinite(maximum) || maximum < minimum)
@@ -219,11 +210,12 @@ double Slide::valueAt(int step) const {
     return std::round(v * scale) / scale;
 }
 
-double Slide::value() const { return valueAt(track_->value()); }
+double Slide::value() const {
+    return valueAt(track_->value());
+}
 
 void Slide::setValue(double value) {
-    if (std::isnan(value))
-        value = minimum_;
+    if (std::isnan(value)) value = minimum_;
     const double clamped = std::clamp(value, minimum_, maximum_);
     fromCode_ = true;
     commitOnChange_ = false;
@@ -231,7 +223,9 @@ void Slide::setValue(double value) {
     fromCode_ = false;
 }
 
-QString Slide::caption() const { return caption_->text(); }
+QString Slide::caption() const {
+    return caption_->text();
+}
 
 void Slide::setCaption(const QString& caption) {
     caption_->setText(caption);
@@ -263,8 +257,7 @@ void Slide::fitCaption() {
     const int available = std::max(40, width() - 6);
     int size = kCaptionPointSize;
     f.setPointSize(size);
-    while (size > kMinCaptionPointSize &&
-           QFontMetrics(f).horizontalAdvance(caption_->text()) > available)
+    while (size > kMinCaptionPointSize && QFontMetrics(f).horizontalAdvance(caption_->text()) > available)
         f.setPointSize(--size);
     caption_->setFont(f);
 }

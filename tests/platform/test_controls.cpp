@@ -202,8 +202,7 @@ private slots:
         QCOMPARE(lamp.fillColor(), QColor(255, 0, 0));
         const QImage img = lamp.grab().toImage();
         const QColor mid = img.pixelColor(9, 9);
-        QVERIFY2(mid.red() > 150 && mid.green() < 120 && mid.blue() < 120,
-                 qPrintable(mid.name()));
+        QVERIFY2(mid.red() > 150 && mid.green() < 120 && mid.blue() < 120, qPrintable(mid.name()));
     }
 
     void pictureOfAControlPanel() {

@@ -14,20 +14,20 @@ namespace {
 // The trace X positions of a live channel: -250 to 249.
 QVector<double> sampleX() {
     QVector<double> x(500);
-    for (int i = 0; i < 500; ++i)
-        x[i] = -250 + i;
+    for (int i = 0; i < 500; ++i) x[i] = -250 + i;
     return x;
 }
 
-QVector<double> constant(double value) { return QVector<double>(500, value); }
+QVector<double> constant(double value) {
+    return QVector<double>(500, value);
+}
 
 // Columns of the plot area along one image row, found by the area's own colour.
 QPair<int, int> areaColumns(const QImage& img, int row, QColor area) {
     int left = -1, right = -1;
     for (int x = 0; x < img.width(); ++x) {
         if (img.pixelColor(x, row) == area) {
-            if (left < 0)
-                left = x;
+            if (left < 0) left = x;
             right = x;
         }
     }
@@ -41,7 +41,8 @@ int countNear(const QImage& img, QColor color) {
         for (int x = 0; x < img.width(); ++x) {
             const QColor p = img.pixelColor(x, y);
             n += std::abs(p.red() - color.red()) + std::abs(p.green() - color.green()) +
-                     std::abs(p.blue() - color.blue()) < 120;
+                     std::abs(p.blue() - color.blue()) <
+                 120;
         }
     return n;
 }
@@ -50,8 +51,7 @@ int countColor(const QImage& img, QColor color, int row = -1) {
     int n = 0;
     const int y0 = row < 0 ? 0 : row, y1 = row < 0 ? img.height() : row + 1;
     for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < img.width(); ++x)
-            n += img.pixelColor(x, y) == color;
+        for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == color;
     return n;
 }
 
@@ -60,8 +60,7 @@ int columnOf(const QImage& img, QColor color) {
     int best = -1, bestCount = 0;
     for (int x = 0; x < img.width(); ++x) {
         int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            n += img.pixelColor(x, y) == color;
+        for (int y = 0; y < img.height(); ++y) n += img.pixelColor(x, y) == color;
         if (n > bestCount) {
             best = x;
             bestCount = n;
@@ -134,8 +133,7 @@ private slots:
     void dataRoundTrips() {
         Graph g;
         QVector<double> x = sampleX(), y(500);
-        for (int i = 0; i < 500; ++i)
-            y[i] = 120 * std::sin(i / 40.0);
+        for (int i = 0; i < 500; ++i) y[i] = 120 * std::sin(i / 40.0);
         g.setPlotData(1, x, y);
         const QVector<QPointF> back = g.plotData(1);
         QCOMPARE(back.size(), 500);
@@ -172,8 +170,7 @@ private slots:
         Graph g;
         QVERIFY(g.plotVisible(1));
         QVERIFY(g.plotVisible(2));
-        for (int i = 3; i <= 6; ++i)
-            QVERIFY(!g.plotVisible(i));
+        for (int i = 3; i <= 6; ++i) QVERIFY(!g.plotVisible(i));
         g.setPlotVisible(4, true);
         g.setPlotVisible(1, false);
         QVERIFY(g.plotVisible(4));
@@ -183,8 +180,7 @@ private slots:
     void defaultColoursAreDistinct() {
         Graph g;
         QSet<QRgb> colours;
-        for (int i = 1; i <= 6; ++i)
-            colours.insert(g.plotColor(i).rgb());
+        for (int i = 1; i <= 6; ++i) colours.insert(g.plotColor(i).rgb());
         QCOMPARE(colours.size(), 6);
         QCOMPARE(g.plotLineStyle(1), Graph::kLineSolid);
         QCOMPARE(g.plotPointStyle(1), Graph::kPointNone);
@@ -212,8 +208,8 @@ private slots:
         const int otherCode = inkFor(7, Graph::kPointNone);
         const int dots = inkFor(Graph::kLineNone, Graph::kPointDot);
         const int nothing = inkFor(Graph::kLineNone, Graph::kPointNone);
-        const QString counts = QString("%1 %2 %3 %4 %5").arg(solid).arg(dotted).arg(otherCode)
-                                   .arg(dots).arg(nothing);
+        const QString counts =
+            QString("%1 %2 %3 %4 %5").arg(solid).arg(dotted).arg(otherCode).arg(dots).arg(nothing);
         QVERIFY2(solid >= 700, qPrintable(counts));
         QVERIFY2(dotted > solid / 4 && dotted < solid * 3 / 4, qPrintable(counts));
         QCOMPARE(otherCode, dotted);
@@ -256,8 +252,7 @@ private slots:
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         g.setBackgroundColor(Qt::white);
-        g.setAxisCaption(Graph::Axis::X,
-                         "P1 = 0.00(msec),P2 = 2.00(msec)   Diff T = -2.00(msec)");
+        g.setAxisCaption(Graph::Axis::X, "P1 = 0.00(msec),P2 = 2.00(msec)   Diff T = -2.00(msec)");
         const QImage img = g.image();
         // The caption is the only dark ink below the plot area's bottom edge plus its ticks.
         int left = img.width(), right = -1;
@@ -268,8 +263,7 @@ private slots:
                     right = std::max(right, x);
                 }
         QVERIFY(right > left);
-        QVERIFY2(left > 0 && right < img.width() - 1,
-                 qPrintable(QString("%1..%2").arg(left).arg(right)));
+        QVERIFY2(left > 0 && right < img.width() - 1, qPrintable(QString("%1..%2").arg(left).arg(right)));
     }
 
     void cursorsKeepPositionsAndStylesWithoutNotifying() {
@@ -430,14 +424,15 @@ private slots:
         }
         g.setCursorX(1, 0);
         g.setCursorX(2, 50);
-        g.setAxisCaption(Graph::Axis::X,
-                         "P1 = 0.00(msec),P2 = 2.00(msec)   Diff T = -2.00(msec)");
+        g.setAxisCaption(Graph::Axis::X, "P1 = 0.00(msec),P2 = 2.00(msec)   Diff T = -2.00(msec)");
         g.replotNow();
         const QImage img = g.grab().toImage();
         QCOMPARE(img.size(), g.size());
         QVERIFY(img.save(outputPath("graph.png")));
-        QVERIFY2(countNear(img, g.plotColor(1)) > 300, qPrintable(QString::number(countNear(img, g.plotColor(1)))));
-        QVERIFY2(countNear(img, g.plotColor(2)) > 300, qPrintable(QString::number(countNear(img, g.plotColor(2)))));
+        QVERIFY2(countNear(img, g.plotColor(1)) > 300,
+                 qPrintable(QString::number(countNear(img, g.plotColor(1)))));
+        QVERIFY2(countNear(img, g.plotColor(2)) > 300,
+                 qPrintable(QString::number(countNear(img, g.plotColor(2)))));
     }
 };
 

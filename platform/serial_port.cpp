@@ -58,6 +58,7 @@ public:
     int timeoutMs = 1000;
     bool textReply = true;
     QString tag;
+    QString device;  // the path last opened, for messages
     int busy = 0;
 
     QByteArray held;  // bytes outside any block: reply lines and stale input
@@ -91,7 +92,8 @@ public:
 
     void openPort();
     void applyLineSettings();
-    void applyFraming(bool reportAlways);
+    enum class Framing { DataBits, Parity, Both };
+    void applyFraming(Framing aspects, bool reportAlways);
     void fetchWaiting();
     void pump();
     void route(const QByteArray& bytes);
@@ -104,7 +106,7 @@ public:
 };
 
 void SerialPort::Impl::openPort() {
-    const QString device = deviceForPort(portNumber);
+    device = deviceForPort(portNumber);
     port.setPortName(device);
     port.clearError();
     if (!port.open(QIODevice::ReadWrite))
@@ -123,7 +125,6 @@ void SerialPort::Impl::openPort() {
 }
 
 void SerialPort::Impl::applyLineSettings() {
-    const QString device = port.portName();
     if (!port.setBaudRate(baud))
         throw Failure(kSource, QStringLiteral("Cannot set %1 baud on %2: %3").arg(baud).arg(device, port.errorString()));
     if (!port.setStopBits(stopCode == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
@@ -134,28 +135,29 @@ void SerialPort::Impl::applyLineSettings() {
 
 // Data bits and parity are checked against what the device really keeps: a
 // pseudo-terminal accepts the request but stays at 8 data bits, no parity.
-void SerialPort::Impl::applyFraming(bool reportAlways) {
+// `aspects` says which of the two a failure may name (both when opening).
+void SerialPort::Impl::applyFraming(Framing aspects, bool reportAlways) {
     const auto parity = parityCode == 1 ? QSerialPort::EvenParity
                       : parityCode == 3 ? QSerialPort::OddParity
                                         : QSerialPort::NoParity;
-    bool ok = port.setDataBits(dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
-    ok = port.setParity(parity) && ok;
+    bool bitsKept = port.setDataBits(dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
+    bool parityKept = port.setParity(parity);
     termios tio {};
-    if (ok && ::tcgetattr(int(port.handle()), &tio) == 0) {
-        const bool bitsKept = (tio.c_cflag & CSIZE) == tcflag_t(dataBits == 7 ? CS7 : CS8);
-        const bool parityKept = parityCode == 0 ? !(tio.c_cflag & PARENB)
-                                                : (tio.c_cflag & PARENB) && bool(tio.c_cflag & PARODD) == (parityCode == 3);
-        ok = bitsKept && parityKept;
+    if (::tcgetattr(int(port.handle()), &tio) == 0) {
+        bitsKept = bitsKept && (tio.c_cflag & CSIZE) == tcflag_t(dataBits == 7 ? CS7 : CS8);
+        parityKept = parityKept && (parityCode == 0 ? !(tio.c_cflag & PARENB)
+                                                    : (tio.c_cflag & PARENB) && bool(tio.c_cflag & PARODD) == (parityCode == 3));
     }
+    QStringList refused;
+    if (!bitsKept && aspects != Framing::Parity) refused << QStringLiteral("%1 data bits").arg(dataBits);
+    if (!parityKept && aspects != Framing::DataBits)
+        refused << (parityCode == 1 ? QStringLiteral("even parity") : parityCode == 3 ? QStringLiteral("odd parity") : QStringLiteral("no parity"));
     const QString key = QStringLiteral("%1/%2").arg(dataBits).arg(parityCode);
-    if (ok) {
-        framingReported.clear();
-        return;
-    }
-    if (!reportAlways && framingReported == key) return;
+    if (bitsKept && parityKept) framingReported.clear();
+    if (refused.isEmpty() || (!reportAlways && framingReported == key)) return;
     framingReported = key;
-    throw Failure(kSource, QStringLiteral("%1 cannot use %2 data bits with parity code %3; it keeps its own framing")
-                               .arg(port.portName()).arg(dataBits).arg(parityCode));
+    throw Failure(kSource, QStringLiteral("%1 cannot use %2; it keeps its own framing")
+                               .arg(device, refused.join(QStringLiteral(" or "))));
 }
 
 // Moves bytes the system already holds into the buffers without running
@@ -237,7 +239,7 @@ void SerialPort::Impl::onError(QSerialPort::SerialPortError error) {
     // Closing inside the port's own error signal is unsafe; it is closed
     // from the event loop or by the next operation instead.
     hungUp = true;
-    hangUpText = QStringLiteral("Line to %1 broke: %2").arg(port.portName(), port.errorString());
+    hangUpText = QStringLiteral("Line to %1 broke: %2").arg(device, port.errorString());
     QMetaObject::invokeMethod(q, [this] { finishHangUp(); }, Qt::QueuedConnection);
 }
 
@@ -278,7 +280,7 @@ void SerialPort::setBaudRate(int baud) {
     d_->baud = baud;
     if (d_->open() && !d_->port.setBaudRate(baud))
         throw Failure(kSource, QStringLiteral("Cannot set %1 baud on %2: %3")
-                                   .arg(baud).arg(d_->port.portName(), d_->port.errorString()));
+                                   .arg(baud).arg(d_->device, d_->port.errorString()));
 }
 
 int SerialPort::baudRate() const { return d_->baud; }
@@ -296,7 +298,7 @@ QString SerialPort::deviceName() const { return deviceForPort(d_->portNumber); }
 void SerialPort::setDataBits(int bits) {
     if (bits != 7 && bits != 8) throw Failure(kSource, QStringLiteral("%1 data bits are not usable").arg(bits));
     d_->dataBits = bits;
-    if (d_->open()) d_->applyFraming(true);
+    if (d_->open()) d_->applyFraming(Impl::Framing::DataBits, true);
 }
 
 void SerialPort::setStopBits(int code) {
@@ -304,14 +306,14 @@ void SerialPort::setStopBits(int code) {
     d_->stopCode = code;
     if (d_->open() && !d_->port.setStopBits(code == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
         throw Failure(kSource, QStringLiteral("Cannot set stop bits on %1: %2")
-                                   .arg(d_->port.portName(), d_->port.errorString()));
+                                   .arg(d_->device, d_->port.errorString()));
 }
 
 void SerialPort::setParity(int code) {
     if (code != 0 && code != 1 && code != 3)
         throw Failure(kSource, QStringLiteral("Parity code %1 is not usable").arg(code));
     d_->parityCode = code;
-    if (d_->open()) d_->applyFraming(true);
+    if (d_->open()) d_->applyFraming(Impl::Framing::Parity, true);
 }
 
 void SerialPort::setTimeout(int ms) { d_->timeoutMs = std::max(0, ms); }
@@ -336,7 +338,7 @@ void SerialPort::prepare() {
     d_->requireOpen();
     d_->abandonBlock();
     d_->held.clear();
-    if (opening) d_->applyFraming(false);
+    if (opening) d_->applyFraming(Impl::Framing::Both, false);
 }
 
 void SerialPort::write(const QByteArray& bytes) {
@@ -345,12 +347,12 @@ void SerialPort::write(const QByteArray& bytes) {
     ++d_->busy;
     const auto done = qScopeGuard([this] { --d_->busy; });
     if (d_->port.write(bytes) != bytes.size())
-        throw Failure(kSource, QStringLiteral("Cannot write to %1: %2").arg(d_->port.portName(), d_->port.errorString()));
+        throw Failure(kSource, QStringLiteral("Cannot write to %1: %2").arg(d_->device, d_->port.errorString()));
     const quint32 deadline = clock::tickCount() + quint32(d_->transferMs(bytes.size()) + d_->timeoutMs);
     d_->port.waitForBytesWritten(0);
     while (d_->open() && d_->port.bytesToWrite() > 0) {
         if (passed(clock::tickCount(), deadline))
-            throw Failure(kSource, QStringLiteral("Writing to %1 did not finish").arg(d_->port.portName()));
+            throw Failure(kSource, QStringLiteral("Writing to %1 did not finish").arg(d_->device));
         d_->waitSlice();
         if (d_->open() && d_->port.bytesToWrite() > 0) d_->port.waitForBytesWritten(0);
     }
@@ -383,7 +385,7 @@ QByteArray SerialPort::read() {
             deadline = now + quint32(d_->timeoutMs);
         if (passed(now, deadline))
             throw Failure(kSource, QStringLiteral("No reply from %1 within %2 ms")
-                                       .arg(d_->port.portName()).arg(d_->timeoutMs), Failure::kReadTimeout);
+                                       .arg(d_->device).arg(d_->timeoutMs), Failure::kReadTimeout);
         d_->waitSlice();
     }
 }

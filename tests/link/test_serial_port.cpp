@@ -1,0 +1,260 @@
+// The serial port adapter over the simulator's pseudo-terminal: blocks,
+// stream alignment, hang-up and line settings.
+#include "link/command_channel.h"
+#include "link/delay.h"
+#include "link/error_log.h"
+#include "link/protocol.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "test_support.h"
+
+using namespace vq;
+using vq::test::Sim;
+
+namespace {
+
+struct Rig {
+    SerialPort port;
+    Ticker timer {1200};
+    LinkTiming timing {19200, 1};
+    CommandChannel channel {port, timer, timing};
+    ErrorLog log;
+    QSignalSpy blocks {&port, &SerialPort::dataReady};
+    explicit Rig(const QString& device) {
+        ErrorLog::install(&log);
+        port.setPortNumber(device);
+        port.setTimeout(600);
+    }
+    ~Rig() { ErrorLog::install(nullptr); }
+
+    void requestBlock(int channel) {
+        port.setTextReply(false);
+        port.prepare();
+        port.write(waveformRequest(channel).toLatin1() + kLineEnd);
+        port.setTag(QString::number(channel));
+        port.startBlockRead(kBlockSize);
+    }
+    // Waits in program time for the next block; an empty array when none came.
+    QByteArray nextBlock(int programMs = 3000) {
+        const int before = int(blocks.size());
+        const quint32 start = clock::tickCount();
+        while (blocks.size() == before && quint32(clock::tickCount() - start) < quint32(programMs)) Delay(5);
+        return blocks.size() > before ? blocks.last().at(0).toByteArray() : QByteArray();
+    }
+};
+
+}  // namespace
+
+class SerialPortTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { clock::setTimeScale(20.0); }
+
+    void blockArrivesWholeOnceWithItsTag() {
+        Sim sim;
+        VQ_REQUIRE_SIM(sim);
+        Rig rig(sim.path());
+        rig.requestBlock(2);
+        QVERIFY(rig.port.blockPending());
+        const QByteArray block = rig.nextBlock();
+        QCOMPARE(block.size(), kBlockSize);
+        QCOMPARE(rig.port.tag(), QStringLiteral("2"));
+        QVERIFY(!rig.port.blockPending());
+        Delay(200);
+        QCOMPARE(rig.blocks.size(), 1);
+        rig.port.endTransfer();
+    }
+
+    // A block abandoned by a command is drained, never read as the reply, and
+    // the next block is whole: the trace is frozen so blocks must be identical.
+    void abandonedBlockDoesNotShiftTheStream_data() {
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("full speed") << true;
+        QTest::newRow("paced at 19200 baud") << false;
+    }
+    void abandonedBlockDoesNotShiftTheStream() {
+        QFETCH(bool, fast);
+        Sim sim({}, QString(), fast);
+        VQ_REQUIRE_SIM(sim);
+        Rig rig(sim.path());
+        if (!fast) clock::setTimeScale(1.0);
+        rig.channel.SendDSOCmd(kStopCommand);
+        rig.requestBlock(1);
+        const QByteArray reference = rig.nextBlock();
+        QCOMPARE(reference.size(), kBlockSize);
+        rig.port.endTransfer();
+
+        rig.requestBlock(1);
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
+        QVERIFY(rig.channel.LinkOk());
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+
+        rig.requestBlock(1);
+        const QByteArray next = rig.nextBlock();
+        QCOMPARE(next.size(), kBlockSize);
+        QVERIFY(next == reference);
+        QCOMPARE(rig.blocks.size(), 2);
+    }
+
+    void newBlockRequestAbandonsThePreviousOne() {
+        Sim sim;
+        VQ_REQUIRE_SIM(sim);
+        Rig rig(sim.path());
+        rig.channel.SendDSOCmd(kStopCommand);
+        rig.requestBlock(2);
+        const QByteArray channel2 = rig.nextBlock();
+        rig.requestBlock(1);
+        const QByteArray channel1 = rig.nextBlock();
+        rig.port.endTransfer();
+        QVERIFY(channel1 != channel2);
+        // Channel 1 requested, then channel 2 at once: only channel 2's block is delivered.
+        rig.requestBlock(1);
+        rig.requestBlock(2);
+        QCOMPARE(rig.nextBlock(), channel2);
+        Delay(300);
+        QCOMPARE(rig.blocks.size(), 3);
+        QCOMPARE(rig.port.tag(), QStringLiteral("2"));
+    }
+
+    void shortBlockIsNeverDelivered_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("100 bytes") << 100;
+        QTest::newRow("no bytes") << 0;
+        QTest::newRow("one byte short") << kBlockSize - 1;
+    }
+    void shortBlockIsNeverDelivered() {
+        QFETCH(int, bytes);
+        Sim sim({QStringLiteral("--fault"), QStringLiteral("short-block=%1").arg(bytes)});
+        VQ_REQUIRE_SIM(sim);
+        Rig rig(sim.path());
+        rig.requestBlock(1);
+        QCOMPARE(rig.nextBlock(2500), QByteArray());
+        // Silent past the block's transfer time plus the time-out: given up, not pending forever.
+        QVERIFY(!rig.port.blockPending());
+        rig.requestBlock(1);
+        QCOMPARE(rig.nextBlock(2500), QByteArray());
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
+        QCOMPARE(rig.blocks.size(), 0);
+    }
+
+    void endlessReplyEndsAtTheTimeOut() {
+        Sim sim({QStringLiteral("--fault"), QStringLiteral("garbage")});
+        VQ_REQUIRE_SIM(sim);
+        Rig rig(sim.path());
+        rig.channel.SendDSOCmd(kRunCommand);
+        const quint32 start = clock::tickCount();
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QString());
+        QVERIFY(quint32(clock::tickCount() - start) >= 600);
+        QVERIFY(!rig.channel.LinkOk());
+        QCOMPARE(rig.log.text(), QString());
+        // The stream is cut off by the next command and the link keeps working.
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":Stop")), QString());
+        QVERIFY(rig.channel.LinkOk());
+    }
+
+    void hangUpClosesOnceAndReopensLater() {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("com2"));
+        auto sim = std::make_unique<Sim>(QStringList {QStringLiteral("--fault"), QStringLiteral("hangup-after=2")}, link);
+        VQ_REQUIRE_SIM(*sim);
+        Rig rig(link);
+        QSignalSpy failed(&rig.port, &SerialPort::portFailed);
+        rig.channel.SendDSOCmd(kRunCommand);
+        rig.channel.SendDSOCmd(kStopCommand);
+        QVERIFY(sim->waitForExit());
+        clock::setTimeScale(1.0);
+        const std::clock_t cpuStart = std::clock();
+        QTest::qWait(300);  // the line hangs up while nothing is exchanged
+        const double cpuMs = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!rig.port.isOpen());
+        QVERIFY2(cpuMs < 150, qPrintable(QString::number(cpuMs)));  // no loop of errors
+        QCOMPARE(rig.log.text(), QString());
+
+        rig.channel.SendDSOCmd(kRunCommand);  // nothing to open now: one logged failure
+        QStringList entries = rig.log.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(entries.size(), 1);
+        QVERIFY2(entries[0].contains(QStringLiteral("RS232 - SendDSOCmd : Cannot open ") + link), qPrintable(entries[0]));
+        QCOMPARE(failed.size(), 1);
+
+        sim = std::make_unique<Sim>(QStringList {}, link);
+        VQ_REQUIRE_SIM(*sim);
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+        QVERIFY(rig.port.isOpen());
+    }
+
+    void hangUpDuringAReadFailsTheRead() {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("com1"));
+        Sim sim({QStringLiteral("--fault"), QStringLiteral("hangup-after=1"), QStringLiteral("--fault"),
+                 QStringLiteral("slow=300")}, link);
+        VQ_REQUIRE_SIM(sim);
+        Rig rig(link);
+        rig.port.setTimeout(60000);
+        QSignalSpy failed(&rig.port, &SerialPort::portFailed);
+        rig.port.setTextReply(true);
+        rig.port.prepare();
+        rig.port.write("*IDN?\r\n");
+        try {
+            rig.port.read();
+            QFAIL("read did not fail");
+        } catch (const Failure& f) {
+            QCOMPARE(f.source(), QStringLiteral("RS232"));
+            QVERIFY(!f.isTimeout());
+        }
+        QVERIFY(!rig.port.isOpen());
+        QCOMPARE(failed.size(), 1);
+    }
+
+    void framingThePseudoTerminalCannotKeepFailsOnce() {
+        Sim sim;
+        VQ_REQUIRE_SIM(sim);
+        Rig rig(sim.path());
+        rig.port.prepare();
+        for (const auto& set : {std::function<void()>([&] { rig.port.setDataBits(7); }),
+                                std::function<void()>([&] { rig.port.setParity(1); }),
+                                std::function<void()>([&] { rig.port.setParity(3); })}) {
+            try {
+                set();
+                QFAIL("accepted");
+            } catch (const Failure& f) {
+                QCOMPARE(f.source(), QStringLiteral("RS232"));
+            }
+            rig.port.setParity(0);
+            rig.port.setDataBits(8);
+        }
+        rig.port.setStopBits(2);
+        rig.port.setBaudRate(9600);
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
+    }
+
+    void unusableSettingsAreRefused() {
+        SerialPort port;
+        for (const auto& set : {std::function<void()>([&] { port.setBaudRate(0); }),
+                                std::function<void()>([&] { port.setDataBits(6); }),
+                                std::function<void()>([&] { port.setStopBits(1); }),
+                                std::function<void()>([&] { port.setParity(2); })}) {
+            QVERIFY_THROWS_EXCEPTION(Failure, set());
+        }
+        QCOMPARE(port.baudRate(), 19200);
+    }
+
+    void openFailureNamesTheDevice() {
+        SerialPort port;
+        port.setPortNumber(QStringLiteral("/nonexistent/tty"));
+        QCOMPARE(port.deviceName(), QStringLiteral("/nonexistent/tty"));
+        try {
+            port.prepare();
+            QFAIL("opened");
+        } catch (const Failure& f) {
+            QCOMPARE(f.source(), QStringLiteral("RS232"));
+            QVERIFY2(f.description().startsWith(QStringLiteral("Cannot open /nonexistent/tty: ")), qPrintable(f.description()));
+        }
+        QVERIFY(!port.isOpen());
+        QVERIFY_THROWS_EXCEPTION(Failure, port.read());
+        QVERIFY_THROWS_EXCEPTION(Failure, port.write("x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SerialPortTest)
+#include "test_serial_port.moc"

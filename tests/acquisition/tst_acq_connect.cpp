@@ -1,0 +1,214 @@
+// The Connect button: read-back of scales and offsets, and the state it shows.
+#include "acq_rig.h"
+
+using acqtest::message;
+using acqtest::Rig;
+using acqtest::Sim;
+
+namespace {
+
+// The received lines without the block requests of live acquisition.
+QStringList commands(const QStringList& lines) {
+    QStringList out;
+    for (const QString& l : lines)
+        if (!l.startsWith(":ACQ")) out << l;
+    return out;
+}
+
+}  // namespace
+
+class TestConnect : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { vq::clock::setTimeScale(acqtest::kTimeScale); }
+    void readsScalesAndOffsetsBack();
+    void channel2NullEndsAfterTimeBase();
+    void instrumentSwitchedOff();
+    void pressesStopAndReconnect();
+    void pressAfterLoggedFailureRestarts();
+    void pressWithLinkLostChangesNothing();
+    void unusableSettingsCellIsLogged();
+};
+
+void TestConnect::readsScalesAndOffsetsBack() {
+    Sim sim;
+    ACQ_REQUIRE_SIM(sim);
+    Rig rig(sim.path());
+    rig.openLine();
+    // The instrument's own state: 500 mV/div, offsets of 0.75 and 2.5 div, 5 s/div.
+    for (const char* setup : {":CHAN1:SCAL 5E-1", ":CHAN1:OFFS 3.75E-1", ":CHAN2:SCAL 5E-1",
+                              ":CHAN2:OFFS 1.25", ":TIM:SCAL 5"})
+        rig.channel.SendDSOCmd(setup);
+    const qsizetype mark = sim.mark() + 5;
+    QVERIFY(sim.waitForLines(mark));
+
+    bool waitingShown = false;
+    QTimer::singleShot(0, &rig.window, [&] { waitingShown = !rig.lblTest->isHidden(); });
+    rig.cmdStart->click();
+
+    QCOMPARE(commands(sim.linesSince(mark)),
+             (QStringList{":CHAN1:SCAL?", ":CHAN1:SCAL 5E-1", ":CHAN2:SCAL?", ":CHAN2:SCAL 5E-1", ":TIM:SCAL?",
+                          ":TIM:SCAL 5", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
+    QVERIFY(waitingShown);
+    QVERIFY(rig.lblTest->isHidden());
+    QCOMPARE(rig.lblChan1->text(), QString("500.0 mV"));
+    QCOMPARE(rig.lblChan2->text(), QString("500.0 mV"));
+    QCOMPARE(rig.lblTime->text(), QString("5.000 s"));
+    QCOMPARE(rig.knobChan1->position(), 7);
+    QCOMPARE(rig.knobChan2->position(), 7);
+    QCOMPARE(rig.knobTime->position(), 28);
+    QCOMPARE(rig.panelState.Ch1Position, 0.75);
+    QCOMPARE(rig.panelState.Ch1PosCounts, qint16(38));
+    QCOMPARE(rig.panelState.Ch2Position, 2.5);
+    QCOMPARE(rig.panelState.Ch2PosCounts, qint16(125));
+    QCOMPARE(rig.slideCH1->value(), 0.75);
+    QCOMPARE(rig.slideCH2->value(), 2.5);
+    QCOMPARE(rig.slideCH1->caption(), QString("Channel One Position : 0.75 Div"));
+    QCOMPARE(rig.slideCH2->caption(), QString("Channel Two Position : 2.50 Div"));
+    QCOMPARE(rig.timing.BaudRate, qint16(19200));
+
+    QVERIFY(rig.panelState.Connected);
+    QVERIFY(rig.tmDSO.isEnabled());
+    QCOMPARE(rig.connection->state(), vq::ConnectionState::Acquiring);
+    QCOMPARE(rig.lblConnect->text(), message(7));
+    QCOMPARE(rig.cmdStart->text(), message(2));
+    QCOMPARE(rig.spConnect->fillColor(), QColor(0, 255, 0));
+    QVERIFY(rig.log.messages().isEmpty());
+}
+
+void TestConnect::channel2NullEndsAfterTimeBase() {
+    Sim sim({"--ch2-null"});
+    ACQ_REQUIRE_SIM(sim);
+    Rig rig(sim.path());
+    rig.openLine();
+    rig.knobChan2->setPosition(3);
+    QCOMPARE(rig.lblChan2->text(), QString("20.00 mV"));
+    const qsizetype mark = sim.mark() + 1;
+    QVERIFY(sim.waitForLines(mark));
+    rig.cmdStart->click();
+
+    // "Null" is shown, matches no row and leaves the knob; its offset is never asked.
+    QCOMPARE(commands(sim.linesSince(mark)), (QStringList{":CHAN1:SCAL?", ":CHAN1:SCAL 1", ":CHAN2:SCAL?",
+                                                          ":TIM:SCAL?", ":TIM:SCAL 5E-4", "CHAN1:OFFS?"}));
+    QCOMPARE(rig.lblChan2->text(), QString("Null"));
+    QCOMPARE(rig.knobChan2->position(), 3);
+    QCOMPARE(rig.lblChan1->text(), QString("1.000 V"));
+    QCOMPARE(rig.lblTime->text(), QString("500.0 us"));
+    QCOMPARE(rig.panelState.Ch2Position, 0.0);
+    QVERIFY(rig.panelState.Connected);
+    QCOMPARE(rig.connection->state(), vq::ConnectionState::Acquiring);
+}
+
+void TestConnect::instrumentSwitchedOff() {
+    Sim sim({"--fault", "silent"});
+    ACQ_REQUIRE_SIM(sim);
+    Rig rig(sim.path());
+    bool waitingShown = false;
+    QTimer::singleShot(0, &rig.window, [&] { waitingShown = !rig.lblTest->isHidden(); });
+    rig.cmdStart->click();
+
+    QVERIFY(waitingShown);
+    QVERIFY(rig.lblTest->isHidden());
+    QCOMPARE(sim.lines(), QStringList{":CHAN1:SCAL?"});
+    QVERIFY(!rig.channel.LinkOk());
+    QVERIFY(!rig.panelState.Connected);
+    QVERIFY(!rig.tmDSO.isEnabled());
+    QCOMPARE(rig.connection->state(), vq::ConnectionState::NoAnswer);
+    QCOMPARE(rig.lblConnect->text(), message(9));
+    QCOMPARE(rig.cmdStart->text(), QString("Connect"));
+    QCOMPARE(rig.spConnect->fillColor(), QColor(0, 0, 255));
+    QCOMPARE(rig.lblChan1->text(), QString());
+}
+
+void TestConnect::pressesStopAndReconnect() {
+    Sim sim;
+    ACQ_REQUIRE_SIM(sim);
+    Rig rig(sim.path());
+    rig.cmdStart->click();
+    QVERIFY(rig.tmDSO.isEnabled());
+
+    rig.cmdStart->click();
+    QVERIFY(!rig.tmDSO.isEnabled());
+    QVERIFY(!rig.panelState.Connected);
+    QVERIFY(!rig.channel.PanelLocked());
+    QCOMPARE(rig.connection->state(), vq::ConnectionState::Stopped);
+    QCOMPARE(rig.lblConnect->text(), message(8));
+    QCOMPARE(rig.cmdStart->text(), message(3));
+    QCOMPARE(rig.spConnect->fillColor(), QColor(255, 0, 0));
+    QVERIFY(sim.waitForLine(":SYST:UNL"));
+    QCOMPARE(commands(sim.lines()).last(), QString(":SYST:UNL"));
+
+    // The third press connects again, reading the state back once more.
+    const qsizetype mark = sim.mark();
+    rig.cmdStart->click();
+    QVERIFY(rig.tmDSO.isEnabled());
+    QVERIFY(rig.panelState.Connected);
+    QCOMPARE(commands(sim.linesSince(mark)).first(), QString(":CHAN1:SCAL?"));
+    QCOMPARE(rig.connection->state(), vq::ConnectionState::Acquiring);
+}
+
+void TestConnect::pressAfterLoggedFailureRestarts() {
+    Sim sim;
+    ACQ_REQUIRE_SIM(sim);
+    Rig rig(sim.path());
+    rig.cmdStart->click();
+    QVERIFY(rig.tmDSO.isEnabled());
+
+    vq::LogError("AcqDSO : the line broke");
+    QVERIFY(!rig.tmDSO.isEnabled());
+    QCOMPARE(rig.connection->state(), vq::ConnectionState::Stopped);
+    QCOMPARE(rig.lblConnect->text(), message(8));
+    QCOMPARE(rig.cmdStart->text(), message(3));
+    QVERIFY(rig.panelState.Connected);
+
+    const qsizetype mark = sim.mark();
+    rig.cmdStart->click();
+    QVERIFY(rig.tmDSO.isEnabled());
+    QVERIFY(rig.panelState.Connected);
+    QCOMPARE(rig.connection->state(), vq::ConnectionState::Acquiring);
+    QCOMPARE(rig.cmdStart->text(), message(2));
+    // A restart, not a new connection: nothing is read back.
+    QVERIFY(!commands(sim.linesSince(mark)).contains(":CHAN1:SCAL?"));
+}
+
+void TestConnect::pressWithLinkLostChangesNothing() {
+    Sim sim;
+    ACQ_REQUIRE_SIM(sim);
+    Rig rig(sim.path());
+    rig.cmdStart->click();
+    QVERIFY(rig.tmDSO.isEnabled());
+    // A query the instrument does not know is never answered: the read times out.
+    rig.tmDSO.setEnabled(false);
+    QCOMPARE(rig.channel.SendDSOCmd(":NOSUCH:THING?"), QString());
+    QVERIFY(!rig.channel.LinkOk());
+    rig.tmDSO.setEnabled(true);
+
+    const qsizetype mark = sim.mark();
+    rig.cmdStart->click();
+    QVERIFY(rig.tmDSO.isEnabled());
+    QVERIFY(rig.panelState.Connected);
+    QCOMPARE(rig.connection->state(), vq::ConnectionState::Acquiring);
+    QVERIFY(commands(sim.linesSince(mark)).isEmpty());
+}
+
+void TestConnect::unusableSettingsCellIsLogged() {
+    Sim sim;
+    ACQ_REQUIRE_SIM(sim);
+    Rig rig(sim.path());
+    rig.baudCell = "fast";
+    rig.cmdStart->click();
+    QCOMPARE(rig.log.messages(), QStringList{R"(InitDSO : Type mismatch: baud rate "fast")"});
+    QVERIFY(sim.lines().isEmpty());
+    QVERIFY(!rig.panelState.Connected);
+    QCOMPARE(rig.connection->state(), vq::ConnectionState::NoAnswer);
+
+    rig.log.clear();
+    rig.baudCell = "19200";
+    rig.portCell = "";
+    rig.cmdStart->click();
+    QCOMPARE(rig.log.messages(), QStringList{"InitDSO : Type mismatch: no port number"});
+}
+
+QTEST_MAIN(TestConnect)
+#include "tst_acq_connect.moc"

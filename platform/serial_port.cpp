@@ -245,12 +245,16 @@ void SerialPort::Impl::onError(QSerialPort::SerialPortError error) {
 
 void SerialPort::Impl::finishHangUp() {
     if (!hungUp) return;
-    if (port.isOpen()) port.close();
-    held.clear();
-    block = Block::Idle;
-    blockBytes.clear();
+    if (port.isOpen()) {
+        // What arrived before the line broke is kept: a whole reply may be among it.
+        if (port.bytesAvailable() > 0) route(port.readAll());
+        port.close();
+    }
+    if (block == Block::Receiving) {
+        block = Block::Idle;
+        blockBytes.clear();
+    }
     drainLeft = 0;
-    ++generation;
     if (!failureReported) {
         failureReported = true;
         emit q->portFailed(hangUpText);

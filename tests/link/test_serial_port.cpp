@@ -186,15 +186,14 @@ private slots:
     void hangUpDuringAReadFailsTheRead() {
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("com1"));
-        Sim sim({QStringLiteral("--fault"), QStringLiteral("hangup-after=1"), QStringLiteral("--fault"),
-                 QStringLiteral("slow=300")}, link);
+        Sim sim({QStringLiteral("--fault"), QStringLiteral("hangup-after=1")}, link);
         VQ_REQUIRE_SIM(sim);
         Rig rig(link);
         rig.port.setTimeout(60000);
         QSignalSpy failed(&rig.port, &SerialPort::portFailed);
         rig.port.setTextReply(true);
         rig.port.prepare();
-        rig.port.write("*IDN?\r\n");
+        rig.port.write(":Run\r\n");  // the instrument goes away instead of answering
         try {
             rig.port.read();
             QFAIL("read did not fail");

@@ -1,0 +1,205 @@
+#include "link/command_channel.h"
+#include "link/timing.h"
+#include "log_capture.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/serial_port.h"
+#include "platform/ticker.h"
+#include "settings/command_headers.h"
+#include "settings/verified_send.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using vq::SettingsTable;
+
+namespace {
+
+// The simulator on its pseudo-terminal, with the program's link to it.
+struct SimLink {
+    QProcess sim;
+    QString logPath;
+    vq::SerialPort port;
+    vq::Ticker ticker{1200};
+    vq::LinkTiming timing{19200, 1};
+    std::unique_ptr<vq::CommandChannel> channel;
+
+    bool start(const QString& folder, const QStringList& faults) {
+        logPath = folder + QStringLiteral("/sim.log");
+        QFile::remove(logPath);
+        QStringList args{QStringLiteral("--fast"), QStringLiteral("--exit-with-parent"), QStringLiteral("--log"),
+                         logPath};
+        for (const QString& fault : faults) args << QStringLiteral("--fault") << fault;
+        sim.start(qEnvironmentVariable("VQ410_SIM"), args);
+        if (!sim.waitForStarted(5000)) return false;
+        while (!sim.canReadLine())
+            if (!sim.waitForReadyRead(5000)) return false;
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        port.setPortNumber(device);
+        port.setBaudRate(19200);
+        channel = std::make_unique<vq::CommandChannel>(port, ticker, timing);
+        // Generous, as the waits are scaled down in these tests.
+        channel->applyTimeout(20000);
+        return true;
+    }
+    ~SimLink() {
+        channel.reset();
+        port.close();
+        sim.terminate();
+        sim.waitForFinished(3000);
+    }
+    // Lines the simulator received, without their CR LF.
+    QStringList received() const {
+        QFile file(logPath);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+};
+
+struct SinkRecord {
+    QStringList lines;
+    int clears = 0;
+    vq::MessageSink sink() {
+        return {[this] { ++clears; }, [this](const QString& line) { lines << line; }};
+    }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(vq::VerifyPlan)
+
+class TestVerifiedSend : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void confirmedAtOnce();
+    void unconfirmed_data();
+    void unconfirmed();
+    void burstSetsAndRestoresTimeout();
+    void burstRestoresTimeoutWhenSendsFail();
+    void burstWithoutBaudRateChangesNothing();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestVerifiedSend::initTestCase() {
+    if (qEnvironmentVariable("VQ410_SIM").isEmpty()) QSKIP("the simulator is not built");
+    // The 1000 ms waits pass in 50 ms.
+    vq::clock::setTimeScale(20.0);
+}
+
+void TestVerifiedSend::cleanupTestCase() { vq::clock::setTimeScale(1.0); }
+
+void TestVerifiedSend::confirmedAtOnce() {
+    SimLink link;
+    QVERIFY(link.start(dir_.path(), {}));
+    SettingsTable table = vq::shippedDefaults();
+    table.setCell(3, vq::Ch1Cmd.column, QStringLiteral("1"));
+    SinkRecord record;
+    const quint32 before = vq::clock::tickCount();
+    QVERIFY(vq::VerifiedSend(*link.channel, table, 3, vq::Ch1Cmd.column, vq::Ch1Cmd[1], vq::kChannel1Plan,
+                             record.sink()));
+    QVERIFY(vq::clock::tickCount() - before >= quint32(vq::kVerifyWaitMs));
+    QCOMPARE(link.received(), (QStringList{":CHAN1:INV 1", ":CHAN1:INV?"}));
+    QCOMPARE(record.lines, QStringList{":CHAN1:INV 1"});
+    QCOMPARE(record.clears, 0);
+}
+
+void TestVerifiedSend::unconfirmed_data() {
+    QTest::addColumn<vq::VerifyPlan>("plan");
+    QTest::addColumn<int>("sends");
+    QTest::addColumn<int>("queries");
+    QTest::addColumn<int>("logLines");
+    QTest::addColumn<int>("waits");
+    QTest::newRow("channel 1: a line per attempt") << vq::kChannel1Plan << 3 << 3 << 3 << 3;
+    QTest::newRow("channel 2: a line per setting") << vq::kChannel2Plan << 3 << 3 << 1 << 3;
+    QTest::newRow("trigger: a line per attempt") << vq::kTriggerPlan << 3 << 3 << 3 << 3;
+    QTest::newRow("display: one attempt") << vq::kDisplayPlan << 1 << 1 << 1 << 1;
+    QTest::newRow("acquisition: no read-back") << vq::kAcquisitionPlan << 1 << 0 << 1 << 0;
+}
+
+void TestVerifiedSend::unconfirmed() {
+    QFETCH(vq::VerifyPlan, plan);
+    QFETCH(int, sends);
+    QFETCH(int, queries);
+    QFETCH(int, logLines);
+    QFETCH(int, waits);
+    SimLink link;
+    QVERIFY(link.start(dir_.path(), {QStringLiteral("no-echo")}));
+    SettingsTable table = vq::shippedDefaults();
+    const int row = vq::TrigCmd.rowOf(2);
+    table.setCell(row, vq::TrigCmd.column, QStringLiteral("1"));
+
+    SinkRecord record;
+    const quint32 before = vq::clock::tickCount();
+    QVERIFY(!vq::VerifiedSend(*link.channel, table, row, vq::TrigCmd.column, vq::TrigCmd[2], plan, record.sink()));
+    const quint32 elapsed = vq::clock::tickCount() - before;
+    QVERIFY(elapsed >= quint32(waits * vq::kVerifyWaitMs));
+    if (waits == 0) QVERIFY(elapsed < quint32(vq::kVerifyWaitMs));
+
+    QStringList expected;
+    for (int i = 0; i < sends; ++i) {
+        expected << QStringLiteral(":TRIG:SLOP 1");
+        if (i < queries) expected << QStringLiteral(":TRIG:SLOP?");
+    }
+    QTRY_COMPARE(link.received(), expected);
+    QCOMPARE(record.lines, QStringList(QList<QString>(logLines, QStringLiteral(":TRIG:SLOP 1"))));
+}
+
+void TestVerifiedSend::burstSetsAndRestoresTimeout() {
+    vq::SerialPort port;
+    vq::Ticker ticker(1200);
+    vq::LinkTiming timing{9600, 2};
+    vq::CommandChannel channel(port, ticker, timing);
+    channel.applyTimeout(1);
+    SinkRecord record;
+    int during = 0;
+    int clearsBefore = -1;
+    vq::sendBurst(channel, record.sink(), [&] {
+        during = port.timeout();
+        clearsBefore = record.clears;
+    });
+    QCOMPARE(during, 2 * vq::ShortTimeout(timing));
+    QCOMPARE(during, 1200);
+    QCOMPARE(clearsBefore, 1);
+    QCOMPARE(port.timeout(), vq::CmdTimeout(timing));
+}
+
+void TestVerifiedSend::burstRestoresTimeoutWhenSendsFail() {
+    vq::SerialPort port;
+    vq::Ticker ticker(1200);
+    vq::LinkTiming timing{19200, 1};
+    vq::CommandChannel channel(port, ticker, timing);
+    SinkRecord record;
+    QVERIFY_THROWS_EXCEPTION(vq::Failure, vq::sendBurst(channel, record.sink(), [&] {
+        SettingsTable table;
+        vq::VerifiedSend(channel, table, SettingsTable::kRows, 0, QStringLiteral(":X"), vq::kChannel1Plan,
+                         record.sink());
+    }));
+    QCOMPARE(port.timeout(), 600);
+}
+
+void TestVerifiedSend::burstWithoutBaudRateChangesNothing() {
+    vq::SerialPort port;
+    vq::Ticker ticker(1200);
+    vq::LinkTiming timing{0, 1};
+    vq::CommandChannel channel(port, ticker, timing);
+    channel.applyTimeout(777);
+    SinkRecord record;
+    bool ran = false;
+    QVERIFY_THROWS_EXCEPTION(vq::Failure, vq::sendBurst(channel, record.sink(), [&] { ran = true; }));
+    QVERIFY(!ran);
+    QCOMPARE(record.clears, 0);
+    QCOMPARE(port.timeout(), 777);
+}
+
+QTEST_MAIN(TestVerifiedSend)
+#include "test_verified_send.moc"

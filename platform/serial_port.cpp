@@ -277,7 +277,11 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent), d_(std::make_unique<I
             [this](QSerialPort::SerialPortError e) { d_->onError(e); });
 }
 
-SerialPort::~SerialPort() = default;
+SerialPort::~SerialPort() {
+    // Closing may raise the port's signals; they must not reach a half-destroyed adapter.
+    QObject::disconnect(&d_->port, nullptr, this, nullptr);
+    if (d_->port.isOpen()) d_->port.close();
+}
 
 void SerialPort::setBaudRate(int baud) {
     if (baud <= 0) throw Failure(kSource, QStringLiteral("Baud rate %1 is not usable").arg(baud));

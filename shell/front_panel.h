@@ -8,6 +8,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;

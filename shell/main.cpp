@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(300, &window, [&window, file] {
+        // Grabbed as soon as the event loop has shown and painted the window.
+        QTimer::singleShot(0, &window, [&window, file] {
             const bool saved = window.grab().save(file, "PNG");
             if (!saved) std::fprintf(stderr, "vq410: cannot write %s\n", qPrintable(file));
             window.close();

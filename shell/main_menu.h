@@ -5,6 +5,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QObject;
 
 namespace vq {
 

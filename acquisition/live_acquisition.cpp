@@ -12,6 +12,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace vq {
 namespace {
@@ -91,7 +92,8 @@ void LiveAcquisition::draw(int channel, const QByteArray& block, bool showText) 
         graph_.setPlotData(channel, traces_.SampleX.first(y.size()), y);
     } catch (const Failure&) {
     }
-    if (showText) txtMsg_.setPlainText(traceMessage(channel, y));
+    // Through the document: the same text, without the editor's own cursor and scroll work.
+    if (showText) txtMsg_.document()->setPlainText(traceMessage(channel, y));
 }
 
 void LiveAcquisition::cmdRunStop_Click() {

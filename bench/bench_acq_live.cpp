@@ -1,0 +1,127 @@
+// Live traces: from a block's last byte to its trace on screen, and how many
+// blocks a second the acquisition keeps up with against the simulator.
+#include "acquisition/live_acquisition.h"
+#include "acquisition/trace_state.h"
+#include "link/command_channel.h"
+#include "link/panel_state.h"
+#include "link/protocol.h"
+#include "link/timing.h"
+#include "platform/graph.h"
+#include "platform/serial_port.h"
+#include "platform/ticker.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+QString simProgram() {
+    const QString fromEnv = qEnvironmentVariable("VQ410_SIM");
+    if (!fromEnv.isEmpty()) return fromEnv;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vq410-sim");
+}
+
+QByteArray sineBlock(int phase) {
+    QByteArray block(vq::kBlockSize, '\0');
+    for (int k = 0; k < vq::kSampleCount; ++k) {
+        const auto v = quint16(qint16(std::lround(150 * std::sin((k + phase) / 32.0))));
+        block[vq::kHeaderSize + 2 * k] = char(v >> 8);
+        block[vq::kHeaderSize + 2 * k + 1] = char(v & 0xFF);
+    }
+    return block;
+}
+
+// The live acquisition with the controls it draws into, shown offscreen.
+struct LiveScreen {
+    vq::SerialPort port;
+    vq::Ticker tmDSO{1200};
+    vq::LinkTiming timing{19200, 1};
+    vq::CommandChannel channel{port, tmDSO, timing};
+    vq::TraceState traces;
+    vq::PanelState panel;
+    QWidget window;
+    vq::Graph* graph = new vq::Graph(&window);
+    QPlainTextEdit* txtMsg = new QPlainTextEdit(&window);
+    QPushButton* cmdRunStop = new QPushButton(QStringLiteral("Stop"), &window);
+    vq::LiveAcquisition live{channel, tmDSO, *graph, *txtMsg, *cmdRunStop, traces, panel,
+                             [](int i) { return QString::number(i); }};
+    LiveScreen() {
+        graph->setGeometry(0, 0, 800, 500);
+        txtMsg->setGeometry(0, 500, 800, 100);
+        window.resize(800, 600);
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+// Decode, plot, replot and the message box text of one delivered block.
+void BM_BlockToTrace(benchmark::State& state) {
+    LiveScreen s;
+    s.panel.setPosition(1, 0.5);
+    const QByteArray blocks[] = {sineBlock(0), sineBlock(40)};
+    int i = 0;
+    for (auto _ : state) {
+        s.port.setTag(QStringLiteral("1"));
+        s.live.DataReady(blocks[i ^= 1]);
+        s.graph->replotNow();
+    }
+}
+BENCHMARK(BM_BlockToTrace)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Blocks drawn per second against vq410-sim --fast, the tick shortened to 1 ms.
+void BM_BlocksPerSecond(benchmark::State& state) {
+    LiveScreen s;
+    QProcess sim;
+    sim.start(simProgram(), {QStringLiteral("--fast"), QStringLiteral("--exit-with-parent")});
+    if (!sim.waitForStarted(5000)) {
+        state.SkipWithError("vq410-sim did not start");
+        return;
+    }
+    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {}
+    s.port.setPortNumber(QString::fromLocal8Bit(sim.readLine()).trimmed());
+    s.port.setBaudRate(19200);
+    s.traces.ChannelOn = {true, true};
+
+    vq::Ticker fastTick(1);
+    QObject::connect(&fastTick, &vq::Ticker::tick, &s.live, &vq::LiveAcquisition::tmDSO_Timer);
+    qint64 blocks = 0;
+    QObject::connect(&s.port, &vq::SerialPort::dataReady, [&blocks] { ++blocks; });
+    double seconds = 0;
+    fastTick.setEnabled(true);
+    for (auto _ : state) {
+        const qint64 before = blocks;
+        QElapsedTimer t;
+        t.start();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        seconds += t.elapsed() / 1000.0;
+        state.SetIterationTime(t.elapsed() / 1000.0);
+        benchmark::DoNotOptimize(blocks - before);
+    }
+    fastTick.setEnabled(false);
+    state.counters["blocks_per_s"] = seconds > 0 ? blocks / seconds : 0;
+    sim.terminate();
+    if (!sim.waitForFinished(3000)) sim.kill();
+}
+BENCHMARK(BM_BlocksPerSecond)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

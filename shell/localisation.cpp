@@ -1,0 +1,131 @@
+#include "shell/localisation.h"
+
+#include "link/error_log.h"
+#include "platform/failure.h"
+#include "platform/text_file.h"
+#include "settings/settings_table.h"
+#include "shell/caption_text.h"
+
+namespace vq {
+namespace {
+
+// Message file lines end with CR LF (a bare LF is accepted), and a last line
+// without its line end still counts.
+QStringList messageLines(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    return lines;
+}
+
+QString joinNumbers(const QList<int>& numbers) {
+    QStringList texts;
+    for (int n : numbers) texts << QString::number(n);
+    return texts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QStringList builtInMessages() {
+    QStringList table{QStringLiteral("Do you want to quit?"),
+                      QStringLiteral("Standby"),
+                      QStringLiteral("Disconnect"),
+                      QStringLiteral("Connect"),
+                      QStringLiteral("Unused"),
+                      QStringLiteral("Run"),
+                      QStringLiteral("Stop"),
+                      QStringLiteral("Acquiring"),
+                      QStringLiteral("Stopped"),
+                      QStringLiteral("DSO not responding"),
+                      QStringLiteral("CH1 :"),
+                      QStringLiteral("CH2 :"),
+                      QStringLiteral("Time :")};
+    while (table.size() < kMessageTableSize) table << QString();
+    return table;
+}
+
+void LoadMsgTable(QStringList& table, const QString& path) {
+    table = builtInMessages();
+    QString text;
+    try {
+        text = textfile::read(path);
+    } catch (const Failure& failure) {
+        LogError(QStringLiteral("LoadMsgTable : ") + failure.description() +
+                     QStringLiteral("; the built-in messages are used"),
+                 failure.source());
+        return;
+    }
+    const QStringList lines = messageLines(text);
+    QList<int> withoutComma;
+    for (int k = 0; k < kMessageFileLines && k < lines.size(); ++k) {
+        const qsizetype comma = lines[k].indexOf(QLatin1Char(','));
+        if (comma < 0) withoutComma << k + 1;
+        else table[k] = lines[k].mid(comma + 1);
+    }
+    QStringList problems;
+    if (!withoutComma.isEmpty())
+        problems << QStringLiteral("no comma in line%1 %2")
+                        .arg(withoutComma.size() > 1 ? QStringLiteral("s") : QString(), joinNumbers(withoutComma));
+    if (lines.size() < kMessageFileLines)
+        problems << QStringLiteral("only %1 of %2 lines").arg(lines.size()).arg(kMessageFileLines);
+    if (!problems.isEmpty())
+        LogError(QStringLiteral("LoadMsgTable : %1: %2; the built-in texts stand for those entries")
+                     .arg(path, problems.join(QStringLiteral(", "))));
+}
+
+bool isOfferedLanguage(int language) { return language >= 1 && language <= 5; }
+
+QString languageFile(int language, const QString& extension) {
+    const QString number = isOfferedLanguage(language) ? QStringLiteral("la") + QString::number(language) : QString();
+    return QStringLiteral("dso_") + number + QLatin1Char('.') + extension;
+}
+
+int languageNumber(const SettingsTable& table) {
+    int language = 0;
+    return wholeNumber(table.cell(2, 12), language) ? language : 0;
+}
+
+void setLanguageNumber(SettingsTable& table, int language) { table.setCell(2, 12, QString::number(language)); }
+
+void LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder, const QString& captionFilePath) {
+    QString text;
+    try {
+        text = textfile::read(captionFilePath);
+    } catch (const Failure& failure) {
+        LogError(QStringLiteral("LoadAllCaptions : ") + failure.description() +
+                     QStringLiteral("; the captions stay as they are"),
+                 failure.source());
+        return;
+    }
+    const CaptionText captions(text);
+    QStringList withoutSection;
+    for (CaptionWindow* window : windowsInOrder)
+        if (window && !captions.applyTo(*window)) withoutSection << window->windowName();
+    if (!withoutSection.isEmpty())
+        LogError(QStringLiteral("LoadAllCaptions : %1 has no section for %2; their captions stay as they are")
+                     .arg(captionFilePath, withoutSection.join(QStringLiteral(", "))));
+}
+
+void loadLanguage(const SettingsTable& table, const QString& programFolder,
+                  const QList<CaptionWindow*>& windowsInOrder, QStringList& messages) {
+    const int language = languageNumber(table);
+    if (!isOfferedLanguage(language)) {
+        messages = builtInMessages();
+        LogError(QStringLiteral("LoadAllCaptions : language \"%1\" is not one of 1 to 5; the captions stay as "
+                                "they are and the built-in messages are used")
+                     .arg(table.cell(2, 12)));
+        return;
+    }
+    const QString base = programFolder + QLatin1Char('/');
+    LoadAllCaptions(windowsInOrder, base + languageFile(language, QStringLiteral("cap")));
+    LoadMsgTable(messages, base + languageFile(language, QStringLiteral("msg")));
+}
+
+void mnbLA_Click(int language, SettingsTable& table, const QString& programFolder,
+                 const QList<CaptionWindow*>& windowsInOrder, QStringList& messages) {
+    setLanguageNumber(table, language);
+    loadLanguage(table, programFolder, windowsInOrder, messages);
+}
+
+}  // namespace vq

@@ -1,0 +1,185 @@
+#include "../settings/log_capture.h"
+#include "fake_window.h"
+#include "shell/localisation.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList kWindowOrder{"frmDSO",    "frmAcq",    "frmChannel", "frmChDiv",   "frmCmd",  "frmDisplay",
+                               "frmErrLog", "frmFMeasure", "frmGraph", "frmLoad",    "frmMsg",  "frmRS232",
+                               "frmSave",   "frmSetup",  "frmTimeDiv", "frmTrig",    "frmVMeasure"};
+
+// The windows' captions as designed, which the English file gives unchanged.
+const QStringList kDesignedCaptions{
+    "VELNOR Digitizing Oscilloscope VQ-410", "Acquisition", "Channel Setup", "Volts/Div", "VQ-410 Command List",
+    "Display Setup", "Error Log", "Frequence Measure", "Graph Setup", "Load Waveform", "Message", "RS-232 Setup",
+    "Save Waveform", "Setup", "Time/Div", "Trigger", "Voltage Measure"};
+
+using WindowFactory = std::function<std::unique_ptr<vq::CaptionWindow>()>;
+
+// The real windows the shipped sections are checked against, by name. A
+// section that renames controls needs its window here.
+QMap<QString, WindowFactory> realWindows() { return {}; }
+
+QByteArray shipped(const QString& name) {
+    QFile file(QStringLiteral(VQ_DATA_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// UTF-8 without a byte order mark, every line ended by CR LF.
+QStringList checkedLines(const QByteArray& bytes, QString& problem) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError()) problem = QStringLiteral("not UTF-8");
+    else if (bytes.startsWith("\xEF\xBB\xBF")) problem = QStringLiteral("begins with a byte order mark");
+    else if (!text.endsWith(QStringLiteral("\r\n"))) problem = QStringLiteral("last line has no CR LF");
+    else if (text.count(QLatin1Char('\n')) != text.count(QStringLiteral("\r\n")))
+        problem = QStringLiteral("a line ends without CR");
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+struct Section {
+    QString window;
+    QString header;
+    QStringList lines;
+};
+
+QList<Section> sectionsOf(const QStringList& lines) {
+    QList<Section> sections;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("//"))) {
+            const QString name = line.mid(2).section(QLatin1Char(','), 0, 0).trimmed();
+            sections.append({QStringLiteral("frm") + name, line, {}});
+        } else if (!sections.isEmpty()) {
+            sections.last().lines << line;
+        }
+    }
+    return sections;
+}
+
+// The lines of a section that would rename nothing in the window: a line
+// names a control of the window after the one the previous line named.
+QStringList linesNotApplied(const vq::CaptionWindow& window, const QStringList& lines) {
+    qsizetype at = 0;
+    for (const QObject* control : window.captionControls()) {
+        if (at == lines.size()) break;
+        if (lines[at].count(QLatin1Char(',')) >= 2 &&
+            lines[at].trimmed().section(QLatin1Char(','), 0, 0) == control->objectName())
+            ++at;
+    }
+    return lines.mid(at);
+}
+
+}  // namespace
+
+class TestShippedFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void captionFileSections_data() { languages(); }
+    void captionFileSections();
+    void sectionsNameControlsInOrder_data() { languages(); }
+    void sectionsNameControlsInOrder();
+    void messageFiles_data() { languages(); }
+    void messageFiles();
+    void englishIsBuiltInAndTheSpareLanguageIsItsCopy();
+    void orderCheckFindsStrayLines();
+
+private:
+    static void languages() {
+        QTest::addColumn<int>("language");
+        for (int n = 1; n <= 5; ++n) QTest::addRow("dso_la%d", n) << n;
+    }
+};
+
+void TestShippedFiles::captionFileSections() {
+    QFETCH(int, language);
+    QString problem;
+    const QStringList lines = checkedLines(shipped(vq::languageFile(language, QStringLiteral("cap"))), problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QList<Section> sections = sectionsOf(lines);
+    QStringList windows;
+    for (const Section& s : sections) windows << s.window;
+    QCOMPARE(windows, kWindowOrder);
+
+    static const QRegularExpression header(QStringLiteral("^// (\\w+),([^,]+),(\\S(?:.*\\S)?)$"));
+    for (int i = 0; i < sections.size(); ++i) {
+        const QRegularExpressionMatch match = header.match(sections[i].header);
+        QVERIFY2(match.hasMatch(), qPrintable(sections[i].header));
+        QCOMPARE(match.captured(2), kDesignedCaptions[i]);
+        if (language == 1 || language == 5) QCOMPARE(match.captured(3), kDesignedCaptions[i]);
+    }
+}
+
+void TestShippedFiles::sectionsNameControlsInOrder() {
+    QFETCH(int, language);
+    QString problem;
+    const QStringList lines = checkedLines(shipped(vq::languageFile(language, QStringLiteral("cap"))), problem);
+    const QMap<QString, WindowFactory> factories = realWindows();
+    for (const Section& section : sectionsOf(lines)) {
+        if (section.lines.isEmpty()) continue;
+        QVERIFY2(factories.contains(section.window),
+                 qPrintable(section.window + QStringLiteral(" renames controls but is not among the real windows")));
+        const std::unique_ptr<vq::CaptionWindow> window = factories.value(section.window)();
+        const QStringList stray = linesNotApplied(*window, section.lines);
+        QVERIFY2(stray.isEmpty(), qPrintable(section.window + QStringLiteral(": ") + stray.join(QStringLiteral(" | "))));
+    }
+}
+
+void TestShippedFiles::messageFiles() {
+    QFETCH(int, language);
+    const QString name = vq::languageFile(language, QStringLiteral("msg"));
+    QString problem;
+    const QStringList lines = checkedLines(shipped(name), problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(lines.size(), vq::kMessageFileLines);
+    for (int k = 0; k < lines.size(); ++k) {
+        QVERIFY(lines[k].startsWith(QString::number(k) + QLatin1Char(',')));
+        QVERIFY(!lines[k].section(QLatin1Char(','), 1).trimmed().isEmpty());
+    }
+    LogCapture log;
+    QStringList table;
+    vq::LoadMsgTable(table, QStringLiteral(VQ_DATA_DIR "/") + name);
+    QVERIFY2(log.messages().isEmpty(), qPrintable(log.text()));
+    if (language >= 2 && language <= 4) {
+        // A translation, not the English texts again.
+        int english = 0;
+        for (int k = 0; k < vq::kMessageFileLines; ++k) english += table[k] == vq::builtInMessages()[k] ? 1 : 0;
+        QVERIFY(english < 3);
+    }
+}
+
+void TestShippedFiles::englishIsBuiltInAndTheSpareLanguageIsItsCopy() {
+    QStringList table;
+    vq::LoadMsgTable(table, QStringLiteral(VQ_DATA_DIR "/dso_la1.msg"));
+    QCOMPARE(table, vq::builtInMessages());
+    QCOMPARE(shipped(QStringLiteral("dso_la5.msg")), shipped(QStringLiteral("dso_la1.msg")));
+    QCOMPARE(shipped(QStringLiteral("dso_la5.cap")), shipped(QStringLiteral("dso_la1.cap")));
+    for (char byte : shipped(QStringLiteral("dso_la1.msg")) + shipped(QStringLiteral("dso_la1.cap")))
+        QVERIFY(uchar(byte) < 0x80);
+}
+
+void TestShippedFiles::orderCheckFindsStrayLines() {
+    FakeWindow window(QStringLiteral("frmTest"), QStringLiteral("Test"));
+    for (const char* name : {"cmdOK", "lblA", "lblA", "cmdCancel"})
+        window.add<QPushButton>(QString::fromLatin1(name), QStringLiteral("x"));
+    QVERIFY(linesNotApplied(window, {"cmdOK,x,y", "lblA,x,1", "lblA,x,2", "cmdCancel,x,z"}).isEmpty());
+    QCOMPARE(linesNotApplied(window, {"cmdOK,x,y", "cmdCancel,x,z", "lblA,x,1"}), QStringList{"lblA,x,1"});
+    QCOMPARE(linesNotApplied(window, {"cmdOK,x,y", "cmdNone,x,z"}), QStringList{"cmdNone,x,z"});
+    QCOMPARE(linesNotApplied(window, {"lblA,x,1", "lblA,x,2", "lblA,x,3"}), QStringList{"lblA,x,3"});
+    QCOMPARE(linesNotApplied(window, {"cmdOK,y"}), QStringList{"cmdOK,y"});
+}
+
+QTEST_MAIN(TestShippedFiles)
+#include "test_shipped_files.moc"

@@ -1,0 +1,75 @@
+// Loading one language's caption file and applying it to every window, as
+// start-up and each Language menu choice do. Target: well under 20 ms.
+#include "../tests/localisation/fake_window.h"
+#include "shell/caption_text.h"
+#include "shell/localisation.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char* const kWindows[] = {"frmDSO",   "frmAcq",  "frmChannel", "frmChDiv", "frmCmd",     "frmDisplay",
+                                "frmErrLog", "frmFMeasure", "frmGraph", "frmLoad", "frmMsg", "frmRS232",
+                                "frmSave",  "frmSetup", "frmTimeDiv", "frmTrig",  "frmVMeasure"};
+
+// Windows the size of the program's: a front panel of about a hundred
+// captioned controls and dialogs of a few dozen, control arrays among them.
+std::vector<std::unique_ptr<FakeWindow>> makeWindows() {
+    std::vector<std::unique_ptr<FakeWindow>> windows;
+    for (const char* name : kWindows) {
+        auto window = std::make_unique<FakeWindow>(QString::fromLatin1(name), QString::fromLatin1(name + 3));
+        const int controls = windows.empty() ? 100 : 30;
+        for (int i = 0; i < controls; ++i) {
+            const QString caption = QStringLiteral("Caption %1").arg(i);
+            if (i % 5 == 0) window->add<QLabel>(QStringLiteral("lblArray"), caption);
+            else if (i % 3 == 0) window->add<QCheckBox>(QStringLiteral("cb%1").arg(i), caption);
+            else window->add<QPushButton>(QStringLiteral("cmd%1").arg(i), caption);
+        }
+        windows.push_back(std::move(window));
+    }
+    return windows;
+}
+
+void BM_LoadAllCaptions(benchmark::State& state) {
+    auto windows = makeWindows();
+    QList<vq::CaptionWindow*> order;
+    QString file;
+    for (auto& w : windows) {
+        order << w.get();
+        file += vq::DumpCaptions(*w);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dso_la3.cap"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the caption file");
+        return;
+    }
+    out.write(file.toUtf8());
+    out.close();
+    for (auto _ : state) vq::LoadAllCaptions(order, path);
+    state.counters["lines"] = double(file.count(QLatin1Char('\n')));
+}
+BENCHMARK(BM_LoadAllCaptions)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

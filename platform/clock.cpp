@@ -31,6 +31,8 @@ quint32 tickCount() {
     return quint32(quint64(std::llround(instance().nowMs())) & 0xFFFFFFFFu);
 }
 
+quint32 realTickCount() { return quint32(quint64(instance().real.elapsed()) & 0xFFFFFFFFu); }
+
 void setTimeScale(double factor) {
     auto& c = instance();
     if (!(factor > 0.0)) factor = 1.0;

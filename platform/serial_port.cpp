@@ -177,7 +177,7 @@ void SerialPort::Impl::pump() {
 }
 
 void SerialPort::Impl::expire() {
-    const quint32 now = clock::tickCount();
+    const quint32 now = clock::realTickCount();
     if (drainLeft > 0 && passed(now, drainDeadline)) drainLeft = 0;
     // A block the line has been silent about for too long will not come whole.
     if (block == Block::Receiving && passed(now, blockDeadline)) {
@@ -188,7 +188,7 @@ void SerialPort::Impl::expire() {
 
 void SerialPort::Impl::route(const QByteArray& bytes) {
     expire();
-    const quint32 now = clock::tickCount();
+    const quint32 now = clock::realTickCount();
     qsizetype pos = 0;
     if (drainLeft > 0) {
         const qsizetype take = std::min<qsizetype>(drainLeft, bytes.size());
@@ -210,7 +210,7 @@ void SerialPort::Impl::abandonBlock() {
     expire();
     if (block == Block::Receiving) {
         drainLeft += blockCount - blockBytes.size();
-        drainDeadline = clock::tickCount() + quint32(transferMs(drainLeft) + timeoutMs);
+        drainDeadline = clock::realTickCount() + quint32(transferMs(drainLeft) + timeoutMs);
     }
     block = Block::Idle;
     blockBytes.clear();
@@ -356,10 +356,10 @@ void SerialPort::write(const QByteArray& bytes) {
     const auto done = qScopeGuard([this] { --d_->busy; });
     if (d_->port.write(bytes) != bytes.size())
         throw Failure(kSource, QStringLiteral("Cannot write to %1: %2").arg(d_->device, d_->port.errorString()));
-    const quint32 deadline = clock::tickCount() + quint32(d_->transferMs(bytes.size()) + d_->timeoutMs);
+    const quint32 deadline = clock::realTickCount() + quint32(d_->transferMs(bytes.size()) + d_->timeoutMs);
     d_->port.waitForBytesWritten(0);
     while (d_->open() && d_->port.bytesToWrite() > 0) {
-        if (passed(clock::tickCount(), deadline))
+        if (passed(clock::realTickCount(), deadline))
             throw Failure(kSource, QStringLiteral("Writing to %1 did not finish").arg(d_->device));
         d_->waitSlice();
         if (d_->open() && d_->port.bytesToWrite() > 0) d_->port.waitForBytesWritten(0);
@@ -374,7 +374,7 @@ QByteArray SerialPort::read() {
     ++d_->busy;
     const auto done = qScopeGuard([this] { --d_->busy; });
     d_->pump();
-    quint32 deadline = clock::tickCount() + quint32(d_->timeoutMs);
+    quint32 deadline = clock::realTickCount() + quint32(d_->timeoutMs);
     for (;;) {
         d_->expire();
         const qsizetype end = d_->held.indexOf('\n');
@@ -387,7 +387,7 @@ QByteArray SerialPort::read() {
             d_->finishHangUp();
             d_->requireOpen();
         }
-        const quint32 now = clock::tickCount();
+        const quint32 now = clock::realTickCount();
         // Bytes of an abandoned block come first; the reply's time starts after them.
         if (d_->drainLeft > 0 && passed(deadline, now + quint32(d_->timeoutMs)))
             deadline = now + quint32(d_->timeoutMs);
@@ -405,7 +405,7 @@ void SerialPort::startBlockRead(int count) {
     d_->abandonBlock();
     d_->block = Impl::Block::Receiving;
     d_->blockCount = count;
-    d_->blockDeadline = clock::tickCount() + quint32(d_->transferMs(count) + d_->timeoutMs);
+    d_->blockDeadline = clock::realTickCount() + quint32(d_->transferMs(count) + d_->timeoutMs);
     // Bytes that came after the request was written are the block's start.
     d_->route(std::exchange(d_->held, QByteArray()));
 }

@@ -32,7 +32,14 @@ void write(const QString& path, const QString& text) {
     if (!file.open(QIODevice::WriteOnly))
         throw Failure(kSource, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A failed flush (full disk, size limit) must cancel the save: Qt would
+    // otherwise still rename the cut-off temporary file over the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw Failure(kSource, QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    }
+    if (!file.commit())
         throw Failure(kSource, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 

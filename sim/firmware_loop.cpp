@@ -54,8 +54,16 @@ void FirmwareLoop::run() {
 void FirmwareLoop::lingerUntilRead() {
     // Closing the master discards what the program has not read yet; a hang-up
     // comes after the replies sent before it, as on a real line.
-    const auto deadline = Clock::now() + std::chrono::seconds(2);
-    while (port_.unreadByProgram() > 0 && Clock::now() < deadline) {
+    // The kernel moves written bytes to the program's side a moment later, so
+    // the line must have stayed empty for a while before it counts as read.
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(2);
+    auto emptySince = start;
+    for (auto now = start; now < deadline; now = Clock::now()) {
+        if (port_.unreadByProgram() > 0)
+            emptySince = now;
+        else if (now - emptySince >= std::chrono::milliseconds(100))
+            return;
         pollfd stop{stopFd_, POLLIN, 0};
         if (poll(&stop, 1, 10) > 0) return;
     }

@@ -84,8 +84,9 @@ void TestConnect::channel2NullEndsAfterTimeBase() {
     rig.openLine();
     rig.knobChan2->setPosition(3);
     QCOMPARE(rig.lblChan2->text(), QString("20.00 mV"));
-    const qsizetype mark = sim.mark() + 1;
-    QVERIFY(sim.waitForLines(mark));
+    // The knob's own command logged first, so the mark falls after it.
+    QVERIFY(sim.waitForLine(QStringLiteral(":CHAN2:SCAL 2E-2")));
+    const qsizetype mark = sim.mark();
     rig.cmdStart->click();
 
     // "Null" is shown, matches no row and leaves the knob; its offset is never asked.

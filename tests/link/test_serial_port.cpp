@@ -35,10 +35,11 @@ struct Rig {
         port.startBlockRead(kBlockSize);
     }
     // Waits in program time for the next block; an empty array when none came.
-    QByteArray nextBlock(int programMs = 3000) {
+    // Waits up to `realMs` of real time: the line's own time-outs do not follow the program clock.
+    QByteArray nextBlock(int realMs = 3000) {
         const int before = int(blocks.size());
-        const quint32 start = clock::tickCount();
-        while (blocks.size() == before && quint32(clock::tickCount() - start) < quint32(programMs)) Delay(5);
+        const quint32 start = clock::realTickCount();
+        while (blocks.size() == before && quint32(clock::realTickCount() - start) < quint32(realMs)) Delay(5);
         return blocks.size() > before ? blocks.last().at(0).toByteArray() : QByteArray();
     }
 };
@@ -128,11 +129,11 @@ private slots:
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
         rig.requestBlock(1);
-        QCOMPARE(rig.nextBlock(2500), QByteArray());
+        QCOMPARE(rig.nextBlock(1400), QByteArray());
         // Silent past the block's transfer time plus the time-out: given up, not pending forever.
         QVERIFY(!rig.port.blockPending());
         rig.requestBlock(1);
-        QCOMPARE(rig.nextBlock(2500), QByteArray());
+        QCOMPARE(rig.nextBlock(1400), QByteArray());
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
         QCOMPARE(rig.blocks.size(), 0);
     }

@@ -1,0 +1,165 @@
+// The real main window against the simulator: connect, watch both channels,
+// measure with time cursors, disconnect; the instrument switched off or
+// hanging up.
+
+#include "../link/test_support.h"
+#include "acquisition/connection_controls.h"
+#include "acquisition/trace_state.h"
+#include "platform/clock.h"
+#include "platform/graph.h"
+#include "platform/indicator.h"
+#include "platform/knob.h"
+#include "shell/frm_dso.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vq;
+using vq::test::Sim;
+
+namespace {
+
+constexpr double kTimeScale = 10.0;
+
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        const QDir shipped(qEnvironmentVariable("VQ410_BUILD_BIN"));
+        for (const QString& name : shipped.entryList({QStringLiteral("*.dso"), QStringLiteral("dso_*")}, QDir::Files))
+            QFile::copy(shipped.filePath(name), dir_.filePath(name));
+        qputenv("VQ410_HOME", dir_.path().toLocal8Bit());
+    }
+    QByteArray read(const QString& name) const {
+        QFile f(dir_.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The simulator behind COM2, as the shipped setup names it.
+void pointCom2At(const Sim& sim) { qputenv("VQ410_COM2", sim.path().toLocal8Bit()); }
+
+QByteArrayList linesOf(const QByteArray& log) {
+    QByteArrayList lines = log.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QByteArray& l : lines) l.chop(l.endsWith('\r') ? 1 : 0);
+    return lines;
+}
+
+}  // namespace
+
+class TestMainWindowLive : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { clock::setTimeScale(kTimeScale); }
+    void connectWatchMeasureDisconnect();
+    void instrumentSwitchedOffShowsNoAnswer();
+    void hangUpIsLoggedOnceAndShownStopped();
+};
+
+void TestMainWindowLive::connectWatchMeasureDisconnect() {
+    ProgramFolder folder;
+    Sim sim;
+    VQ_REQUIRE_SIM(sim);
+    pointCom2At(sim);
+    FrmDSO w;
+    FrontPanel& p = w.panel();
+    w.resize(1200, 760);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    p.cmdStart->click();
+    QVERIFY(w.panelState().Connected);
+    QVERIFY(w.acquisitionTimer().isEnabled());
+    QCOMPARE(p.spConnect->fillColor(), QColor(0, 255, 0));
+    QCOMPARE(p.lblConnect->text(), w.messages().value(7));
+    QCOMPARE(p.cmdStart->text(), w.messages().value(2));
+    QVERIFY(p.lblTest->isHidden());
+    // The knobs jumped to the instrument's scales.
+    QCOMPARE(p.lblChan1->text(), QStringLiteral("1.000 V"));
+    QCOMPARE(p.knobChan1->position(), 8);
+    QCOMPARE(p.lblTime->text(), QStringLiteral("500.0 us"));
+    QCOMPARE(p.knobTime->position(), 16);
+
+    p.cbCh2->click();
+    QCOMPARE(w.channel().timing().ChannelCount, qint16(2));
+    w.traces().Ch1Block.clear();
+    w.traces().Ch2Block.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.traces().Ch1Block.isEmpty() && !w.traces().Ch2Block.isEmpty(), 15000);
+    QCOMPARE(p.graphDSO->plotData(1).size(), 500);
+    QCOMPARE(p.graphDSO->plotData(2).size(), 500);
+
+    p.opTime->click();
+    QCOMPARE(p.graphDSO->axisCaption(Graph::Axis::X),
+             QStringLiteral("P1 = 0.00(usec),P2 = 500.00(usec)   Diff T = -500.00(usec)"));
+    p.graphDSO->replotNow();
+    const QString out = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());
+    QVERIFY(w.grab().save(out + QStringLiteral("/main_window_live.png")));
+
+    // The second press stops acquisition and hands the front panel back.
+    p.cmdStart->click();
+    QVERIFY(!w.panelState().Connected);
+    QVERIFY(!w.acquisitionTimer().isEnabled());
+    QCOMPARE(p.spConnect->fillColor(), QColor(255, 0, 0));
+    QCOMPARE(p.lblConnect->text(), w.messages().value(8));
+    QCOMPARE(p.cmdStart->text(), w.messages().value(3));
+    QVERIFY(!w.channel().PanelLocked());
+    QTRY_COMPARE_WITH_TIMEOUT(linesOf(sim.log()).value(linesOf(sim.log()).size() - 1), QByteArray(":SYST:UNL"), 5000);
+    const QByteArrayList lines = linesOf(sim.log());
+    QByteArrayList queries;
+    for (const QByteArray& l : lines)
+        if (l.endsWith('?')) queries.append(l);
+    QCOMPARE(queries.mid(0, 5), (QByteArrayList{":CHAN1:SCAL?", ":CHAN2:SCAL?", ":TIM:SCAL?", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
+    QCOMPARE(lines.count(":SYST:UNL"), 1);
+    QVERIFY(w.errorLog().text().isEmpty());
+}
+
+void TestMainWindowLive::instrumentSwitchedOffShowsNoAnswer() {
+    ProgramFolder folder;
+    Sim sim({QStringLiteral("--fault"), QStringLiteral("silent")});
+    VQ_REQUIRE_SIM(sim);
+    pointCom2At(sim);
+    FrmDSO w;
+    w.show();
+    const QString buttonBefore = w.panel().cmdStart->text();
+    w.panel().cmdStart->click();
+    QVERIFY(!w.panelState().Connected);
+    QVERIFY(!w.acquisitionTimer().isEnabled());
+    QCOMPARE(w.panel().lblConnect->text(), w.messages().value(9));
+    QCOMPARE(w.panel().cmdStart->text(), buttonBefore);
+    QCOMPARE(w.panel().spConnect->fillColor(), QColor(0, 0, 255));
+    QVERIFY(w.panel().lblTest->isHidden());
+    QVERIFY2(w.errorLog().text().isEmpty(), qPrintable(w.errorLog().text()));
+}
+
+void TestMainWindowLive::hangUpIsLoggedOnceAndShownStopped() {
+    ProgramFolder folder;
+    Sim sim({QStringLiteral("--fault"), QStringLiteral("hangup-after=10")});
+    VQ_REQUIRE_SIM(sim);
+    pointCom2At(sim);
+    FrmDSO w;
+    w.show();
+    w.panel().cmdStart->click();
+    QVERIFY(w.panelState().Connected);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.waitForExit(0), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.acquisitionTimer().isEnabled(), 15000);
+    QTest::qWait(300);
+    // One logged failure, a window that no longer claims to acquire.
+    QVERIFY2(w.errorLog().text().count(QStringLiteral("\r\n")) == 1, qPrintable(w.errorLog().text()));
+    QCOMPARE(w.panel().spConnect->fillColor(), QColor(255, 0, 0));
+    QCOMPARE(w.panel().lblConnect->text(), w.messages().value(8));
+    QCOMPARE(w.panel().cmdStart->text(), w.messages().value(3));
+    QVERIFY(!w.port().isOpen());
+    QCOMPARE(folder.read(QStringLiteral("dso.err")).count("\r\n"), 1);
+}
+
+QTEST_MAIN(TestMainWindowLive)
+#include "test_main_window_live.moc"

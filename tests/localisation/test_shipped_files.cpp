@@ -1,5 +1,9 @@
 #include "../settings/log_capture.h"
 #include "fake_window.h"
+#include "link/connection.h"
+#include "program_folder.h"
+#include "shell/caption_text.h"
+#include "shell/frm_dso.h"
 #include "shell/localisation.h"
 
 #include <QFile>
@@ -29,12 +33,18 @@ using WindowFactory = std::function<std::unique_ptr<vq::CaptionWindow>()>;
 
 // The real windows the shipped sections are checked against, by name. A
 // section that renames controls needs its window here.
-QMap<QString, WindowFactory> realWindows() { return {}; }
+QMap<QString, WindowFactory> realWindows() {
+    static const ProgramFolder folder;  // the main window reads its start-up files from there
+    return {{QStringLiteral("frmDSO"), [] { return std::unique_ptr<vq::CaptionWindow>(new vq::FrmDSO); }}};
+}
 
 QByteArray shipped(const QString& name) {
     QFile file(QStringLiteral(VQ_DATA_DIR "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The caption a control line gives: everything after its second comma.
+QString captionOfLine(const QString& line) { return line.trimmed().section(QLatin1Char(','), 2); }
 
 // UTF-8 without a byte order mark, every line ended by CR LF.
 QStringList checkedLines(const QByteArray& bytes, QString& problem) {
@@ -91,6 +101,8 @@ private slots:
     void captionFileSections();
     void sectionsNameControlsInOrder_data() { languages(); }
     void sectionsNameControlsInOrder();
+    void languageEntriesAndSlideCaptions_data() { languages(); }
+    void languageEntriesAndSlideCaptions();
     void messageFiles_data() { languages(); }
     void messageFiles();
     void englishIsBuiltInAndTheSpareLanguageIsItsCopy();
@@ -134,6 +146,46 @@ void TestShippedFiles::sectionsNameControlsInOrder() {
         const std::unique_ptr<vq::CaptionWindow> window = factories.value(section.window)();
         const QStringList stray = linesNotApplied(*window, section.lines);
         QVERIFY2(stray.isEmpty(), qPrintable(section.window + QStringLiteral(": ") + stray.join(QStringLiteral(" | "))));
+
+        // Applied, every line's control shows the line's caption.
+        QVERIFY(vq::LoadCaptions(*window, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        QCOMPARE(window->windowCaption(), captionOfLine(section.header.mid(2)));
+        qsizetype at = 0;
+        for (const QObject* control : window->captionControls()) {
+            if (at == section.lines.size()) break;
+            if (section.lines[at].section(QLatin1Char(','), 0, 0) != control->objectName()) continue;
+            QCOMPARE(vq::captionOf(control), captionOfLine(section.lines[at]));
+            ++at;
+        }
+        QCOMPARE(at, section.lines.size());
+    }
+}
+
+void TestShippedFiles::languageEntriesAndSlideCaptions() {
+    QFETCH(int, language);
+    QString problem;
+    const QStringList lines = checkedLines(shipped(vq::languageFile(language, QStringLiteral("cap"))), problem);
+    const Section main = sectionsOf(lines).value(0);
+    QCOMPARE(main.window, QStringLiteral("frmDSO"));
+    QStringList entries;
+    QStringList slides;
+    for (const QString& line : main.lines) {
+        if (line.startsWith(QStringLiteral("mnbLA"))) entries << captionOfLine(line);
+        if (line.startsWith(QStringLiteral("slide"))) slides << captionOfLine(line);
+    }
+    // Each language under its own name, so a user lost in another language still finds theirs.
+    const QStringList builtIn{"English", "Chinese", "Franch", "Russian", "yuewry"};
+    const QStringList ownNames{"English", "中文", "Français", "Русский", "yuewry"};
+    QCOMPARE(entries, language == 1 || language == 5 ? builtIn : ownNames);
+
+    // The program rebuilds a slide's caption from the text up to its first ":".
+    static const QRegularExpression pattern(QStringLiteral("^([^:]*\\S) : 0\\.00 (V|Div)$"));
+    QCOMPARE(slides.size(), 4);
+    for (const QString& caption : slides) {
+        const QRegularExpressionMatch match = pattern.match(caption);
+        QVERIFY2(match.hasMatch(), qPrintable(caption));
+        QCOMPARE(vq::slideCaptionFor(caption, -1.5, QStringLiteral(" Div")),
+                 match.captured(1) + QStringLiteral(" : -1.50 Div"));
     }
 }
 

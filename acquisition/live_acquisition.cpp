@@ -10,7 +10,7 @@
 #include "platform/graph.h"
 #include "platform/ticker.h"
 
-#include <QPlainTextEdit>
+#include "platform/text_box.h"
 #include <QPushButton>
 #include <QTextDocument>
 
@@ -23,7 +23,7 @@ constexpr int kRunMessage = 6;
 }  // namespace
 
 LiveAcquisition::LiveAcquisition(CommandChannel& channel, Ticker& tmDSO, Graph& graphDSO,
-                                 QPlainTextEdit& txtMsg, QPushButton& cmdRunStop, TraceState& traces,
+                                 TextBox& txtMsg, QPushButton& cmdRunStop, TraceState& traces,
                                  const PanelState& panel, MessageText message, QObject* parent)
     : QObject(parent), channel_(channel), graph_(graphDSO), txtMsg_(txtMsg), cmdRunStop_(cmdRunStop),
       traces_(traces), panel_(panel), message_(std::move(message)) {
@@ -93,7 +93,7 @@ void LiveAcquisition::draw(int channel, const QByteArray& block, bool showText) 
     } catch (const Failure&) {
     }
     // Through the document: the same text, without the editor's own cursor and scroll work.
-    if (showText) txtMsg_.document()->setPlainText(traceMessage(channel, y));
+    if (showText) txtMsg_.setPlainText(traceMessage(channel, y));
 }
 
 void LiveAcquisition::cmdRunStop_Click() {

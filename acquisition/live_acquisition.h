@@ -4,13 +4,13 @@
 
 #include <QObject>
 
-class QPlainTextEdit;
 class QPushButton;
 
 namespace vq {
 
 class CommandChannel;
 class Graph;
+class TextBox;
 class Ticker;
 struct PanelState;
 struct TraceState;
@@ -20,7 +20,7 @@ struct TraceState;
 class LiveAcquisition : public QObject {
     Q_OBJECT
 public:
-    LiveAcquisition(CommandChannel& channel, Ticker& tmDSO, Graph& graphDSO, QPlainTextEdit& txtMsg,
+    LiveAcquisition(CommandChannel& channel, Ticker& tmDSO, Graph& graphDSO, TextBox& txtMsg,
                     QPushButton& cmdRunStop, TraceState& traces, const PanelState& panel,
                     MessageText message, QObject* parent = nullptr);
 
@@ -38,7 +38,7 @@ private:
 
     CommandChannel& channel_;
     Graph& graph_;
-    QPlainTextEdit& txtMsg_;
+    TextBox& txtMsg_;
     QPushButton& cmdRunStop_;
     TraceState& traces_;
     const PanelState& panel_;

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPlainTextEdit>
+#include "platform/text_box.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -50,7 +50,7 @@ struct LiveScreen {
     vq::PanelState panel;
     QWidget window;
     vq::Graph* graph = new vq::Graph(&window);
-    QPlainTextEdit* txtMsg = new QPlainTextEdit(&window);
+    vq::TextBox* txtMsg = new vq::TextBox(&window);
     QPushButton* cmdRunStop = new QPushButton(QStringLiteral("Stop"), &window);
     vq::LiveAcquisition live{channel, tmDSO, *graph, *txtMsg, *cmdRunStop, traces, panel,
                              [](int i) { return QString::number(i); }};
@@ -63,7 +63,7 @@ struct LiveScreen {
     }
 };
 
-// Decode, plot, replot and the message box text of one delivered block.
+// Decode, plot, replot, the message box text and the repaint of one delivered block.
 void BM_BlockToTrace(benchmark::State& state) {
     LiveScreen s;
     s.panel.setPosition(1, 0.5);
@@ -72,7 +72,8 @@ void BM_BlockToTrace(benchmark::State& state) {
     for (auto _ : state) {
         s.port.setTag(QStringLiteral("1"));
         s.live.DataReady(blocks[i ^= 1]);
-        s.graph->replotNow();
+        // The window's repaint of the new trace and text runs in the event loop.
+        QApplication::processEvents();
     }
 }
 BENCHMARK(BM_BlockToTrace)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -72,6 +72,7 @@ struct PlotStyle {
 struct Graph::Impl {
     QCustomPlot* plot = nullptr;
     std::array<QCPGraph*, kPlotCount> graphs{};
+    QCPLayer* traces = nullptr;
     std::array<PlotStyle, kPlotCount> styles{};
     std::array<CursorItems, kCursorCount> cursors{};
     QCPItemRect* frame = nullptr;
@@ -216,8 +217,15 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
     setAxisCaption(Axis::X, QStringLiteral("Time"));
     d_->applyTextColors();
 
+    // The traces get a paint buffer of their own, so a new block redraws them
+    // alone, not the graticule, axes and captions; cursors draw above them.
+    plot->addLayer(QStringLiteral("traces"), plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    d_->traces = plot->layer(QStringLiteral("traces"));
+    d_->traces->setMode(QCPLayer::lmBuffered);
+    plot->addLayer(QStringLiteral("cursors"), d_->traces, QCustomPlot::limAbove);
     for (int i = 0; i < kPlotCount; ++i) {
         QCPGraph* g = plot->addGraph(plot->xAxis, plot->yAxis);
+        g->setLayer(d_->traces);
         g->setName(kPlotNames[i]);
         g->setAdaptiveSampling(false);
         d_->graphs[i] = g;
@@ -241,10 +249,12 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
         c.vertical = new QCPItemStraightLine(plot);
         c.horizontal = new QCPItemStraightLine(plot);
         for (QCPItemStraightLine* line : {c.vertical, c.horizontal}) {
+            line->setLayer(QStringLiteral("cursors"));
             line->setPen(pen);
             line->setSelectable(false);
         }
         c.label = new QCPItemText(plot);
+        c.label->setLayer(QStringLiteral("cursors"));
         c.label->setText(QString::number(i + 1));
         c.label->setColor(kCursorColors[i]);
         c.label->setPadding(QMargins(3, 1, 3, 1));
@@ -335,7 +345,7 @@ void Graph::setPlotData(int index, const QVector<double>& x, const QVector<doubl
     }
     const bool sorted = std::is_sorted(x.begin(), x.end());
     d_->graphs[index - 1]->setData(x, y, sorted);
-    d_->plot->replot(QCustomPlot::rpQueuedReplot);
+    d_->traces->replot();
 }
 
 void Graph::setPlotData(int index, const QVector<double>& y) {

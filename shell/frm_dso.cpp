@@ -17,7 +17,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include "platform/text_box.h"
 #include <QPushButton>
 
 namespace vq {

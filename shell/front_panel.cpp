@@ -14,7 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include "platform/text_box.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -66,9 +66,7 @@ Slide* slide(const char* name, const char* caption, double minimum, double maxim
 void FrontPanel::build(QWidget* central) {
     graphDSO = named<Graph>("graphDSO");
     graphDSO->setMinimumSize(640, 420);
-    txtMsg = named<QPlainTextEdit>("txtMsg");
-    txtMsg->setReadOnly(true);
-    txtMsg->setMaximumBlockCount(200);
+    txtMsg = named<TextBox>("txtMsg");
     txtMsg->setFixedHeight(64);
 
     cmdStart = button("cmdStart", "Connect");

@@ -9,7 +9,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QObject;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -21,12 +20,13 @@ class Indicator;
 class Knob;
 class LockSwitch;
 class Slide;
+class TextBox;
 
 // The controls of the main window, laid out as an instrument front panel.
 // Every control carries its objectName as caption files address it.
 struct FrontPanel {
     Graph* graphDSO = nullptr;
-    QPlainTextEdit* txtMsg = nullptr;
+    TextBox* txtMsg = nullptr;
 
     QPushButton* cmdStart = nullptr;
     Indicator* spConnect = nullptr;

@@ -25,7 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include "platform/text_box.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -120,7 +120,7 @@ struct Rig {
 
     QWidget window;
     vq::Graph* graphDSO = new vq::Graph(&window);
-    QPlainTextEdit* txtMsg = new QPlainTextEdit(&window);
+    vq::TextBox* txtMsg = new vq::TextBox(&window);
     QPushButton* cmdStart = new QPushButton(QStringLiteral("Connect"), &window);
     vq::Indicator* spConnect = new vq::Indicator(&window);
     QLabel* lblConnect = new QLabel(message(1), &window);

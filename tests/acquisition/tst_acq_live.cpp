@@ -125,8 +125,8 @@ void TestLive::shortBlockDrawsOnlyItsSamples() {
     QCOMPARE(rig.traces.Ch1Block, block);
     QCOMPARE(plotY(*rig.graphDSO, 1), (QVector<double>{25, 15, 25}));
     QCOMPARE(rig.graphDSO->plotData(1).first().x(), -250.0);
-    // The text box keeps line ends as LF.
-    QCOMPARE(rig.txtMsg->toPlainText(), QString("1,25,15,25\n"));
+    // The text is kept exactly, CR LF included.
+    QCOMPARE(rig.txtMsg->toPlainText(), QString("1,25,15,25\r\n"));
     QVERIFY(rig.log.messages().isEmpty());
 }
 

@@ -1,0 +1,112 @@
+#include "platform/text_box.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace vq {
+
+TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    setFont(fixed);
+    const QFontMetrics metrics(fixed);
+    charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    lineHeight_ = std::max(1, metrics.lineSpacing());
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+}
+
+QSize TextBox::sizeHint() const { return {80 * charWidth_, 4 * lineHeight_ + 2 * frameWidth()}; }
+
+void TextBox::setPlainText(const QString& text) {
+    text_ = text;
+    relayout();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void TextBox::appendPlainText(const QString& text) {
+    if (!text_.isEmpty() && !text_.endsWith(QLatin1Char('\n'))) text_ += QStringLiteral("\r\n");
+    text_ += text;
+    relayout();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    viewport()->update();
+}
+
+// Two pixels of margin on each side; a partly visible character is never drawn.
+int TextBox::columns() const { return std::max(1, (viewport()->width() - 4) / charWidth_); }
+
+// Splits the text at its line ends (CR LF, LF or CR) and wraps each line at
+// the box's width in whole characters.
+void TextBox::relayout() {
+    rows_.clear();
+    const int width = columns();
+    const qsizetype n = text_.size();
+    const auto isLineEnd = [this](qsizetype i) { return text_[i] == QLatin1Char('\r') || text_[i] == QLatin1Char('\n'); };
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        while (end < n && !isLineEnd(end)) ++end;
+        if (end == start) rows_.append({start, 0});
+        for (qsizetype s = start; s < end; s += width) rows_.append({s, std::min<qsizetype>(width, end - s)});
+        if (end >= n) break;
+        const bool crlf = text_[end] == QLatin1Char('\r') && end + 1 < n && text_[end + 1] == QLatin1Char('\n');
+        start = end + (crlf ? 2 : 1);
+        if (start >= n) break;  // a final line end opens no further row
+    }
+    const int visibleRows = std::max(1, viewport()->height() / lineHeight_);
+    verticalScrollBar()->setRange(0, std::max<int>(0, int(rows_.size()) - visibleRows));
+    verticalScrollBar()->setPageStep(visibleRows);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+void TextBox::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const QFontMetrics metrics(font());
+    const int first = verticalScrollBar()->value();
+    const int visibleRows = viewport()->height() / lineHeight_ + 1;
+    for (int r = 0; r < visibleRows && first + r < rows_.size(); ++r) {
+        const Row& row = rows_[first + r];
+        painter.drawText(2, r * lineHeight_ + metrics.ascent(), text_.mid(row.start, row.length));
+    }
+}
+
+void TextBox::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+QStringList TextBox::rows() const {
+    QStringList out;
+    for (const Row& row : rows_) out.append(text_.mid(row.start, row.length));
+    return out;
+}
+
+void TextBox::copyAll() const { QApplication::clipboard()->setText(text_); }
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copyAll();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addAction(tr("Copy All"), this, &TextBox::copyAll)->setEnabled(!text_.isEmpty());
+    menu.exec(event->globalPos());
+}
+
+}  // namespace vq

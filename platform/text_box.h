@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <QStringList>
+
+namespace vq {
+
+// A read-only multi-line text box for long machine-made text, such as a
+// waveform's 500 values on one line. It wraps at character cells of a fixed
+// pitch font and lays out only what is visible, so replacing its text many
+// times a second costs next to nothing. Ctrl+C and the context menu copy the
+// whole text.
+class TextBox : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    QString toPlainText() const { return text_; }
+    void setPlainText(const QString& text);
+    void appendPlainText(const QString& text);
+    void clear() { setPlainText(QString()); }
+
+    // The text as laid out: one entry per displayed row.
+    QStringList rows() const;
+    // Whole characters that fit on one row.
+    int columns() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Row {
+        qsizetype start;
+        qsizetype length;
+    };
+    void relayout();
+    void copyAll() const;
+
+    QString text_;
+    QList<Row> rows_;
+    int charWidth_ = 1;
+    int lineHeight_ = 1;
+};
+
+}  // namespace vq

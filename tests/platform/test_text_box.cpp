@@ -1,0 +1,74 @@
+// The message box: exact text, rows wrapped at whole characters, copy.
+
+#include "platform/text_box.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QtTest>
+
+using vq::TextBox;
+
+class TestTextBox : public QObject {
+    Q_OBJECT
+private slots:
+    void keepsTextExactlyAndWrapsLongLines();
+    void lineEndsStartRows();
+    void copyTakesTheWholeText();
+};
+
+void TestTextBox::keepsTextExactlyAndWrapsLongLines() {
+    TextBox box;
+    box.resize(300, 80);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const int width = box.columns();
+    QVERIFY(width > 5);
+    QString line;
+    for (int k = 0; k < 500; ++k) line += QStringLiteral(",%1").arg(k % 50 - 25);
+    const QString text = QStringLiteral("1") + line + QStringLiteral("\r\n");
+    box.setPlainText(text);
+    QCOMPARE(box.toPlainText(), text);
+    const QStringList rows = box.rows();
+    QCOMPARE(rows.join(QString()), text.chopped(2));
+    for (int i = 0; i + 1 < rows.size(); ++i) QCOMPARE(rows[i].size(), width);
+    QVERIFY(rows.last().size() <= width);
+
+    box.resize(600, 80);
+    QTRY_VERIFY(box.columns() > width);
+    QVERIFY(box.rows().size() < rows.size());
+}
+
+void TestTextBox::lineEndsStartRows() {
+    TextBox box;
+    box.resize(400, 80);
+    const struct {
+        const char* text;
+        QStringList rows;
+    } cases[] = {
+        {"", {""}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\rc", {"a", "b", "c"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+    };
+    for (const auto& c : cases) {
+        box.setPlainText(QString::fromLatin1(c.text));
+        QCOMPARE(box.rows(), c.rows);
+    }
+    box.setPlainText(QStringLiteral("first"));
+    box.appendPlainText(QStringLiteral("second"));
+    QCOMPARE(box.toPlainText(), QStringLiteral("first\r\nsecond"));
+    box.clear();
+    QVERIFY(box.toPlainText().isEmpty());
+}
+
+void TestTextBox::copyTakesTheWholeText() {
+    TextBox box;
+    box.setPlainText(QStringLiteral("1,25,15\r\n"));
+    box.show();
+    box.setFocus();
+    QTest::keySequence(&box, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1,25,15\r\n"));
+}
+
+QTEST_MAIN(TestTextBox)
+#include "test_text_box.moc"

@@ -2,7 +2,11 @@
 // start-up and each Language menu choice do. Target: well under 20 ms.
 #include "../tests/localisation/fake_window.h"
 #include "shell/caption_text.h"
+#include "shell/frm_dso.h"
 #include "shell/localisation.h"
+
+#include <QAction>
+#include <QDir>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,6 +65,28 @@ void BM_LoadAllCaptions(benchmark::State& state) {
     state.counters["lines"] = double(file.count(QLatin1Char('\n')));
 }
 BENCHMARK(BM_LoadAllCaptions)->Unit(benchmark::kMillisecond);
+
+// The real program: the Language menu switching between the shipped Russian
+// and Chinese files, each choice reading both files and applying the captions
+// to the main window and every dialog.
+void BM_LanguageMenuOnRealWindows(benchmark::State& state) {
+    QTemporaryDir home;
+    const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    for (const QString& name : shipped.entryList({QStringLiteral("*.dso"), QStringLiteral("dso_*")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), home.filePath(name));
+    qputenv("VQ410_HOME", home.path().toLocal8Bit());
+    vq::FrmDSO window;
+    window.show();
+    QApplication::processEvents();
+    int language = 2;
+    for (auto _ : state) {
+        language = language == 2 ? 4 : 2;
+        window.menu().mnbLA[language - 1]->trigger();
+    }
+    if (window.errorLog().text().contains(QStringLiteral("Load"))) state.SkipWithError("a language file failed to load");
+    window.close();
+}
+BENCHMARK(BM_LanguageMenuOnRealWindows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

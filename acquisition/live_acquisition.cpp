@@ -8,11 +8,10 @@
 #include "link/protocol.h"
 #include "platform/failure.h"
 #include "platform/graph.h"
+#include "platform/text_box.h"
 #include "platform/ticker.h"
 
-#include "platform/text_box.h"
 #include <QPushButton>
-#include <QTextDocument>
 
 namespace vq {
 namespace {

@@ -9,11 +9,11 @@
 #include "platform/graph.h"
 #include "platform/serial_port.h"
 #include "platform/ticker.h"
+#include "platform/text_box.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include "platform/text_box.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>

@@ -9,6 +9,7 @@
 #include "platform/graph.h"
 #include "platform/lock_switch.h"
 #include "platform/program_folder.h"
+#include "platform/text_box.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
 #include "shell/localisation.h"
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
-#include "platform/text_box.h"
 #include <QPushButton>
 
 namespace vq {

@@ -5,6 +5,7 @@
 #include "platform/knob.h"
 #include "platform/lock_switch.h"
 #include "platform/slide.h"
+#include "platform/text_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include "platform/text_box.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>

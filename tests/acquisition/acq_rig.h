@@ -21,11 +21,11 @@
 #include "platform/serial_port.h"
 #include "platform/slide.h"
 #include "platform/ticker.h"
+#include "platform/text_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include "platform/text_box.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>

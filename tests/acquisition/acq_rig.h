@@ -4,6 +4,7 @@
 // over its pseudo-terminal, wired as the main window wires them.
 
 #include "log_messages.h"
+#include "test_sim.h"
 
 #include "acquisition/channel_toggles.h"
 #include "acquisition/connection_controls.h"
@@ -26,84 +27,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace acqtest {
-
-// vq410-sim with --fast and a log of every line it receives.
-class Sim {
-public:
-    explicit Sim(QStringList args = {}) {
-        const QString program = qEnvironmentVariable("VQ410_SIM");
-        if (program.isEmpty()) {
-            error_ = QStringLiteral("VQ410_SIM is not set; these tests need the simulator");
-            return;
-        }
-        logPath_ = dir_.filePath(QStringLiteral("sim.log"));
-        args << QStringLiteral("--fast") << QStringLiteral("--exit-with-parent") << QStringLiteral("--log")
-             << logPath_;
-        process_.start(program, args);
-        if (!process_.waitForStarted(10000)) {
-            error_ = QStringLiteral("simulator did not start: ") + process_.errorString();
-            return;
-        }
-        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {}
-        path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-        if (path_.isEmpty()) error_ = QStringLiteral("simulator printed no device path");
-    }
-    ~Sim() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(2000);
-    }
-
-    bool ok() const { return error_.isEmpty(); }
-    QString error() const { return error_; }
-    QString path() const { return path_; }
-
-    // The lines received so far, without their CR LF.
-    QStringList lines() const {
-        QFile f(logPath_);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        QStringList out = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-        if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
-        return out;
-    }
-    // Lines received since the mark.
-    QStringList linesSince(qsizetype mark) const { return lines().mid(mark); }
-    qsizetype mark() const { return lines().size(); }
-    // Waits, handling events, until `count` lines in all have been logged.
-    bool waitForLines(qsizetype count, int ms = 5000) const {
-        QElapsedTimer t;
-        t.start();
-        while (lines().size() < count && t.elapsed() < ms) QTest::qWait(2);
-        return lines().size() >= count;
-    }
-
-    // Waits, handling events, until a line equal to `line` arrives after the mark.
-    bool waitForLine(const QString& line, qsizetype mark = 0, int ms = 5000) const {
-        QElapsedTimer t;
-        t.start();
-        while (!linesSince(mark).contains(line) && t.elapsed() < ms) QTest::qWait(2);
-        return linesSince(mark).contains(line);
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString logPath_;
-    QString path_;
-    QString error_;
-    QProcess process_;
-};
-
-#define ACQ_REQUIRE_SIM(sim) QVERIFY2((sim).ok(), qPrintable((sim).error()))
 
 inline QString message(int index) { return QStringLiteral("message %1").arg(index); }
 

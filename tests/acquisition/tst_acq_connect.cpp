@@ -3,7 +3,7 @@
 
 using acqtest::message;
 using acqtest::Rig;
-using acqtest::Sim;
+using vq::test::Sim;
 
 namespace {
 
@@ -33,14 +33,15 @@ private slots:
 
 void TestConnect::readsScalesAndOffsetsBack() {
     Sim sim;
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.openLine();
     // The instrument's own state: 500 mV/div, offsets of 0.75 and 2.5 div, 5 s/div.
     for (const char* setup : {":CHAN1:SCAL 5E-1", ":CHAN1:OFFS 3.75E-1", ":CHAN2:SCAL 5E-1",
                               ":CHAN2:OFFS 1.25", ":TIM:SCAL 5"})
         rig.channel.SendDSOCmd(setup);
-    const qsizetype mark = sim.mark() + 5;
+    // A fresh simulator: the mark follows the five setup lines, which may still be on their way.
+    const qsizetype mark = 5;
     QVERIFY(sim.waitForLines(mark));
 
     bool waitingShown = false;
@@ -79,7 +80,7 @@ void TestConnect::readsScalesAndOffsetsBack() {
 
 void TestConnect::channel2NullEndsAfterTimeBase() {
     Sim sim({"--ch2-null"});
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.openLine();
     rig.knobChan2->setPosition(3);
@@ -103,7 +104,7 @@ void TestConnect::channel2NullEndsAfterTimeBase() {
 
 void TestConnect::instrumentSwitchedOff() {
     Sim sim({"--fault", "silent"});
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     bool waitingShown = false;
     QTimer::singleShot(0, &rig.window, [&] { waitingShown = !rig.lblTest->isHidden(); });
@@ -124,7 +125,7 @@ void TestConnect::instrumentSwitchedOff() {
 
 void TestConnect::pressesStopAndReconnect() {
     Sim sim;
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.cmdStart->click();
     QVERIFY(rig.tmDSO.isEnabled());
@@ -151,7 +152,7 @@ void TestConnect::pressesStopAndReconnect() {
 
 void TestConnect::pressAfterLoggedFailureRestarts() {
     Sim sim;
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.cmdStart->click();
     QVERIFY(rig.tmDSO.isEnabled());
@@ -175,7 +176,7 @@ void TestConnect::pressAfterLoggedFailureRestarts() {
 
 void TestConnect::pressWithLinkLostChangesNothing() {
     Sim sim;
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.cmdStart->click();
     QVERIFY(rig.tmDSO.isEnabled());
@@ -195,7 +196,7 @@ void TestConnect::pressWithLinkLostChangesNothing() {
 
 void TestConnect::unusableSettingsCellIsLogged() {
     Sim sim;
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.baudCell = "fast";
     rig.cmdStart->click();

@@ -6,7 +6,7 @@
 
 using acqtest::message;
 using acqtest::Rig;
-using acqtest::Sim;
+using vq::test::Sim;
 
 namespace {
 
@@ -55,7 +55,7 @@ void TestLive::tickChoosesChannel() {
     QFETCH(bool, on2);
     QFETCH(QList<int>, channels);
     Sim sim;
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.openLine();
     rig.traces.ChannelOn = {on1, on2};
@@ -78,7 +78,7 @@ void TestLive::tickChoosesChannel() {
 
 void TestLive::tickWhileBlockArrivesRequestsNothing() {
     Sim sim;
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.openLine();
     rig.traces.ChannelOn = {true, true};
@@ -98,7 +98,7 @@ void TestLive::tickWhileBlockArrivesRequestsNothing() {
 
 void TestLive::lostBlockIsRequestedAgain() {
     Sim sim({"--fault", "short-block=100"});
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.openLine();
     QSignalSpy drawn(&rig.port, &vq::SerialPort::dataReady);
@@ -141,7 +141,7 @@ void TestLive::unknownTagDrawsNothing() {
 
 void TestLive::runStopAlternates() {
     Sim sim;
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.openLine();
     rig.cmdRunStop->click();

@@ -7,7 +7,7 @@
 #include <QGridLayout>
 
 using acqtest::Rig;
-using acqtest::Sim;
+using vq::test::Sim;
 
 class TestPicture : public QObject {
     Q_OBJECT
@@ -19,7 +19,7 @@ private slots:
 
 void TestPicture::liveTracesWithTimeCursors() {
     Sim sim;
-    ACQ_REQUIRE_SIM(sim);
+    VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     auto* grid = new QGridLayout(&rig.window);
     grid->addWidget(rig.graphDSO, 0, 0, 1, 4);

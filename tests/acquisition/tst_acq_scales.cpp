@@ -6,7 +6,7 @@
 #include "link/scale_tables.h"
 
 using acqtest::Rig;
-using acqtest::Sim;
+using vq::test::Sim;
 
 namespace {
 
@@ -25,20 +25,15 @@ struct LiveRig {
     // waveform requests of live ticks in between are left out.
     QStringList linesAfter(qsizetype mark, qsizetype count) const {
         QStringList commands;
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            commands.clear();
-            for (const QString& line : sim.linesSince(mark))
-                if (!line.startsWith(QStringLiteral(":ACQ"))) commands << line;
-            if (commands.size() >= count || t.elapsed() > 5000) return commands;
-            QTest::qWait(2);
-        }
-    }
-    // The log's length once `line` has been logged, so that later lines follow the mark.
-    qsizetype markAfter(const QString& line) const {
-        sim.waitForLine(line);
-        return sim.mark();
+        vq::test::waitUntil(
+            [&] {
+                commands.clear();
+                for (const QString& line : sim.linesSince(mark))
+                    if (!line.startsWith(QStringLiteral(":ACQ"))) commands << line;
+                return commands.size() >= count;
+            },
+            5000);
+        return commands;
     }
 };
 
@@ -92,7 +87,7 @@ void TestScales::knobSendsRowAndShowsLabel() {
     // Row 0 is where a knob starts; come from another row so the turn is a change.
     const char* rowOne[] = {":CHAN1:SCAL 5E-3", ":CHAN2:SCAL 5E-3", ":TIM:SCAL 5E-9"};
     if (row == 0) knobs[knob - 1]->setPosition(1);
-    const qsizetype mark = row == 0 ? r.markAfter(QString::fromLatin1(rowOne[knob - 1])) : r.sim.mark();
+    const qsizetype mark = row == 0 ? r.sim.markAfter(QString::fromLatin1(rowOne[knob - 1])) : r.sim.mark();
     knobs[knob - 1]->setPosition(row);
     QCOMPARE(r.linesAfter(mark, 1), QStringList{command});
     QCOMPARE(labels[knob - 1]->text(), label);
@@ -140,7 +135,7 @@ void TestScales::channelPositionSendsOffset() {
     QFETCH(int, counts);
     LiveRig r;
     (channel == 1 ? r.rig.knobChan1 : r.rig.knobChan2)->setPosition(row);
-    const qsizetype mark = r.markAfter(QStringLiteral(":CHAN%1:SCAL ").arg(channel) + vq::VoltsDivValue[row]);
+    const qsizetype mark = r.sim.markAfter(QStringLiteral(":CHAN%1:SCAL ").arg(channel) + vq::VoltsDivValue[row]);
     commit(*(channel == 1 ? r.rig.slideCH1 : r.rig.slideCH2), value);
     QCOMPARE(r.linesAfter(mark, 1).value(0), command);
     QCOMPARE(r.rig.panelState.position(channel), stored);
@@ -179,7 +174,7 @@ void TestScales::positionWithoutScaleOrBlockIsLogged() {
     // A scale but no block yet: the offset is sent, the redraw fails.
     r.rig.log.clear();
     r.rig.knobChan2->setPosition(8);
-    const qsizetype mark = r.markAfter(QStringLiteral(":CHAN2:SCAL 1"));
+    const qsizetype mark = r.sim.markAfter(QStringLiteral(":CHAN2:SCAL 1"));
     commit(*r.rig.slideCH2, 1.0);
     QCOMPARE(r.linesAfter(mark, 1), QStringList{":CHAN2:OFFS 1E0"});
     QCOMPARE(r.rig.log.messages(), QStringList{"slideCH2_PointerValueCommitted : No waveform block has "
@@ -191,7 +186,7 @@ void TestScales::positionWithoutScaleOrBlockIsLogged() {
 void TestScales::horizontalPositionSendsDelay() {
     LiveRig r;
     r.rig.knobTime->setPosition(16);
-    const qsizetype mark = r.markAfter(QStringLiteral(":TIM:SCAL 5E-4"));
+    const qsizetype mark = r.sim.markAfter(QStringLiteral(":TIM:SCAL 5E-4"));
     commit(*r.rig.slideTime, 3);
     QCOMPARE(r.linesAfter(mark, 1), QStringList{":TIM:DEL 1.5E-3"});
     QVERIFY(r.rig.tmDSO.isEnabled());

@@ -3,7 +3,7 @@
 #include "link/error_log.h"
 #include "link/protocol.h"
 #include "platform/clock.h"
-#include "test_support.h"
+#include "test_sim.h"
 
 using namespace vq;
 using vq::test::Sim;

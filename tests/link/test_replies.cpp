@@ -2,7 +2,7 @@
 #include "link/command_channel.h"
 #include "link/error_log.h"
 #include "platform/clock.h"
-#include "test_support.h"
+#include "pty_peer.h"
 
 using namespace vq;
 using vq::test::PtyPeer;

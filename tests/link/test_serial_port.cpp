@@ -6,7 +6,7 @@
 #include "link/protocol.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
-#include "test_support.h"
+#include "test_sim.h"
 
 using namespace vq;
 using vq::test::Sim;

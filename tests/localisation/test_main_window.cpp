@@ -1,11 +1,11 @@
 // The real main window in each shipped language: captions change through the
 // Language menu, nothing is clipped, and a picture of each is kept.
 
-#include "program_folder.h"
 #include "settings/settings_table.h"
 #include "shell/caption_text.h"
 #include "shell/frm_dso.h"
 #include "shell/localisation.h"
+#include "test_program_folder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +22,7 @@
 #include <QtTest>
 
 using namespace vq;
+using vq::test::ProgramFolder;
 
 namespace {
 
@@ -101,7 +102,7 @@ void TestMainWindowLanguages::languageMenuTranslatesTheWindow() {
     QFETCH(QString, connect);
     QFETCH(QString, fileMenu);
     QFETCH(QString, picture);
-    ProgramFolder folder;
+    const auto folder = ProgramFolder::fromSourceData();
     FrmDSO w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -131,12 +132,12 @@ void TestMainWindowLanguages::englishAgainRestoresTheBuiltInCaptions() {
     QStringList builtIn;
     {
         // Without its caption file the window keeps the captions it is built with.
-        ProgramFolder bare;
+        const auto bare = ProgramFolder::fromSourceData();
         QVERIFY(QFile::remove(bare.path() + QStringLiteral("/dso_la1.cap")));
         FrmDSO designed;
         for (const QString& caption : captionsOf(designed)) builtIn << caption.trimmed();
     }
-    ProgramFolder folder;
+    const auto folder = ProgramFolder::fromSourceData();
     FrmDSO w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

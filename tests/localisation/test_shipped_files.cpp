@@ -1,10 +1,10 @@
 #include "../settings/log_capture.h"
 #include "fake_window.h"
 #include "link/connection.h"
-#include "program_folder.h"
 #include "shell/caption_text.h"
 #include "shell/frm_dso.h"
 #include "shell/localisation.h"
+#include "test_program_folder.h"
 
 #include <QFile>
 #include <QLabel>
@@ -34,7 +34,8 @@ using WindowFactory = std::function<std::unique_ptr<vq::CaptionWindow>()>;
 // The real windows the shipped sections are checked against, by name. A
 // section that renames controls needs its window here.
 QMap<QString, WindowFactory> realWindows() {
-    static const ProgramFolder folder;  // the main window reads its start-up files from there
+    // The main window reads its start-up files from there.
+    static const auto folder = vq::test::ProgramFolder::fromSourceData();
     return {{QStringLiteral("frmDSO"), [] { return std::unique_ptr<vq::CaptionWindow>(new vq::FrmDSO); }}};
 }
 

@@ -7,10 +7,8 @@
 #include "platform/ticker.h"
 #include "settings/command_headers.h"
 #include "settings/verified_send.h"
+#include "test_sim.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -21,25 +19,21 @@ namespace {
 
 // The simulator on its pseudo-terminal, with the program's link to it.
 struct SimLink {
-    QProcess sim;
-    QString logPath;
+    std::unique_ptr<vq::test::Sim> sim;
     vq::SerialPort port;
     vq::Ticker ticker{1200};
     vq::LinkTiming timing{19200, 1};
     std::unique_ptr<vq::CommandChannel> channel;
 
-    bool start(const QString& folder, const QStringList& faults) {
-        logPath = folder + QStringLiteral("/sim.log");
-        QFile::remove(logPath);
-        QStringList args{QStringLiteral("--fast"), QStringLiteral("--exit-with-parent"), QStringLiteral("--log"),
-                         logPath};
+    bool start(const QStringList& faults) {
+        QStringList args;
         for (const QString& fault : faults) args << QStringLiteral("--fault") << fault;
-        sim.start(qEnvironmentVariable("VQ410_SIM"), args);
-        if (!sim.waitForStarted(5000)) return false;
-        while (!sim.canReadLine())
-            if (!sim.waitForReadyRead(5000)) return false;
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
-        port.setPortNumber(device);
+        sim = std::make_unique<vq::test::Sim>(args);
+        if (!sim->ok()) {
+            qWarning("%s", qPrintable(sim->error()));
+            return false;
+        }
+        port.setPortNumber(sim->path());
         port.setBaudRate(19200);
         channel = std::make_unique<vq::CommandChannel>(port, ticker, timing);
         // Generous, as the waits are scaled down in these tests.
@@ -49,17 +43,9 @@ struct SimLink {
     ~SimLink() {
         channel.reset();
         port.close();
-        sim.terminate();
-        sim.waitForFinished(3000);
     }
     // Lines the simulator received, without their CR LF.
-    QStringList received() const {
-        QFile file(logPath);
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-        lines.removeLast();
-        return lines;
-    }
+    QStringList received() const { return sim ? sim->lines() : QStringList(); }
 };
 
 struct SinkRecord {
@@ -85,9 +71,6 @@ private slots:
     void burstSetsAndRestoresTimeout();
     void burstRestoresTimeoutWhenSendsFail();
     void burstWithoutBaudRateChangesNothing();
-
-private:
-    QTemporaryDir dir_;
 };
 
 void TestVerifiedSend::initTestCase() {
@@ -100,7 +83,7 @@ void TestVerifiedSend::cleanupTestCase() { vq::clock::setTimeScale(1.0); }
 
 void TestVerifiedSend::confirmedAtOnce() {
     SimLink link;
-    QVERIFY(link.start(dir_.path(), {}));
+    QVERIFY(link.start({}));
     SettingsTable table = vq::shippedDefaults();
     table.setCell(3, vq::Ch1Cmd.column, QStringLiteral("1"));
     SinkRecord record;
@@ -133,7 +116,7 @@ void TestVerifiedSend::unconfirmed() {
     QFETCH(int, logLines);
     QFETCH(int, waits);
     SimLink link;
-    QVERIFY(link.start(dir_.path(), {QStringLiteral("no-echo")}));
+    QVERIFY(link.start({QStringLiteral("no-echo")}));
     SettingsTable table = vq::shippedDefaults();
     const int row = vq::TrigCmd.rowOf(2);
     table.setCell(row, vq::TrigCmd.column, QStringLiteral("1"));

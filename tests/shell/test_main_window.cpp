@@ -1,6 +1,7 @@
 // The main window driven offscreen: start-up state, menus, closing.
 
-#include "../link/test_support.h"
+#include "test_program_folder.h"
+#include "test_sim.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
 #include "platform/knob.h"
@@ -24,28 +25,10 @@
 #include <QtTest>
 
 using namespace vq;
+using vq::test::ProgramFolder;
 using vq::test::Sim;
 
 namespace {
-
-// A program folder of its own for each test, filled with the shipped files.
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        const QDir shipped(qEnvironmentVariable("VQ410_BUILD_BIN"));
-        for (const QString& name : shipped.entryList({QStringLiteral("*.dso"), QStringLiteral("dso_*")}, QDir::Files))
-            QFile::copy(shipped.filePath(name), dir_.filePath(name));
-        qputenv("VQ410_HOME", dir_.path().toLocal8Bit());
-    }
-    QString file(const QString& name) const { return dir_.filePath(name); }
-    QByteArray read(const QString& name) const {
-        QFile f(file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir dir_;
-};
 
 // Answers the next message box with the given button once it appears.
 void answerNextMessageBox(QMessageBox::StandardButton answer) {

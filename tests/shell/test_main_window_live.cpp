@@ -2,7 +2,8 @@
 // measure with time cursors, disconnect; the instrument switched off or
 // hanging up.
 
-#include "../link/test_support.h"
+#include "test_program_folder.h"
+#include "test_sim.h"
 #include "acquisition/connection_controls.h"
 #include "acquisition/trace_state.h"
 #include "platform/clock.h"
@@ -21,38 +22,15 @@
 #include <QtTest>
 
 using namespace vq;
+using vq::test::ProgramFolder;
 using vq::test::Sim;
 
 namespace {
 
 constexpr double kTimeScale = 10.0;
 
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        const QDir shipped(qEnvironmentVariable("VQ410_BUILD_BIN"));
-        for (const QString& name : shipped.entryList({QStringLiteral("*.dso"), QStringLiteral("dso_*")}, QDir::Files))
-            QFile::copy(shipped.filePath(name), dir_.filePath(name));
-        qputenv("VQ410_HOME", dir_.path().toLocal8Bit());
-    }
-    QByteArray read(const QString& name) const {
-        QFile f(dir_.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir dir_;
-};
-
 // The simulator behind COM2, as the shipped setup names it.
 void pointCom2At(const Sim& sim) { qputenv("VQ410_COM2", sim.path().toLocal8Bit()); }
-
-QByteArrayList linesOf(const QByteArray& log) {
-    QByteArrayList lines = log.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QByteArray& l : lines) l.chop(l.endsWith('\r') ? 1 : 0);
-    return lines;
-}
 
 }  // namespace
 
@@ -112,12 +90,12 @@ void TestMainWindowLive::connectWatchMeasureDisconnect() {
     QCOMPARE(p.lblConnect->text(), w.messages().value(8));
     QCOMPARE(p.cmdStart->text(), w.messages().value(3));
     QVERIFY(!w.channel().PanelLocked());
-    QTRY_COMPARE_WITH_TIMEOUT(linesOf(sim.log()).value(linesOf(sim.log()).size() - 1), QByteArray(":SYST:UNL"), 5000);
-    const QByteArrayList lines = linesOf(sim.log());
-    QByteArrayList queries;
-    for (const QByteArray& l : lines)
+    QTRY_COMPARE_WITH_TIMEOUT(sim.lines().value(sim.lines().size() - 1), QString(":SYST:UNL"), 5000);
+    const QStringList lines = sim.lines();
+    QStringList queries;
+    for (const QString& l : lines)
         if (l.endsWith('?')) queries.append(l);
-    QCOMPARE(queries.mid(0, 5), (QByteArrayList{":CHAN1:SCAL?", ":CHAN2:SCAL?", ":TIM:SCAL?", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
+    QCOMPARE(queries.mid(0, 5), (QStringList{":CHAN1:SCAL?", ":CHAN2:SCAL?", ":TIM:SCAL?", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
     QCOMPARE(lines.count(":SYST:UNL"), 1);
     QVERIFY(w.errorLog().text().isEmpty());
 }

@@ -16,7 +16,8 @@ QVector<double> decodeTrace(const QByteArray& block, int offset) {
     std::array<qint16, kSampleCount> samples{};
     const int count = decodeBlock(block, samples.data());
     QVector<double> y(count);
-    for (int k = 0; k < count; ++k) y[k] = samples[std::size_t(k)] + offset;
+    // Added as reals: any shift is representable, none can overflow.
+    for (int k = 0; k < count; ++k) y[k] = double(samples[std::size_t(k)]) + double(offset);
     return y;
 }
 

@@ -120,8 +120,8 @@ void FrmDSO::chooseLanguage(int n) {
 }
 
 void FrmDSO::wireMenus() {
-    const auto routeTo = [this](QAction* entry, QPushButton* button) {
-        connect(entry, &QAction::triggered, button, &QPushButton::click);
+    const auto routeTo = [](QAction* entry, QPushButton* button) {
+        QObject::connect(entry, &QAction::triggered, button, &QPushButton::click);
     };
     routeTo(menu_.mnbSaveWaveform, panel_.cmdSave);
     routeTo(menu_.mnbLoad, panel_.cmdLoad);

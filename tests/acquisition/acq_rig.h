@@ -3,7 +3,7 @@
 // The acquisition controls built from real widgets, talking to vq410-sim
 // over its pseudo-terminal, wired as the main window wires them.
 
-#include "log_messages.h"
+#include "test_log_capture.h"
 #include "test_sim.h"
 
 #include "acquisition/channel_toggles.h"
@@ -38,7 +38,7 @@ namespace acqtest {
 inline QString message(int index) { return QStringLiteral("message %1").arg(index); }
 
 struct Rig {
-    LogMessages log;
+    vq::test::LogCapture log;
     vq::SerialPort port;
     vq::Ticker tmDSO{1200};
     vq::LinkTiming timing;

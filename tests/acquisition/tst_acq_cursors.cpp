@@ -1,5 +1,5 @@
 // Cursor modes and the readout written into the graph's X axis caption.
-#include "log_messages.h"
+#include "test_log_capture.h"
 
 #include "acquisition/cursor_readout.h"
 #include "acquisition/trace_state.h"
@@ -141,7 +141,7 @@ void TestCursors::offRestoresTime() {
 }
 
 void TestCursors::labelWithoutNumberLoggedOnce() {
-    LogMessages log;
+    vq::test::LogCapture log;
     CursorPanel p;
     p.opVoltage->click();
     QCOMPARE(p.caption(), QString("P1 = 0.00(V)  ,  P2 = 0.00(V)        Diff V = 0.00(V)"));

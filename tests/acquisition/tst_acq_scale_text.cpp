@@ -1,5 +1,5 @@
 // Scale tables, scale label parsing and the instrument's number pattern.
-#include "log_messages.h"
+#include "test_log_capture.h"
 
 #include "link/number_pattern.h"
 #include "link/scale_label.h"
@@ -138,7 +138,7 @@ void TestScaleText::parseScaleLabel() {
 }
 
 void TestScaleText::parseScaleLabelLogsWithoutNumber() {
-    LogMessages log;
+    vq::test::LogCapture log;
     QCOMPARE(vq::ParseScaleLabel("Null"), 0.0);
     QCOMPARE(vq::ParseScaleLabel("500.0 mV"), 0.5);
     QCOMPARE(log.messages(), QStringList{R"(GetDType mismatch: "Null" is not a number)"});

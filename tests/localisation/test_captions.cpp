@@ -1,7 +1,7 @@
-#include "../settings/log_capture.h"
 #include "fake_window.h"
 #include "shell/caption_text.h"
 #include "shell/localisation.h"
+#include "test_log_capture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -198,7 +198,7 @@ void TestCaptions::loadAllAppliesOneFileToEveryWindow() {
     auto* label = msg.add<QLabel>(QStringLiteral("lblMsg"), QStringLiteral("Standby"));
     FakeWindow acq(QStringLiteral("frmAcq"), QStringLiteral("Acquisition"));
 
-    LogCapture log;
+    vq::test::LogCapture log;
     vq::LoadAllCaptions({&dso, &trig, &msg, &acq}, path);
     QCOMPARE(dso.windowCaption(), QStringLiteral("Oscilloscope"));
     QCOMPARE(start->text(), QStringLiteral("Connecter"));
@@ -211,7 +211,7 @@ void TestCaptions::loadAllAppliesOneFileToEveryWindow() {
 
 void TestCaptions::loadAllWithMissingFileKeepsCaptions() {
     FourButtons four;
-    LogCapture log;
+    vq::test::LogCapture log;
     vq::LoadAllCaptions({&four.window}, QStringLiteral("/nonexistent/dso_la2.cap"));
     QCOMPARE(four.captions(), (QStringList{"a", "b", "c", "d"}));
     QCOMPARE(log.messages().size(), 1);

@@ -1,7 +1,7 @@
-#include "../settings/log_capture.h"
 #include "fake_window.h"
 #include "settings/settings_table.h"
 #include "shell/localisation.h"
+#include "test_log_capture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -88,7 +88,7 @@ void TestMessages::messageFiles() {
         expected[entry.left(equals).toInt()] = entry.mid(equals + 1);
     }
     QStringList table(vq::kMessageTableSize, QStringLiteral("previous language"));
-    LogCapture log;
+    vq::test::LogCapture log;
     vq::LoadMsgTable(table, path);
     QCOMPARE(table, expected);
     QCOMPARE(table.size(), vq::kMessageTableSize);
@@ -98,7 +98,7 @@ void TestMessages::messageFiles() {
 
 void TestMessages::missingMessageFileKeepsBuiltIns() {
     QStringList table(vq::kMessageTableSize, QStringLiteral("x"));
-    LogCapture log;
+    vq::test::LogCapture log;
     vq::LoadMsgTable(table, dir_.filePath(QStringLiteral("absent.msg")));
     QCOMPARE(table, vq::builtInMessages());
     QCOMPARE(log.messages().size(), 1);
@@ -143,7 +143,7 @@ void TestMessages::languageOutsideTheMenuKeepsBuiltIns() {
     auto* label = window.add<QLabel>(QStringLiteral("lblMsg"), QStringLiteral("Standby"));
     QStringList messages(vq::kMessageTableSize, QStringLiteral("x"));
 
-    LogCapture log;
+    vq::test::LogCapture log;
     vq::loadLanguage(table, dir_.path(), {&window}, messages);
     QCOMPARE(messages, vq::builtInMessages());
     QCOMPARE(window.windowCaption(), QStringLiteral("Message"));
@@ -157,7 +157,7 @@ void TestMessages::missingLanguageFilesAreLoggedOnceEach() {
     vq::SettingsTable table = vq::shippedDefaults();
     FakeWindow window(QStringLiteral("frmMsg"), QStringLiteral("Message"));
     QStringList messages;
-    LogCapture log;
+    vq::test::LogCapture log;
     vq::mnbLA_Click(2, table, empty.path(), {&window}, messages);
     QCOMPARE(table.cell(2, 12), QStringLiteral("2"));
     QCOMPARE(messages, vq::builtInMessages());
@@ -179,7 +179,7 @@ void TestMessages::choosingTheActiveLanguageReloadsBothFiles() {
     FakeWindow window(QStringLiteral("frmMsg"), QStringLiteral("Message"));
     auto* label = window.add<QLabel>(QStringLiteral("lblMsg"), QStringLiteral("Standby"));
     QStringList messages;
-    LogCapture log;
+    vq::test::LogCapture log;
 
     vq::mnbLA_Click(3, table, folder.path(), {&window}, messages);
     QCOMPARE(table.cell(2, 12), QStringLiteral("3"));

@@ -1,9 +1,9 @@
-#include "../settings/log_capture.h"
 #include "fake_window.h"
 #include "link/connection.h"
 #include "shell/caption_text.h"
 #include "shell/frm_dso.h"
 #include "shell/localisation.h"
+#include "test_log_capture.h"
 #include "test_program_folder.h"
 
 #include <QFile>
@@ -201,7 +201,7 @@ void TestShippedFiles::messageFiles() {
         QVERIFY(lines[k].startsWith(QString::number(k) + QLatin1Char(',')));
         QVERIFY(!lines[k].section(QLatin1Char(','), 1).trimmed().isEmpty());
     }
-    LogCapture log;
+    vq::test::LogCapture log;
     QStringList table;
     vq::LoadMsgTable(table, QStringLiteral(VQ_DATA_DIR "/") + name);
     QVERIFY2(log.messages().isEmpty(), qPrintable(log.text()));

@@ -1,4 +1,4 @@
-#include "log_capture.h"
+#include "test_log_capture.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
 #include "settings/setup_file.h"
@@ -141,7 +141,7 @@ void TestSetupFiles::loadCases() {
         expected.setCell(entry.left(colon).toInt(), entry.mid(colon + 1, equals - colon - 1).toInt(),
                          entry.mid(equals + 1));
     }
-    LogCapture log;
+    vq::test::LogCapture log;
     SettingsTable table = filledWith(QStringLiteral("old"));
     vq::LoadSetup(table, path);
 
@@ -155,7 +155,7 @@ void TestSetupFiles::loadCases() {
 }
 
 void TestSetupFiles::missingFileLogsAndKeepsTable() {
-    LogCapture log;
+    vq::test::LogCapture log;
     SettingsTable table = distinctTable();
     vq::LoadSetup(table, dir_.filePath(QStringLiteral("absent.dso")));
     QCOMPARE(table, distinctTable());
@@ -167,7 +167,7 @@ void TestSetupFiles::missingFileLogsAndKeepsTable() {
 void TestSetupFiles::roundTripKeepsEveryUsedCell() {
     const QString path = dir_.filePath(QStringLiteral("round.dso"));
     const SettingsTable original = distinctTable();
-    LogCapture log;
+    vq::test::LogCapture log;
     vq::SaveSetup(original, path);
 
     const QString text = QString::fromLatin1(readBytes(path));
@@ -203,7 +203,7 @@ void TestSetupFiles::saveCounts() {
     for (int r = 2; r < SettingsTable::kRows; ++r) table.setCell(r, 5, QString(QLatin1Char(char('a' + r - 2))));
 
     const QString path = dir_.filePath(QStringLiteral("counts.dso"));
-    LogCapture log;
+    vq::test::LogCapture log;
     vq::SaveSetup(table, path);
     const QStringList lines = linesOf(QString::fromLatin1(readBytes(path)));
     QCOMPARE(lines.size(), SettingsTable::kSavedColumns);
@@ -214,7 +214,7 @@ void TestSetupFiles::saveCounts() {
 }
 
 void TestSetupFiles::emptyPathSavesNothing() {
-    LogCapture log;
+    vq::test::LogCapture log;
     const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
     vq::SaveSetup(vq::shippedDefaults(), QString());
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
@@ -234,7 +234,7 @@ void TestSetupFiles::failedWriteKeepsOldFile() {
     rlimit small = saved;
     small.rlim_cur = 64;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    LogCapture log;
+    vq::test::LogCapture log;
     vq::SaveSetup(vq::shippedDefaults(), path);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
@@ -247,7 +247,7 @@ void TestSetupFiles::failedWriteKeepsOldFile() {
 }
 
 void TestSetupFiles::startupWithMissingFile() {
-    LogCapture log;
+    vq::test::LogCapture log;
     SettingsTable table = distinctTable();
     vq::loadStartupSetup(table, dir_.filePath(QStringLiteral("nowhere/default.dso")));
     QCOMPARE(table, vq::shippedDefaults());
@@ -267,7 +267,7 @@ void TestSetupFiles::startupRepairsDamagedColumns() {
     const QString path = dir_.filePath(QStringLiteral("damaged.dso"));
     writeBytes(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
 
-    LogCapture log;
+    vq::test::LogCapture log;
     SettingsTable table;
     vq::loadStartupSetup(table, path);
 
@@ -293,7 +293,7 @@ void TestSetupFiles::startupRepairsDamagedColumns() {
 void TestSetupFiles::startupKeepsSoundFile() {
     const QString path = dir_.filePath(QStringLiteral("sound.dso"));
     writeBytes(path, vq::setupText(distinctTable()).toLatin1());
-    LogCapture log;
+    vq::test::LogCapture log;
     SettingsTable table;
     vq::loadStartupSetup(table, path);
     QCOMPARE(table, distinctTable());
@@ -306,7 +306,7 @@ void TestSetupFiles::shippedFileEqualsBuiltInDefaults() {
     QCOMPARE(shipped, vq::setupText(vq::shippedDefaults()).toLatin1());
     for (char byte : shipped) QVERIFY(uchar(byte) < 0x80);
 
-    LogCapture log;
+    vq::test::LogCapture log;
     SettingsTable loaded;
     vq::loadStartupSetup(loaded, QStringLiteral(VQ_DATA_DIR "/default.dso"));
     QCOMPARE(loaded, vq::shippedDefaults());

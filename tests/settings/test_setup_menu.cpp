@@ -1,4 +1,4 @@
-#include "log_capture.h"
+#include "test_log_capture.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
 
@@ -83,7 +83,7 @@ void TestSetupMenu::cancelledLoadLoadsNothing() {
         filters = dialog->nameFilters();
         dialog->reject();
     });
-    LogCapture log;
+    vq::test::LogCapture log;
     SettingsTable table = vq::shippedDefaults();
     vq::mnbLoadSetup_Click(nullptr, table, folder_);
     QVERIFY(driver.acted());

@@ -1,6 +1,6 @@
 #include "link/command_channel.h"
 #include "link/timing.h"
-#include "log_capture.h"
+#include "test_log_capture.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/serial_port.h"

@@ -3,6 +3,7 @@
 #include "link/error_log.h"
 #include "link/protocol.h"
 #include "platform/clock.h"
+#include "link_rig.h"
 #include "test_sim.h"
 
 using namespace vq;
@@ -10,20 +11,7 @@ using vq::test::Sim;
 
 namespace {
 
-struct Rig {
-    SerialPort port;
-    Ticker timer {1200};
-    LinkTiming timing {19200, 1};
-    CommandChannel channel {port, timer, timing};
-    ErrorLog log;
-    explicit Rig(const QString& device) {
-        ErrorLog::install(&log);
-        port.setPortNumber(device);
-        port.setTimeout(600);
-    }
-    ~Rig() { ErrorLog::install(nullptr); }
-    QStringList entries() const { return log.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
-};
+using Rig = vq::test::LinkRig;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "link/command_channel.h"
 #include "link/error_log.h"
 #include "platform/clock.h"
+#include "link_rig.h"
 #include "pty_peer.h"
 
 using namespace vq;
@@ -10,19 +11,12 @@ using vq::test::PtyPeer;
 class RepliesTest : public QObject {
     Q_OBJECT
 private:
-    struct Rig {
+    // The peer is a base of its own so that it exists before the link opens its path.
+    struct Peer {
         PtyPeer peer;
-        SerialPort port;
-        Ticker timer {1200};
-        LinkTiming timing {19200, 1};
-        CommandChannel channel {port, timer, timing};
-        ErrorLog log;
-        Rig() {
-            ErrorLog::install(&log);
-            port.setPortNumber(peer.path());
-            port.setTimeout(1000);
-        }
-        ~Rig() { ErrorLog::install(nullptr); }
+    };
+    struct Rig : Peer, vq::test::LinkRig {
+        Rig() : LinkRig(peer.path(), 1000) {}
     };
 
 private slots:

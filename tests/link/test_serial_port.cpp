@@ -6,6 +6,7 @@
 #include "link/protocol.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "link_rig.h"
 #include "test_sim.h"
 
 using namespace vq;
@@ -13,19 +14,9 @@ using vq::test::Sim;
 
 namespace {
 
-struct Rig {
-    SerialPort port;
-    Ticker timer {1200};
-    LinkTiming timing {19200, 1};
-    CommandChannel channel {port, timer, timing};
-    ErrorLog log;
+struct Rig : vq::test::LinkRig {
     QSignalSpy blocks {&port, &SerialPort::dataReady};
-    explicit Rig(const QString& device) {
-        ErrorLog::install(&log);
-        port.setPortNumber(device);
-        port.setTimeout(600);
-    }
-    ~Rig() { ErrorLog::install(nullptr); }
+    explicit Rig(const QString& device) : LinkRig(device) {}
 
     void requestBlock(int channel) {
         port.setTextReply(false);

@@ -8,7 +8,8 @@ namespace vq {
 // toggled; setting it from code changes only its look.
 class LockSwitch : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(QString text READ text WRITE setText)
+    // Exposed as "caption" so that caption files can rename it like any control.
+    Q_PROPERTY(QString caption READ text WRITE setText)
 
 public:
     explicit LockSwitch(QWidget* parent = nullptr);

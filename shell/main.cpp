@@ -54,10 +54,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A termination signal closes the window as its close box does, so the
+    // settings are saved. It is caught from here on; the event loop acts on it
+    // once the window exists.
+    vq::FrmDSO* mainWindow = nullptr;
+    vq::onTerminationSignal([&mainWindow] {
+        if (mainWindow) mainWindow->close();
+    });
+
     vq::FrmDSO window;
+    mainWindow = &window;
     window.show();
-    // A termination signal closes the window as its close box does, so the settings are saved.
-    vq::onTerminationSignal([&window] { window.close(); });
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);

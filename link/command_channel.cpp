@@ -2,20 +2,11 @@
 
 #include "link/error_log.h"
 #include "link/protocol.h"
+#include "platform/blanks.h"
 #include "platform/failure.h"
 
 namespace vq {
 namespace {
-
-// Removes leading and trailing blanks only: the terminator must survive the
-// trim so that dropping the last character removes it and nothing else.
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
-    return text.mid(first, last - first);
-}
 
 QByteArray commandLine(const QString& command) {
     for (const QChar c : command) {
@@ -39,6 +30,8 @@ QString CommandChannel::exchange(const QString& command) {
     port_.write(line);
     QString reply = QLatin1String("");
     if (isQuery(command)) {
+        // Blanks only: the terminator survives the trim, so dropping the last
+        // character removes it and nothing else.
         reply = trimBlanks(QString::fromLatin1(port_.read()));
         reply.chop(1);
     }

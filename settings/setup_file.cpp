@@ -1,6 +1,7 @@
 #include "settings/setup_file.h"
 
 #include "link/error_log.h"
+#include "platform/blanks.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
 
@@ -12,15 +13,6 @@ namespace vq {
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
-
-// Blanks only, as the file format means them; other characters are data.
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
-    return text.mid(first, last - first);
-}
 
 // Every line ends with CR LF, and the character a line starts with is
 // skipped: the "R" of the first line, the LF of the previous line end for

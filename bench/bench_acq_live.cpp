@@ -11,6 +11,8 @@
 #include "platform/ticker.h"
 #include "platform/text_box.h"
 
+#include "qt_benchmark_main.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -118,11 +120,4 @@ BENCHMARK(BM_BlocksPerSecond)->UseManualTime()->Iterations(3)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VQ_QT_BENCHMARK_MAIN()

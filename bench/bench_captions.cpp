@@ -5,6 +5,8 @@
 #include "shell/frm_dso.h"
 #include "shell/localisation.h"
 
+#include "qt_benchmark_main.h"
+
 #include <QAction>
 #include <QDir>
 
@@ -90,12 +92,4 @@ BENCHMARK(BM_LanguageMenuOnRealWindows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VQ_QT_BENCHMARK_MAIN()

@@ -1,6 +1,8 @@
 // Drawing one live trace: 500 points handed to the graph, then one full replot.
 #include "platform/graph.h"
 
+#include "qt_benchmark_main.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -66,11 +68,4 @@ BENCHMARK(BM_SetPlotDataOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VQ_QT_BENCHMARK_MAIN()

@@ -4,6 +4,8 @@
 #include "link/command_channel.h"
 #include "platform/clock.h"
 
+#include "qt_benchmark_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -133,10 +135,4 @@ BENCHMARK(BM_SendDSOCmdRoundTrip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VQ_QT_BENCHMARK_MAIN()

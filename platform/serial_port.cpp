@@ -101,7 +101,8 @@ public:
     void abandonBlock();
     void deliver();
     void onError(QSerialPort::SerialPortError error);
-    void finishHangUp();
+    bool finishHangUp(bool notify);
+    void reportWhenIdle();
     void waitSlice();
 };
 
@@ -240,11 +241,20 @@ void SerialPort::Impl::onError(QSerialPort::SerialPortError error) {
     // from the event loop or by the next operation instead.
     hungUp = true;
     hangUpText = QStringLiteral("Line to %1 broke: %2").arg(device, port.errorString());
-    QMetaObject::invokeMethod(q, [this] { finishHangUp(); }, Qt::QueuedConnection);
+    reportWhenIdle();
 }
 
-void SerialPort::Impl::finishHangUp() {
-    if (!hungUp) return;
+// A hang-up noticed between exchanges is reported by the port itself; one
+// noticed during an exchange is left to that exchange, which fails with it.
+void SerialPort::Impl::reportWhenIdle() {
+    QMetaObject::invokeMethod(q, [this] { if (busy == 0) finishHangUp(true); }, Qt::QueuedConnection);
+}
+
+// Closes a line that hung up. Returns true when nobody has been told of this
+// hang-up yet: with `notify` the adapter tells through portFailed, otherwise
+// the operation that noticed it reports it, so it is logged once either way.
+bool SerialPort::Impl::finishHangUp(bool notify) {
+    if (!hungUp) return false;
     if (port.isOpen()) {
         // What arrived before the line broke is kept: a whole reply may be among it.
         if (port.bytesAvailable() > 0) route(port.readAll());
@@ -255,10 +265,10 @@ void SerialPort::Impl::finishHangUp() {
         blockBytes.clear();
     }
     drainLeft = 0;
-    if (!failureReported) {
-        failureReported = true;
-        emit q->portFailed(hangUpText);
-    }
+    if (failureReported) return false;
+    failureReported = true;
+    if (notify) emit q->portFailed(hangUpText);
+    return true;
 }
 
 void SerialPort::Impl::waitSlice() {
@@ -336,13 +346,19 @@ void SerialPort::prepare() {
     d_->requireIdle();
     // A line that hung up since the last exchange is noticed here and reopened.
     if (d_->open()) d_->fetchWaiting();
-    d_->finishHangUp();
+    const bool brokeUntold = d_->finishHangUp(false);
     const bool opening = !d_->port.isOpen();
     if (opening) {
-        d_->openPort();
+        try {
+            d_->openPort();
+        } catch (const Failure& f) {
+            // The operation reports the hang-up it found, with why the line stays closed.
+            if (brokeUntold) throw Failure(kSource, d_->hangUpText + QStringLiteral("; ") + f.description());
+            throw;
+        }
         d_->fetchWaiting();
     }
-    d_->finishHangUp();
+    d_->finishHangUp(false);
     d_->requireOpen();
     d_->abandonBlock();
     d_->held.clear();
@@ -353,7 +369,9 @@ void SerialPort::write(const QByteArray& bytes) {
     d_->requireIdle();
     d_->requireOpen();
     ++d_->busy;
-    const auto done = qScopeGuard([this] { --d_->busy; });
+    const auto done = qScopeGuard([this] {
+        if (--d_->busy == 0 && d_->hungUp && !d_->failureReported) d_->reportWhenIdle();
+    });
     if (d_->port.write(bytes) != bytes.size())
         throw Failure(kSource, QStringLiteral("Cannot write to %1: %2").arg(d_->device, d_->port.errorString()));
     const quint32 deadline = clock::realTickCount() + quint32(d_->transferMs(bytes.size()) + d_->timeoutMs);
@@ -364,7 +382,7 @@ void SerialPort::write(const QByteArray& bytes) {
         d_->waitSlice();
         if (d_->open() && d_->port.bytesToWrite() > 0) d_->port.waitForBytesWritten(0);
     }
-    d_->finishHangUp();
+    d_->finishHangUp(false);
     d_->requireOpen();
 }
 
@@ -372,7 +390,9 @@ QByteArray SerialPort::read() {
     d_->requireIdle();
     d_->requireOpen();
     ++d_->busy;
-    const auto done = qScopeGuard([this] { --d_->busy; });
+    const auto done = qScopeGuard([this] {
+        if (--d_->busy == 0 && d_->hungUp && !d_->failureReported) d_->reportWhenIdle();
+    });
     d_->pump();
     quint32 deadline = clock::realTickCount() + quint32(d_->timeoutMs);
     for (;;) {
@@ -384,7 +404,7 @@ QByteArray SerialPort::read() {
             return line;
         }
         if (!d_->open()) {
-            d_->finishHangUp();
+            d_->finishHangUp(false);
             d_->requireOpen();
         }
         const quint32 now = clock::realTickCount();

@@ -194,7 +194,9 @@ private slots:
             QVERIFY(!f.isTimeout());
         }
         QVERIFY(!rig.port.isOpen());
-        QCOMPARE(failed.size(), 1);
+        // The failed read is the report: the port does not report the same hang-up again.
+        QTest::qWait(50);
+        QCOMPARE(failed.size(), 0);
     }
 
     void framingThePseudoTerminalCannotKeepFailsOnce() {

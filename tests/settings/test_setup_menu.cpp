@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -38,7 +39,13 @@ private:
 };
 
 // Types a name into the dialog's file name box and presses its accept button.
+// The dialog lists its folder in the background and then selects the preset
+// file, which would win over a name typed before; so this waits (the driver
+// calls again) until the preset is selected, as it is long before a user types.
 void chooseFile(QFileDialog* dialog, const QString& path) {
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QVERIFY(view);
+    if (!view->selectionModel() || view->selectionModel()->selectedRows().isEmpty()) return;
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
     edit->setText(path);

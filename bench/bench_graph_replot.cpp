@@ -32,9 +32,11 @@ struct ShownGraph {
     }
 };
 
+// One trace replaced and the graph replotted; the argument is how many traces are on screen.
 void BM_SetPlotDataAndReplot(benchmark::State& state) {
     ShownGraph g;
     const QVector<double> x = traceX();
+    if (state.range(0) > 1) g.graph.setPlotData(2, x, traceY(90));
     const QVector<double> y1 = traceY(0), y2 = traceY(40);
     bool odd = false;
     for (auto _ : state) {
@@ -43,21 +45,7 @@ void BM_SetPlotDataAndReplot(benchmark::State& state) {
         odd = !odd;
     }
 }
-BENCHMARK(BM_SetPlotDataAndReplot)->Unit(benchmark::kMicrosecond);
-
-void BM_SetPlotDataAndReplotTwoTraces(benchmark::State& state) {
-    ShownGraph g;
-    const QVector<double> x = traceX();
-    g.graph.setPlotData(2, x, traceY(90));
-    const QVector<double> y1 = traceY(0), y2 = traceY(40);
-    bool odd = false;
-    for (auto _ : state) {
-        g.graph.setPlotData(1, x, odd ? y1 : y2);
-        g.graph.replotNow();
-        odd = !odd;
-    }
-}
-BENCHMARK(BM_SetPlotDataAndReplotTwoTraces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetPlotDataAndReplot)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_SetPlotDataOnly(benchmark::State& state) {
     vq::Graph graph;

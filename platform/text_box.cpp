@@ -17,7 +17,12 @@ TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     setFont(fixed);
     const QFontMetrics metrics(fixed);
-    charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    // Advances are fractional: whole-pixel cells would let a long row run past the edge.
+    const QFontMetricsF cell(fixed);
+    // The cell is the widest Latin-1 glyph: every character the line carries
+    // fits its cell even where the "fixed" system font is not truly fixed.
+    for (int c = 0x20; c <= 0xFF; ++c)
+        if (c < 0x7F || c >= 0xA0) charWidth_ = std::max(charWidth_, cell.horizontalAdvance(QChar(c)));
     lineHeight_ = std::max(1, metrics.lineSpacing());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -26,7 +31,7 @@ TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
 }
 
-QSize TextBox::sizeHint() const { return {80 * charWidth_, 4 * lineHeight_ + 2 * frameWidth()}; }
+QSize TextBox::sizeHint() const { return {int(80 * charWidth_), 4 * lineHeight_ + 2 * frameWidth()}; }
 
 void TextBox::setPlainText(const QString& text) {
     text_ = text;
@@ -44,7 +49,7 @@ void TextBox::appendPlainText(const QString& text) {
 }
 
 // Two pixels of margin on each side; a partly visible character is never drawn.
-int TextBox::columns() const { return std::max(1, (viewport()->width() - 4) / charWidth_); }
+int TextBox::columns() const { return std::max(1, int((viewport()->width() - 4) / charWidth_)); }
 
 // Splits the text at its line ends (CR LF, LF or CR) and wraps each line at
 // the box's width in whole characters.

@@ -44,7 +44,7 @@ private:
 
     QString text_;
     QList<Row> rows_;
-    int charWidth_ = 1;
+    double charWidth_ = 1.0;
     int lineHeight_ = 1;
 };
 

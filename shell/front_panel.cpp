@@ -67,7 +67,7 @@ void FrontPanel::build(QWidget* central) {
     graphDSO = named<Graph>("graphDSO");
     graphDSO->setMinimumSize(640, 420);
     txtMsg = named<TextBox>("txtMsg");
-    txtMsg->setFixedHeight(64);
+    txtMsg->setFixedHeight(txtMsg->sizeHint().height());  // four whole rows
 
     cmdStart = button("cmdStart", "Connect");
     spConnect = named<Indicator>("spConnect");

@@ -2,6 +2,7 @@
 
 #include "acquisition/trace_state.h"
 #include "link/command_channel.h"
+#include "link/commands.h"
 #include "link/error_log.h"
 #include "platform/failure.h"
 #include "platform/graph.h"
@@ -9,16 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include <array>
-
 namespace vq {
-namespace {
-
-// The math commands carry no leading ":" and are sent as they stand.
-constexpr std::array<const char*, 4> kMathCommands{"CHAN1:MATH 1", "CHAN1:MATH 2", "CHAN2:MATH 2",
-                                                   "CHAN1:MATH 0"};
-
-}  // namespace
 
 ChannelToggles::ChannelToggles(CommandChannel& channel, TraceState& traces, Graph& graphDSO, QCheckBox& cbCh1,
                                QCheckBox& cbCh2, QComboBox& cbMath, QObject* parent)
@@ -37,16 +29,17 @@ void ChannelToggles::cbCh_Click(int channel, bool ticked) {
         graph_.setPlotVisible(channel, ticked);
         qint16& count = channel_.timing().ChannelCount;
         count = qint16(count + (ticked ? 1 : -1));
-        channel_.SendDSOCmd(QStringLiteral(":CHAN%1:DISP %2").arg(channel).arg(ticked ? 1 : 0));
+        channel_.SendDSOCmd(commands::setDisplay(channel, ticked));
     } catch (const Failure& failure) {
         LogError(QStringLiteral("cbCh%1_Click : ").arg(channel) + failure.description(), failure.source());
     }
 }
 
 void ChannelToggles::cbMath_Click(int index) {
-    if (index < 0 || index >= int(kMathCommands.size())) return;
+    // No list index (nothing chosen) sends nothing.
+    if (index < 0) return;
     try {
-        channel_.SendDSOCmd(QString::fromLatin1(kMathCommands[std::size_t(index)]));
+        channel_.SendDSOCmd(commands::setMath(index));
     } catch (const Failure& failure) {
         LogError(QStringLiteral("cbMath_Click : ") + failure.description(), failure.source());
     }

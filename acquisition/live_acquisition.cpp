@@ -1,41 +1,32 @@
 #include "acquisition/live_acquisition.h"
 
+#include "acquisition/channel_positions.h"
 #include "acquisition/trace.h"
 #include "acquisition/trace_state.h"
 #include "link/command_channel.h"
-#include "link/error_log.h"
-#include "link/panel_state.h"
-#include "link/protocol.h"
+#include "link/commands.h"
 #include "platform/failure.h"
 #include "platform/graph.h"
 #include "platform/text_box.h"
-#include "platform/ticker.h"
 
 #include <QPushButton>
 
 namespace vq {
-namespace {
 
-constexpr int kRunStopMessage = 5;
-constexpr int kRunMessage = 6;
-
-}  // namespace
-
-LiveAcquisition::LiveAcquisition(CommandChannel& channel, Ticker& tmDSO, Graph& graphDSO,
-                                 TextBox& txtMsg, QPushButton& cmdRunStop, TraceState& traces,
-                                 const PanelState& panel, MessageText message, QObject* parent)
+LiveAcquisition::LiveAcquisition(CommandChannel& channel, Graph& graphDSO, TextBox& txtMsg,
+                                 QPushButton& cmdRunStop, TraceState& traces, const ChannelPositions& positions,
+                                 MessageText message, QObject* parent)
     : QObject(parent), channel_(channel), graph_(graphDSO), txtMsg_(txtMsg), cmdRunStop_(cmdRunStop),
-      traces_(traces), panel_(panel), message_(std::move(message)) {
-    connect(&tmDSO, &Ticker::tick, this, &LiveAcquisition::tmDSO_Timer);
-    connect(&channel.port(), &SerialPort::dataReady, this, &LiveAcquisition::DataReady);
+      traces_(traces), positions_(positions), message_(std::move(message)) {
+    connect(&channel, &CommandChannel::acquisitionTick, this, &LiveAcquisition::tmDSO_Timer);
+    connect(&channel, &CommandChannel::blockArrived, this, &LiveAcquisition::DataReady);
     connect(&cmdRunStop, &QPushButton::clicked, this, [this] { cmdRunStop_Click(); });
 }
 
 void LiveAcquisition::tmDSO_Timer() {
     // A block still arriving, or a reply being read inside a wait, keeps the
     // line: a request now would pile up in the instrument or cut the block.
-    SerialPort& port = channel_.port();
-    if (port.blockPending() || port.busy()) return;
+    if (channel_.blockInFlight() || channel_.busy()) return;
 
     const bool on1 = traces_.ChannelOn[0];
     const bool on2 = traces_.ChannelOn[1];
@@ -50,29 +41,18 @@ void LiveAcquisition::tmDSO_Timer() {
 
 void LiveAcquisition::AcqDSO(int channel) {
     try {
-        SerialPort& port = channel_.port();
-        port.setTextReply(false);
-        port.prepare();
-        port.write(waveformRequest(channel).toLatin1() + kLineEnd);
-        port.setTag(QString::number(channel));
-        port.startBlockRead(kBlockSize);
-        channel_.setAcqPending(true);
+        channel_.requestBlock(channel);
     } catch (const Failure& failure) {
-        LogError(QStringLiteral("AcqDSO : ") + failure.description(), failure.source());
+        channel_.reportFailure(QStringLiteral("AcqDSO : "), failure);
     }
 }
 
-void LiveAcquisition::DataReady(const QByteArray& block) {
-    // Each step that fails is skipped; the transfer is always ended.
+void LiveAcquisition::DataReady(int channel, const QByteArray& block) {
+    // A step that fails is skipped; the channel ends the transfer afterwards.
     try {
-        const int channel = channel_.port().tag().toInt();
         if (channel == 1) traces_.Ch1Block = block;
         if (channel == 2) traces_.Ch2Block = block;
         if (channel == 1 || channel == 2) draw(channel, block, true);
-    } catch (const Failure&) {
-    }
-    try {
-        channel_.port().endTransfer();
     } catch (const Failure&) {
     }
 }
@@ -86,7 +66,7 @@ void LiveAcquisition::redrawChannel(int channel) {
 }
 
 void LiveAcquisition::draw(int channel, const QByteArray& block, bool showText) {
-    const QVector<double> y = decodeTrace(block, positionCounts(panel_.position(channel)));
+    const QVector<double> y = decodeTrace(block, positionCounts(positions_.position(channel)));
     try {
         graph_.setPlotData(channel, traces_.SampleX.first(y.size()), y);
     } catch (const Failure&) {
@@ -96,12 +76,12 @@ void LiveAcquisition::draw(int channel, const QByteArray& block, bool showText) 
 }
 
 void LiveAcquisition::cmdRunStop_Click() {
-    if (cmdRunStop_.text() != message_(kRunStopMessage)) {
-        channel_.SendDSOCmd(kStopCommand);
-        cmdRunStop_.setText(message_(kRunStopMessage));
+    if (cmdRunStop_.text() != message_(Message::Run)) {
+        channel_.SendDSOCmd(commands::kStop);
+        cmdRunStop_.setText(message_(Message::Run));
     } else {
-        channel_.SendDSOCmd(kRunCommand);
-        cmdRunStop_.setText(message_(kRunMessage));
+        channel_.SendDSOCmd(commands::kRun);
+        cmdRunStop_.setText(message_(Message::Stop));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/connection.h"
+#include "language/messages.h"
 
 #include <QObject>
 
@@ -11,22 +11,22 @@ namespace vq {
 class CommandChannel;
 class Graph;
 class TextBox;
-class Ticker;
-struct PanelState;
+struct ChannelPositions;
 struct TraceState;
 
-// Live waveforms: every tick requests one displayed channel's block, the
-// port's dataReady draws it. Also the instrument's own Run/Stop button.
+// Live waveforms: every tick of the acquisition timer requests one displayed
+// channel's block, and the block is drawn when it arrives. Also the
+// instrument's own Run/Stop button.
 class LiveAcquisition : public QObject {
     Q_OBJECT
 public:
-    LiveAcquisition(CommandChannel& channel, Ticker& tmDSO, Graph& graphDSO, TextBox& txtMsg,
-                    QPushButton& cmdRunStop, TraceState& traces, const PanelState& panel,
-                    MessageText message, QObject* parent = nullptr);
+    LiveAcquisition(CommandChannel& channel, Graph& graphDSO, TextBox& txtMsg, QPushButton& cmdRunStop,
+                    TraceState& traces, const ChannelPositions& positions, MessageText message,
+                    QObject* parent = nullptr);
 
     void tmDSO_Timer();
     void AcqDSO(int channel);
-    void DataReady(const QByteArray& block);
+    void DataReady(int channel, const QByteArray& block);
     void cmdRunStop_Click();
 
     // Draws a channel's last block again with its current shift; raises
@@ -41,7 +41,7 @@ private:
     TextBox& txtMsg_;
     QPushButton& cmdRunStop_;
     TraceState& traces_;
-    const PanelState& panel_;
+    const ChannelPositions& positions_;
     MessageText message_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/connection.h"
+#include "link/scale_display.h"
 
 #include <QObject>
 
@@ -13,10 +13,16 @@ class CursorReadout;
 class Knob;
 class LiveAcquisition;
 class Slide;
+struct ChannelPositions;
+
+// A position slide's caption for a new value: the caption up to its first ":"
+// and the character after it, then the value "0.00" and the unit (" Div", " V").
+QString slideCaptionFor(const QString& caption, double value, const QString& unit);
 
 // The knobs that set volts/div and time/div, the labels that record the
-// scales, and the position and trigger slides.
-class ScaleControls : public QObject {
+// scales, and the position and trigger slides. Reading the instrument back
+// writes into them through the ScaleDisplay face.
+class ScaleControls : public QObject, public ScaleDisplay {
     Q_OBJECT
 public:
     struct Widgets {
@@ -32,8 +38,8 @@ public:
         Slide& slideTrig;
     };
 
-    ScaleControls(CommandChannel& channel, PanelState& panel, LiveAcquisition& live, CursorReadout& cursors,
-                  const Widgets& widgets, QObject* parent = nullptr);
+    ScaleControls(CommandChannel& channel, ChannelPositions& positions, LiveAcquisition& live,
+                  CursorReadout& cursors, const Widgets& widgets, QObject* parent = nullptr);
 
     void knob_Change(Scale scale, int position);
     void slide_Changing(Slide& slide, double value);
@@ -41,16 +47,18 @@ public:
     void slideTime_PointerValueCommitted(double value);
     void slideTrig_PointerReleased();
 
-    QLabel& scaleLabel(Scale scale) const;
+    QLabel& label(Scale scale) const;
     Knob& knob(Scale scale) const;
     Slide& positionSlide(int channel) const;
 
-private:
-    void connectKnob(Knob& knob, Scale scale);
-    void connectCaption(Slide& slide);
+    QString scaleLabel(Scale scale) const override;
+    void showScale(Scale scale, const QString& label) override;
+    void setKnobRow(Scale scale, int row) override;
+    void showPosition(int channel, double divisions) override;
 
+private:
     CommandChannel& channel_;
-    PanelState& panel_;
+    ChannelPositions& positions_;
     LiveAcquisition& live_;
     CursorReadout& cursors_;
     Widgets w_;

@@ -1,13 +1,12 @@
 // Live traces: from a block's last byte to its trace on screen, and how many
 // blocks a second the acquisition keeps up with against the simulator.
+#include "acquisition/channel_positions.h"
 #include "acquisition/live_acquisition.h"
 #include "acquisition/trace_state.h"
 #include "link/command_channel.h"
-#include "link/panel_state.h"
+#include "link/error_log.h"
 #include "link/protocol.h"
-#include "link/timing.h"
 #include "platform/graph.h"
-#include "platform/serial_port.h"
 #include "platform/ticker.h"
 #include "platform/text_box.h"
 
@@ -44,18 +43,16 @@ QByteArray sineBlock(int phase) {
 
 // The live acquisition with the controls it draws into, shown offscreen.
 struct LiveScreen {
-    vq::SerialPort port;
-    vq::Ticker tmDSO{1200};
-    vq::LinkTiming timing{19200, 1};
-    vq::CommandChannel channel{port, tmDSO, timing};
+    vq::ErrorLog log;
+    vq::CommandChannel channel{log};
     vq::TraceState traces;
-    vq::PanelState panel;
+    vq::ChannelPositions positions;
     QWidget window;
     vq::Graph* graph = new vq::Graph(&window);
     vq::TextBox* txtMsg = new vq::TextBox(&window);
     QPushButton* cmdRunStop = new QPushButton(QStringLiteral("Stop"), &window);
-    vq::LiveAcquisition live{channel, tmDSO, *graph, *txtMsg, *cmdRunStop, traces, panel,
-                             [](int i) { return QString::number(i); }};
+    vq::LiveAcquisition live{channel, *graph, *txtMsg, *cmdRunStop, traces, positions,
+                             [](vq::Message m) { return QString::number(int(m)); }};
     LiveScreen() {
         graph->setGeometry(0, 0, 800, 500);
         txtMsg->setGeometry(0, 500, 800, 100);
@@ -68,12 +65,11 @@ struct LiveScreen {
 // Decode, plot, replot, the message box text and the repaint of one delivered block.
 void BM_BlockToTrace(benchmark::State& state) {
     LiveScreen s;
-    s.panel.setPosition(1, 0.5);
+    s.positions.setPosition(1, 0.5);
     const QByteArray blocks[] = {sineBlock(0), sineBlock(40)};
     int i = 0;
     for (auto _ : state) {
-        s.port.setTag(QStringLiteral("1"));
-        s.live.DataReady(blocks[i ^= 1]);
+        s.live.DataReady(1, blocks[i ^= 1]);
         // The window's repaint of the new trace and text runs in the event loop.
         QApplication::processEvents();
     }
@@ -90,14 +86,13 @@ void BM_BlocksPerSecond(benchmark::State& state) {
         return;
     }
     while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {}
-    s.port.setPortNumber(QString::fromLocal8Bit(sim.readLine()).trimmed());
-    s.port.setBaudRate(19200);
+    s.channel.applyLineSettings(QStringLiteral("19200"), QString::fromLocal8Bit(sim.readLine()).trimmed());
     s.traces.ChannelOn = {true, true};
 
     vq::Ticker fastTick(1);
     QObject::connect(&fastTick, &vq::Ticker::tick, &s.live, &vq::LiveAcquisition::tmDSO_Timer);
     qint64 blocks = 0;
-    QObject::connect(&s.port, &vq::SerialPort::dataReady, [&blocks] { ++blocks; });
+    QObject::connect(&s.channel, &vq::CommandChannel::blockArrived, [&blocks] { ++blocks; });
     double seconds = 0;
     fastTick.setEnabled(true);
     for (auto _ : state) {

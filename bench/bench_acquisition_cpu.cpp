@@ -53,13 +53,13 @@ int main(int argc, char** argv) {
     {
         vq::FrmDSO window;
         window.show();
-        window.panel().cbCh2->click();
-        window.panel().cmdStart->click();
-        if (!window.panelState().Connected) {
+        window.controls().cbCh2->click();
+        window.controls().cmdStart->click();
+        if (!window.channel().Connected()) {
             std::fprintf(stderr, "connecting failed\n");
             return 1;
         }
-        QObject::connect(&window.port(), &vq::SerialPort::dataReady, [&blocks] { ++blocks; });
+        QObject::connect(&window.channel(), &vq::CommandChannel::blockArrived, [&blocks] { ++blocks; });
         const double cpuStart = cpuSeconds();
         QElapsedTimer wall;
         wall.start();

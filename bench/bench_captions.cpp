@@ -1,9 +1,9 @@
 // Loading one language's caption file and applying it to every window, as
 // start-up and each Language menu choice do. Target: well under 20 ms.
 #include "../tests/localisation/fake_window.h"
-#include "shell/caption_text.h"
+#include "language/caption_text.h"
 #include "shell/frm_dso.h"
-#include "shell/localisation.h"
+#include "language/localisation.h"
 
 #include "qt_benchmark_main.h"
 

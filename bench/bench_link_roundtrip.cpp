@@ -2,6 +2,7 @@
 // the program's own share of it: the same query written and read with plain
 // termios calls is the line's share; the difference is the adapter's overhead.
 #include "link/command_channel.h"
+#include "link/error_log.h"
 #include "platform/clock.h"
 
 #include "qt_benchmark_main.h"
@@ -107,12 +108,10 @@ void BM_SendDSOCmdRoundTrip(benchmark::State& state) {
     Sim rawSim;
     const double lineUs = rawBaselineUs(rawSim.path, 300);
     Sim sim;
-    vq::SerialPort port;
-    vq::Ticker timer(1200);
-    vq::LinkTiming timing {19200, 1};
-    vq::CommandChannel channel(port, timer, timing);
-    port.setPortNumber(sim.path);
-    port.setTimeout(1000);
+    vq::ErrorLog log;
+    vq::CommandChannel channel(log);
+    channel.applyLineSettings(QStringLiteral("19200"), sim.path);
+    channel.setReplyTimeout(1000);
     if (sim.path.isEmpty() || channel.SendDSOCmd(QString::fromLatin1(kQuery)).isEmpty()) {
         state.SkipWithError("simulator not available");
         return;

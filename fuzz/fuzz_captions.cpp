@@ -2,7 +2,7 @@
 // control array among them, and to a window the text may not address.
 #include "fuzz/fuzz_support.h"
 
-#include "shell/caption_text.h"
+#include "language/caption_text.h"
 #include "tests/localisation/fake_window.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Message files: any bytes give a full table of texts.
 #include "fuzz/fuzz_support.h"
 
-#include "shell/localisation.h"
+#include "language/localisation.h"
 
 #include <QStringList>
 

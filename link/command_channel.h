@@ -1,57 +1,106 @@
 #pragma once
 
+#include "link/link_state.h"
 #include "link/timing.h"
 #include "platform/serial_port.h"
 #include "platform/ticker.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace vq {
 
-// Every command line to the instrument passes here: it writes the line,
-// reads the reply of a query and keeps the flags about the link. Windows
-// react to the signals to show the acquisition state.
+class ErrorLog;
+class Failure;
+
+// The one door to the instrument's line and the one owner of the link's
+// state. Every command line, query and block request goes through its verbs;
+// nothing else holds the port. It owns the acquisition timer, which runs
+// exactly while the state says Acquiring, and says every change of the state
+// with stateChanged. A failure logged anywhere halts acquisition.
 class CommandChannel : public QObject {
     Q_OBJECT
 public:
-    CommandChannel(SerialPort& port, Ticker& acquisitionTimer, LinkTiming& timing,
-                   QObject* parent = nullptr);
+    explicit CommandChannel(ErrorLog& log, QObject* parent = nullptr);
+    ~CommandChannel() override;
+
+    // The stored baud rate and port, applied to the line; raises vq::Failure
+    // ("Type mismatch") when the baud text is no usable number or the port is empty.
+    void applyLineSettings(const QString& baudText, const QString& port);
+    // Data bits 7 or 8, stop-bit code 0 or 2, parity code 0 none, 1 even, 3 odd.
+    void applyFraming(int dataBits, int stopCode, int parityCode);
+    QString deviceName() const;
+    LinkTiming& timing() { return timing_; }
+    const LinkTiming& timing() const { return timing_; }
+    void setReplyTimeout(int ms);
+    int replyTimeout() const;
 
     // The trimmed reply of a query, "" for any other command. Never throws.
+    // A command given while another exchange waits on the line is sent as
+    // soon as that exchange ends; a query then is refused and logged.
     QString SendDSOCmd(const QString& command);
-    void StopAcq();
-    void StartAcq();
-    void UnlockDSO();
     // Sends typed text with the burst time-out; empty text sends nothing and gives a null string.
     QString SendCmd(const QString& text);
+    // Asks for channel n's waveform block; it arrives through blockArrived.
+    // Raises vq::Failure; the caller logs it through reportFailure.
+    void requestBlock(int channel);
+    // Hands the front panel back when a command was sent since the last hand-back.
+    void UnlockDSO();
 
-    void applyTimeout(int ms);
-    // Acquisition timer on and the running state shown; AcqPending is left as it is.
+    // An exchange is waiting on the line; events (ticks, clicks) run meanwhile.
+    bool busy() const { return lineUse_ > 0; }
+    bool blockInFlight() const;
+    // Runs `action` from the event loop once no exchange waits on the line.
+    void whenIdle(std::function<void()> action);
+
+    // Logs `prefix` and the failure's description; a broken line is logged
+    // once and stops acquisition, and Connect then reads everything back.
+    void reportFailure(const QString& prefix, const Failure& failure);
+
+    const LinkState& state() const { return state_; }
+    bool LinkOk() const { return state_.linkOk; }
+    bool PanelLocked() const { return state_.panelLocked; }
+    bool AcqPending() const { return state_.acqPending; }
+    bool Connected() const { return state_.connected; }
+
+    void StopAcq();
+    void StartAcq();
+    // A settings dialog's end: acquisition runs again, the pending flag as it was.
     void resumeLiveDisplay();
-
-    bool LinkOk() const { return linkOk_; }
-    bool PanelLocked() const { return panelLocked_; }
-    bool AcqPending() const { return acqPending_; }
-    void setAcqPending(bool pending) { acqPending_ = pending; }
-
-    SerialPort& port() { return port_; }
-    LinkTiming& timing() { return timing_; }
+    // The steps of the Connect button.
+    void beginConnect();
+    void connectFailed();
+    void markConnected();
+    void toggleAcquisition();
+    void markDisconnected();
+    // The program ends: nothing starts acquisition again and only the
+    // front panel's hand-back still reaches the line.
+    void beginShutdown();
 
 signals:
-    void acquisitionStarted();
-    void acquisitionPaused();
-    void panelReleased();
+    void stateChanged(const LinkState& state);
+    void acquisitionTick();
+    void blockArrived(int channel, const QByteArray& block);
 
 private:
+    class LineUse;
     QString exchange(const QString& command);
+    QString sendOnce(const QString& command);
+    void lineReleased();
+    void setState(const LinkState& state);
+    void onBlock(const QByteArray& block);
 
-    SerialPort& port_;
-    Ticker& timer_;
-    LinkTiming& timing_;
-    bool linkOk_ = false;
-    bool panelLocked_ = false;
-    bool acqPending_ = false;
+    SerialPort port_;
+    Ticker tmDSO_{1200};
+    LinkTiming timing_;
+    LinkState state_;
+    int lineUse_ = 0;
+    bool flushing_ = false;
+    QStringList waitingCommands_;
+    std::vector<std::function<void()>> idleActions_;
 };
 
 }  // namespace vq

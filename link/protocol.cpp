@@ -4,10 +4,6 @@
 
 namespace vq {
 
-QString waveformRequest(int channel) { return QStringLiteral(":ACQ%1:POIN").arg(channel); }
-
-bool isQuery(const QString& command) { return command.endsWith(QLatin1Char('?')); }
-
 qint16 decodeSample(quint8 hi, quint8 lo) {
     const int value = hi * 256 + lo;
     return qint16(hi < 128 ? value : value - 65536);

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// What travels on the line to the instrument: command texts, reply framing
-// and the layout of a waveform block.
+// What comes back from the instrument: reply framing and the layout of a
+// waveform block. The command lines are built in link/commands.h.
 namespace vq {
 
 inline constexpr int kBlockSize = 1014;   // one waveform block
@@ -13,16 +13,6 @@ inline constexpr int kHeaderSize = 14;    // header bytes before the samples
 inline constexpr int kSampleCount = 500;  // samples in a full block
 inline constexpr char kReplyTerminator = '\n';
 inline constexpr char kLineEnd[] = "\r\n";
-
-inline const QString kRunCommand = QStringLiteral(":Run");
-inline const QString kStopCommand = QStringLiteral(":Stop");
-inline const QString kUnlockCommand = QStringLiteral(":SYST:UNL");
-
-// ":ACQ1:POIN" or ":ACQ2:POIN": asks for channel n's waveform block.
-QString waveformRequest(int channel);
-
-// A command whose last character is "?" is answered by one reply line.
-bool isQuery(const QString& command);
 
 // One signed 16-bit sample, most significant byte first.
 qint16 decodeSample(quint8 hi, quint8 lo);

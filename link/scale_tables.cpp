@@ -29,4 +29,18 @@ QString voltsDivValue(int row) { return rowText(VoltsDivValue, row); }
 QString timeDivLabel(int row) { return rowText(TimeDivLabel, row); }
 QString timeDivValue(int row) { return rowText(TimeDivValue, row); }
 
+int scaleRows(Scale scale) { return scale == Scale::Time ? kTimeDivRows : kVoltsDivRows; }
+
+QString scaleLabel(Scale scale, int row) {
+    return scale == Scale::Time ? timeDivLabel(row) : voltsDivLabel(row);
+}
+
+QString scaleValue(Scale scale, int row) {
+    return scale == Scale::Time ? timeDivValue(row) : voltsDivValue(row);
+}
+
+int findScaleRow(Scale scale, const QString& label) {
+    return scale == Scale::Time ? findTimeDivRow(label) : findVoltsDivRow(label);
+}
+
 }  // namespace vq

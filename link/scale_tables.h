@@ -7,6 +7,9 @@
 
 namespace vq {
 
+// The three scales the instrument reports and the knobs set.
+enum class Scale { Chan1, Chan2, Time };
+
 inline constexpr int kVoltsDivRows = 11;
 inline constexpr int kTimeDivRows = 29;
 
@@ -44,6 +47,13 @@ inline constexpr std::array<QLatin1String, kTimeDivRows> TimeDivValue{
     QLatin1String("1E-2"), QLatin1String("2E-2"), QLatin1String("5E-2"), QLatin1String("1E-1"),
     QLatin1String("2E-1"), QLatin1String("5E-1"), QLatin1String("1"),    QLatin1String("2"),
     QLatin1String("5")};
+
+// The same by scale: the rows a knob has, the label shown and the value sent
+// for a row, and the first row whose label equals `label` exactly (or -1).
+int scaleRows(Scale scale);
+QString scaleLabel(Scale scale, int row);
+QString scaleValue(Scale scale, int row);
+int findScaleRow(Scale scale, const QString& label);
 
 // The first row whose label equals `label` exactly, or -1.
 int findVoltsDivRow(const QString& label);

@@ -14,6 +14,8 @@ public:
     // The serial port's read time-out, told apart from every other failure.
     static constexpr int kReadTimeout = 30312;
     static constexpr int kGeneric = 1;
+    // The line hung up or its device cannot be opened: nothing reaches the instrument.
+    static constexpr int kLineDown = 2;
 
     Failure(QString source, QString description, int number = kGeneric)
         : source_(std::move(source)), description_(std::move(description)), number_(number),
@@ -23,6 +25,7 @@ public:
     const QString& description() const { return description_; }
     int number() const { return number_; }
     bool isTimeout() const { return number_ == kReadTimeout; }
+    bool isLineDown() const { return number_ == kLineDown; }
     const char* what() const noexcept override { return what_.c_str(); }
 
 private:

@@ -83,7 +83,8 @@ public:
     }
 
     void requireOpen() const {
-        if (!open()) throw Failure(kSource, hungUp ? hangUpText : QStringLiteral("Port is not open"));
+        if (!open())
+            throw Failure(kSource, hungUp ? hangUpText : QStringLiteral("Port is not open"), Failure::kLineDown);
     }
 
     void requireIdle() const {
@@ -111,7 +112,8 @@ void SerialPort::Impl::openPort() {
     port.setPortName(device);
     port.clearError();
     if (!port.open(QIODevice::ReadWrite))
-        throw Failure(kSource, QStringLiteral("Cannot open %1: %2").arg(device, port.errorString()));
+        throw Failure(kSource, QStringLiteral("Cannot open %1: %2").arg(device, port.errorString()),
+                      Failure::kLineDown);
     hungUp = false;
     failureReported = false;
     held.clear();
@@ -353,7 +355,8 @@ void SerialPort::prepare() {
             d_->openPort();
         } catch (const Failure& f) {
             // The operation reports the hang-up it found, with why the line stays closed.
-            if (brokeUntold) throw Failure(kSource, d_->hangUpText + QStringLiteral("; ") + f.description());
+            if (brokeUntold)
+                throw Failure(kSource, d_->hangUpText + QStringLiteral("; ") + f.description(), Failure::kLineDown);
             throw;
         }
         d_->fetchWaiting();

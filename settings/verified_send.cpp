@@ -41,19 +41,19 @@ bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, in
 }
 
 void sendBurst(CommandChannel& channel, const MessageSink& sink, const std::function<void()>& sends) {
-    channel.applyTimeout(2 * ShortTimeout(channel.timing()));
+    channel.setReplyTimeout(2 * ShortTimeout(channel.timing()));
     if (sink.clear) sink.clear();
     try {
         sends();
     } catch (...) {
         // A half-length time-out left behind would cut every later block read short.
         try {
-            channel.applyTimeout(CmdTimeout(channel.timing()));
+            channel.setReplyTimeout(CmdTimeout(channel.timing()));
         } catch (const Failure&) {
         }
         throw;
     }
-    channel.applyTimeout(CmdTimeout(channel.timing()));
+    channel.setReplyTimeout(CmdTimeout(channel.timing()));
 }
 
 }  // namespace vq

@@ -1,18 +1,17 @@
 #include "shell/frm_dso.h"
 
-#include "acquisition/channel_toggles.h"
-#include "acquisition/connection_controls.h"
-#include "acquisition/cursor_readout.h"
-#include "acquisition/live_acquisition.h"
-#include "acquisition/scale_controls.h"
+#include "acquisition/live_view.h"
+#include "language/localisation.h"
+#include "link/connect_button.h"
 #include "platform/dialogs.h"
+#include "platform/failure.h"
 #include "platform/graph.h"
 #include "platform/lock_switch.h"
 #include "platform/program_folder.h"
 #include "platform/text_box.h"
+#include "settings/settings_fields.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
-#include "shell/localisation.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,9 +26,18 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(kDesignCaption);
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    panel_.build(central);
+    controls_.build(central);
     menu_.build(menuBar());
-    composeSubsystems();
+
+    MainControls& c = controls_;
+    liveView_ = std::make_unique<LiveView>(
+        channel_,
+        LiveView::Widgets{*c.graphDSO,  *c.txtMsg,    *c.cmdStart,  *c.spConnect, *c.lblConnect, *c.lblTest,
+                          *c.cmdRunStop, *c.knobChan1, *c.knobChan2, *c.knobTime,  *c.lblChan1,   *c.lblChan2,
+                          *c.lblTime,   *c.slideCH1,  *c.slideCH2,  *c.slideTime, *c.slideTrig,  *c.cbCh1,
+                          *c.cbCh2,     *c.cbMath,    *c.opOff,     *c.opTime,    *c.opVoltage,  *c.cbCurChan},
+        [this](Message entry) { return message(entry); }, [this] { return serialSettings(gridMeasure); },
+        this);
     wireMenus();
     startUp();
 }
@@ -39,7 +47,7 @@ FrmDSO::~FrmDSO() {
 }
 
 QList<QObject*> FrmDSO::captionControls() const {
-    return menu_.captionControls() + panel_.captionControls();
+    return menu_.captionControls() + controls_.captionControls();
 }
 
 SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) const {
@@ -48,55 +56,41 @@ SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) const {
     return nullptr;
 }
 
-QString FrmDSO::message(int index) const { return MessageTable.value(index); }
-
-void FrmDSO::composeSubsystems() {
-    FrontPanel& p = panel_;
-    const MessageText text = [this](int index) { return message(index); };
-    live_ = std::make_unique<LiveAcquisition>(channel_, tmDSO, *p.graphDSO, *p.txtMsg, *p.cmdRunStop, traces_,
-                                              state_, text, this);
-    cursors_ = std::make_unique<CursorReadout>(
-        *p.graphDSO, traces_,
-        CursorReadout::Widgets{*p.opOff, *p.opTime, *p.opVoltage, *p.cbCurChan, *p.lblChan1, *p.lblChan2, *p.lblTime},
-        this);
-    scales_ = std::make_unique<ScaleControls>(
-        channel_, state_, *live_, *cursors_,
-        ScaleControls::Widgets{*p.knobChan1, *p.knobChan2, *p.knobTime, *p.lblChan1, *p.lblChan2, *p.lblTime,
-                               *p.slideCH1, *p.slideCH2, *p.slideTime, *p.slideTrig},
-        this);
-    toggles_ = std::make_unique<ChannelToggles>(channel_, traces_, *p.graphDSO, *p.cbCh1, *p.cbCh2, *p.cbMath, this);
-    connection_ = std::make_unique<ConnectionControls>(
-        channel_, tmDSO, state_, *scales_, ConnectionControls::Widgets{*p.cmdStart, *p.spConnect, *p.lblConnect, *p.lblTest},
-        text, [this](int row, int column) { return gridMeasure.cell(row, column); }, this);
-}
-
 void FrmDSO::startUp() {
     // The error log's text lives for the whole run; every entry also reaches
     // "dso.err" as it is logged, so nothing is lost to a crash.
     errorLog_.load(programFile(QStringLiteral("dso.err")));
     errorLog_.setMirrorPath(programFile(QStringLiteral("dso.err")));
     ErrorLog::install(&errorLog_);
-    // Every logged failure halts live acquisition, and the window says so.
-    connect(&errorLog_, &ErrorLog::logged, this, [this] {
-        tmDSO.setEnabled(false);
-        connection_->acquisitionHalted();
+    // Handing the front panel back switches the lock off.
+    connect(&channel_, &CommandChannel::stateChanged, this, [this, locked = false](const LinkState& state) mutable {
+        if (locked && !state.panelLocked) controls_.cmdLock->setOn(false);
+        locked = state.panelLocked;
     });
-    connect(&RS232, &SerialPort::portFailed, this, [](const QString& description) {
-        LogError(QStringLiteral("RS232 : ") + description, QStringLiteral("RS232"));
-    });
-    connect(&channel_, &CommandChannel::panelReleased, this, [this] { panel_.cmdLock->setOn(false); });
 
-    panel_.graphDSO->setCursorPosition(1, 5, 5);
-    panel_.graphDSO->setCursorPosition(2, 5, 5);
-    panel_.graphDSO->setAxisVisible(Graph::Axis::Y2, false);
+    controls_.graphDSO->setCursorPosition(1, 5, 5);
+    controls_.graphDSO->setCursorPosition(2, 5, 5);
+    controls_.graphDSO->setAxisVisible(Graph::Axis::Y2, false);
     update();
 
     dialogs_ = createSecondaryWindows(this);
     loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso")));
+    applyStoredLine();
     loadLanguage();
     update();
 
-    connection_->showState(ConnectionState::Idle);
+    liveView_->connectButton().showPhase(LinkPhase::Idle);
+}
+
+// The line uses the stored port and baud rate from the start, so a knob
+// turned before the first Connect reaches the instrument the setup names.
+void FrmDSO::applyStoredLine() {
+    const SerialSettings stored = serialSettings(gridMeasure);
+    try {
+        channel_.applyLineSettings(stored.baudRate, stored.port);
+    } catch (const Failure& failure) {
+        LogError(QStringLiteral("RS232 : ") + failure.description(), failure.source());
+    }
 }
 
 QList<CaptionWindow*> FrmDSO::captionWindows() {
@@ -107,32 +101,34 @@ QList<CaptionWindow*> FrmDSO::captionWindows() {
 }
 
 void FrmDSO::loadLanguage() {
-    const int language = languageNumber(gridMeasure);
-    if (isOfferedLanguage(language)) menu_.tickLanguage(language);
-    vq::loadLanguage(gridMeasure, programFolder(), captionWindows(), MessageTable);
+    const QString language = languageText(gridMeasure);
+    const int number = languageNumber(language);
+    if (isOfferedLanguage(number)) menu_.tickLanguage(number);
+    vq::loadLanguage(language, programFolder(), captionWindows(), MessageTable);
     update();
 }
 
+// Language menu entry n: stored in the table, then both files are read again,
+// also when n is the language already in use.
 void FrmDSO::chooseLanguage(int n) {
-    menu_.tickLanguage(n);
-    mnbLA_Click(n, gridMeasure, programFolder(), captionWindows(), MessageTable);
-    update();
+    setLanguage(gridMeasure, n);
+    loadLanguage();
 }
 
 void FrmDSO::wireMenus() {
     const auto routeTo = [](QAction* entry, QPushButton* button) {
         QObject::connect(entry, &QAction::triggered, button, &QPushButton::click);
     };
-    routeTo(menu_.mnbSaveWaveform, panel_.cmdSave);
-    routeTo(menu_.mnbLoad, panel_.cmdLoad);
-    routeTo(menu_.mnbPrint, panel_.cmdPrint);
-    routeTo(menu_.mnbClose, panel_.cmdClose);
-    routeTo(menu_.mnbVoltage, panel_.cmdVMeasure);
-    routeTo(menu_.mnbTrig, panel_.cmdTrig);
-    routeTo(menu_.mnbAcq, panel_.cmdAcq);
-    routeTo(menu_.mnbDisplay, panel_.cmdDisplay);
-    routeTo(menu_.mnbCh1, panel_.cmdCh1);
-    routeTo(menu_.mnbCh2, panel_.cmdCh2);
+    routeTo(menu_.mnbSaveWaveform, controls_.cmdSave);
+    routeTo(menu_.mnbLoad, controls_.cmdLoad);
+    routeTo(menu_.mnbPrint, controls_.cmdPrint);
+    routeTo(menu_.mnbClose, controls_.cmdClose);
+    routeTo(menu_.mnbVoltage, controls_.cmdVMeasure);
+    routeTo(menu_.mnbTrig, controls_.cmdTrig);
+    routeTo(menu_.mnbAcq, controls_.cmdAcq);
+    routeTo(menu_.mnbDisplay, controls_.cmdDisplay);
+    routeTo(menu_.mnbCh1, controls_.cmdCh1);
+    routeTo(menu_.mnbCh2, controls_.cmdCh2);
 
     connect(menu_.mnbLoadSetup, &QAction::triggered, this,
             [this] { mnbLoadSetup_Click(this, gridMeasure, programFolder()); });
@@ -141,21 +137,29 @@ void FrmDSO::wireMenus() {
     for (int i = 0; i < menu_.mnbLA.size(); ++i)
         connect(menu_.mnbLA[i], &QAction::triggered, this, [this, i] { chooseLanguage(i + 1); });
 
-    connect(panel_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
+    connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
 }
 
 void FrmDSO::SendCmd() {
-    const QString reply = channel_.SendCmd(panel_.txtTest->text());
+    const QString reply = channel_.SendCmd(controls_.txtTest->text());
     if (reply.isNull()) return;
-    panel_.txtMsg->setPlainText(reply);
+    controls_.txtMsg->setPlainText(reply);
 }
 
 void FrmDSO::cmdClose_Click() {
-    if (!dialogs::askYesNo(this, windowTitle(), message(0))) return;
+    if (!dialogs::askYesNo(this, windowTitle(), message(Message::ClosePrompt))) return;
     close();
 }
 
 void FrmDSO::closeEvent(QCloseEvent* event) {
+    channel_.beginShutdown();
+    if (channel_.busy()) {
+        // Closed from inside a reply wait: that exchange ends first (within its
+        // time-out), then the window closes and hands the front panel back.
+        event->ignore();
+        channel_.whenIdle([this] { close(); });
+        return;
+    }
     shutDown();
     event->accept();
 }
@@ -173,7 +177,6 @@ void FrmDSO::shutDown() {
             }
         }
     }
-    tmDSO.setEnabled(false);
 }
 
 }  // namespace vq

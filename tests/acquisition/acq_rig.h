@@ -1,27 +1,25 @@
 #pragma once
 
-// The acquisition controls built from real widgets, talking to vq410-sim
-// over its pseudo-terminal, wired as the main window wires them.
+// The instrument controls built from real widgets and composed as the main
+// window composes them, talking to vq410-sim over its pseudo-terminal.
 
 #include "test_log_capture.h"
 #include "test_sim.h"
 
+#include "acquisition/channel_positions.h"
 #include "acquisition/channel_toggles.h"
-#include "acquisition/connection_controls.h"
 #include "acquisition/cursor_readout.h"
 #include "acquisition/live_acquisition.h"
+#include "acquisition/live_view.h"
 #include "acquisition/scale_controls.h"
 #include "acquisition/trace_state.h"
 #include "link/command_channel.h"
-#include "link/panel_state.h"
-#include "link/timing.h"
+#include "link/connect_button.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
 #include "platform/knob.h"
-#include "platform/serial_port.h"
 #include "platform/slide.h"
-#include "platform/ticker.h"
 #include "platform/text_box.h"
 
 #include <QCheckBox>
@@ -31,22 +29,16 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include <memory>
-
 namespace acqtest {
 
 inline QString message(int index) { return QStringLiteral("message %1").arg(index); }
+inline QString messageFor(vq::Message entry) { return message(int(entry)); }
 
 struct Rig {
     vq::test::LogCapture log;
-    vq::SerialPort port;
-    vq::Ticker tmDSO{1200};
-    vq::LinkTiming timing;
-    vq::CommandChannel channel{port, tmDSO, timing};
-    vq::PanelState panelState;
-    vq::TraceState traces;
-    QString baudCell = QStringLiteral("19200");
-    QString portCell;
+    vq::CommandChannel channel{log.log()};
+    vq::SerialSettings stored{QStringLiteral("19200"), QStringLiteral("8"), QStringLiteral("1"),
+                              QStringLiteral("None"), QString()};
 
     QWidget window;
     vq::Graph* graphDSO = new vq::Graph(&window);
@@ -75,13 +67,16 @@ struct Rig {
     QRadioButton* opTime = new QRadioButton(QStringLiteral("T"), cursorFrame);
     QComboBox* cbCurChan = new QComboBox(cursorFrame);
 
-    std::unique_ptr<vq::LiveAcquisition> live;
-    std::unique_ptr<vq::CursorReadout> cursors;
-    std::unique_ptr<vq::ScaleControls> scales;
-    std::unique_ptr<vq::ChannelToggles> toggles;
-    std::unique_ptr<vq::ConnectionControls> connection;
+    std::unique_ptr<vq::LiveView> view;
+    vq::LiveAcquisition* live = nullptr;
+    vq::ScaleControls* scales = nullptr;
+    vq::CursorReadout* cursors = nullptr;
+    vq::ConnectButton* connection = nullptr;
+    vq::TraceState& traces() { return view->traces(); }
+    vq::ChannelPositions& positions() { return view->positions(); }
 
-    explicit Rig(const QString& device) : portCell(device) {
+    explicit Rig(const QString& device) {
+        stored.port = device;
         lblTest->hide();
         cbCh1->setChecked(true);
         opOff->setChecked(true);
@@ -91,43 +86,28 @@ struct Rig {
         slideTrig->setCaption(QStringLiteral("Trigger Level : 0.00 V"));
         graphDSO->setCursorPosition(1, 5, 5);
         graphDSO->setCursorPosition(2, 5, 5);
-
-        live = std::make_unique<vq::LiveAcquisition>(channel, tmDSO, *graphDSO, *txtMsg, *cmdRunStop, traces,
-                                                     panelState, message);
-        cursors = std::make_unique<vq::CursorReadout>(
-            *graphDSO, traces,
-            vq::CursorReadout::Widgets{*opOff, *opTime, *opVoltage, *cbCurChan, *lblChan1, *lblChan2, *lblTime});
-        scales = std::make_unique<vq::ScaleControls>(
-            channel, panelState, *live, *cursors,
-            vq::ScaleControls::Widgets{*knobChan1, *knobChan2, *knobTime, *lblChan1, *lblChan2, *lblTime,
-                                       *slideCH1, *slideCH2, *slideTime, *slideTrig});
-        toggles = std::make_unique<vq::ChannelToggles>(channel, traces, *graphDSO, *cbCh1, *cbCh2, *cbMath);
-        connection = std::make_unique<vq::ConnectionControls>(
-            channel, tmDSO, panelState, *scales,
-            vq::ConnectionControls::Widgets{*cmdStart, *spConnect, *lblConnect, *lblTest}, message,
-            [this](int row, int column) -> QString {
-                if (column != 0) return QString();
-                return row == vq::kBaudRateRow ? baudCell : row == vq::kPortRow ? portCell : QString();
-            });
-        // As the main window does: a logged failure halts acquisition and shows it.
-        QObject::connect(&log.log(), &vq::ErrorLog::logged, &window, [this] {
-            tmDSO.setEnabled(false);
-            connection->acquisitionHalted();
-        });
+        view = std::make_unique<vq::LiveView>(
+            channel,
+            vq::LiveView::Widgets{*graphDSO,  *txtMsg,    *cmdStart,  *spConnect, *lblConnect, *lblTest,
+                                  *cmdRunStop, *knobChan1, *knobChan2, *knobTime,  *lblChan1,   *lblChan2,
+                                  *lblTime,   *slideCH1,  *slideCH2,  *slideTime, *slideTrig,  *cbCh1,
+                                  *cbCh2,     *cbMath,    *opOff,     *opTime,    *opVoltage,  *cbCurChan},
+            messageFor, [this] { return stored; });
+        live = &view->live();
+        scales = &view->scales();
+        cursors = &view->cursors();
+        connection = &view->connectButton();
     }
 
     // Opens the line without connecting, for setting the simulator up first.
-    void openLine() {
-        port.setBaudRate(19200);
-        port.setPortNumber(portCell);
-        timing.BaudRate = 19200;
-    }
+    void openLine() { channel.applyLineSettings(stored.baudRate, stored.port); }
     // Runs one tick and waits for its block to be drawn.
     bool tickAndWait(int ms = 5000) {
-        QSignalSpy drawn(&port, &vq::SerialPort::dataReady);
+        QSignalSpy drawn(&channel, &vq::CommandChannel::blockArrived);
         live->tmDSO_Timer();
         return drawn.wait(ms);
     }
+    bool acquiring() const { return channel.state().acquiring(); }
 };
 
 // Program time runs this many times faster than real time in these tests.

@@ -1,7 +1,6 @@
 // The Connect button: read-back of scales and offsets, and the state it shows.
 #include "acq_rig.h"
 
-using acqtest::message;
 using acqtest::Rig;
 using vq::test::Sim;
 
@@ -59,21 +58,21 @@ void TestConnect::readsScalesAndOffsetsBack() {
     QCOMPARE(rig.knobChan1->position(), 7);
     QCOMPARE(rig.knobChan2->position(), 7);
     QCOMPARE(rig.knobTime->position(), 28);
-    QCOMPARE(rig.panelState.Ch1Position, 0.75);
-    QCOMPARE(rig.panelState.Ch1PosCounts, qint16(38));
-    QCOMPARE(rig.panelState.Ch2Position, 2.5);
-    QCOMPARE(rig.panelState.Ch2PosCounts, qint16(125));
+    QCOMPARE(rig.positions().Ch1Position, 0.75);
+    QCOMPARE(rig.positions().Ch1PosCounts, qint16(38));
+    QCOMPARE(rig.positions().Ch2Position, 2.5);
+    QCOMPARE(rig.positions().Ch2PosCounts, qint16(125));
     QCOMPARE(rig.slideCH1->value(), 0.75);
     QCOMPARE(rig.slideCH2->value(), 2.5);
     QCOMPARE(rig.slideCH1->caption(), QString("Channel One Position : 0.75 Div"));
     QCOMPARE(rig.slideCH2->caption(), QString("Channel Two Position : 2.50 Div"));
-    QCOMPARE(rig.timing.BaudRate, qint16(19200));
+    QCOMPARE(rig.channel.timing().BaudRate, 19200);
 
-    QVERIFY(rig.panelState.Connected);
-    QVERIFY(rig.tmDSO.isEnabled());
-    QCOMPARE(rig.connection->state(), vq::ConnectionState::Acquiring);
-    QCOMPARE(rig.lblConnect->text(), message(7));
-    QCOMPARE(rig.cmdStart->text(), message(2));
+    QVERIFY(rig.channel.Connected());
+    QVERIFY(rig.acquiring());
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::Acquiring);
+    QCOMPARE(rig.lblConnect->text(), acqtest::messageFor(vq::Message::Acquiring));
+    QCOMPARE(rig.cmdStart->text(), acqtest::messageFor(vq::Message::Disconnect));
     QCOMPARE(rig.spConnect->fillColor(), QColor(0, 255, 0));
     QVERIFY(rig.log.messages().isEmpty());
 }
@@ -97,9 +96,9 @@ void TestConnect::channel2NullEndsAfterTimeBase() {
     QCOMPARE(rig.knobChan2->position(), 3);
     QCOMPARE(rig.lblChan1->text(), QString("1.000 V"));
     QCOMPARE(rig.lblTime->text(), QString("500.0 us"));
-    QCOMPARE(rig.panelState.Ch2Position, 0.0);
-    QVERIFY(rig.panelState.Connected);
-    QCOMPARE(rig.connection->state(), vq::ConnectionState::Acquiring);
+    QCOMPARE(rig.positions().Ch2Position, 0.0);
+    QVERIFY(rig.channel.Connected());
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::Acquiring);
 }
 
 void TestConnect::instrumentSwitchedOff() {
@@ -114,10 +113,10 @@ void TestConnect::instrumentSwitchedOff() {
     QVERIFY(rig.lblTest->isHidden());
     QCOMPARE(sim.lines(), QStringList{":CHAN1:SCAL?"});
     QVERIFY(!rig.channel.LinkOk());
-    QVERIFY(!rig.panelState.Connected);
-    QVERIFY(!rig.tmDSO.isEnabled());
-    QCOMPARE(rig.connection->state(), vq::ConnectionState::NoAnswer);
-    QCOMPARE(rig.lblConnect->text(), message(9));
+    QVERIFY(!rig.channel.Connected());
+    QVERIFY(!rig.acquiring());
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::NoAnswer);
+    QCOMPARE(rig.lblConnect->text(), acqtest::messageFor(vq::Message::NotResponding));
     QCOMPARE(rig.cmdStart->text(), QString("Connect"));
     QCOMPARE(rig.spConnect->fillColor(), QColor(0, 0, 255));
     QCOMPARE(rig.lblChan1->text(), QString());
@@ -128,15 +127,15 @@ void TestConnect::pressesStopAndReconnect() {
     VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.cmdStart->click();
-    QVERIFY(rig.tmDSO.isEnabled());
+    QVERIFY(rig.acquiring());
 
     rig.cmdStart->click();
-    QVERIFY(!rig.tmDSO.isEnabled());
-    QVERIFY(!rig.panelState.Connected);
+    QVERIFY(!rig.acquiring());
+    QVERIFY(!rig.channel.Connected());
     QVERIFY(!rig.channel.PanelLocked());
-    QCOMPARE(rig.connection->state(), vq::ConnectionState::Stopped);
-    QCOMPARE(rig.lblConnect->text(), message(8));
-    QCOMPARE(rig.cmdStart->text(), message(3));
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::Stopped);
+    QCOMPARE(rig.lblConnect->text(), acqtest::messageFor(vq::Message::Stopped));
+    QCOMPARE(rig.cmdStart->text(), acqtest::messageFor(vq::Message::Connect));
     QCOMPARE(rig.spConnect->fillColor(), QColor(255, 0, 0));
     QVERIFY(sim.waitForLine(":SYST:UNL"));
     QCOMPARE(commands(sim.lines()).last(), QString(":SYST:UNL"));
@@ -144,10 +143,10 @@ void TestConnect::pressesStopAndReconnect() {
     // The third press connects again, reading the state back once more.
     const qsizetype mark = sim.mark();
     rig.cmdStart->click();
-    QVERIFY(rig.tmDSO.isEnabled());
-    QVERIFY(rig.panelState.Connected);
+    QVERIFY(rig.acquiring());
+    QVERIFY(rig.channel.Connected());
     QCOMPARE(commands(sim.linesSince(mark)).first(), QString(":CHAN1:SCAL?"));
-    QCOMPARE(rig.connection->state(), vq::ConnectionState::Acquiring);
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::Acquiring);
 }
 
 void TestConnect::pressAfterLoggedFailureRestarts() {
@@ -155,21 +154,21 @@ void TestConnect::pressAfterLoggedFailureRestarts() {
     VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.cmdStart->click();
-    QVERIFY(rig.tmDSO.isEnabled());
+    QVERIFY(rig.acquiring());
 
     vq::LogError("AcqDSO : the line broke");
-    QVERIFY(!rig.tmDSO.isEnabled());
-    QCOMPARE(rig.connection->state(), vq::ConnectionState::Stopped);
-    QCOMPARE(rig.lblConnect->text(), message(8));
-    QCOMPARE(rig.cmdStart->text(), message(3));
-    QVERIFY(rig.panelState.Connected);
+    QVERIFY(!rig.acquiring());
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::Stopped);
+    QCOMPARE(rig.lblConnect->text(), acqtest::messageFor(vq::Message::Stopped));
+    QCOMPARE(rig.cmdStart->text(), acqtest::messageFor(vq::Message::Connect));
+    QVERIFY(rig.channel.Connected());
 
     const qsizetype mark = sim.mark();
     rig.cmdStart->click();
-    QVERIFY(rig.tmDSO.isEnabled());
-    QVERIFY(rig.panelState.Connected);
-    QCOMPARE(rig.connection->state(), vq::ConnectionState::Acquiring);
-    QCOMPARE(rig.cmdStart->text(), message(2));
+    QVERIFY(rig.acquiring());
+    QVERIFY(rig.channel.Connected());
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::Acquiring);
+    QCOMPARE(rig.cmdStart->text(), acqtest::messageFor(vq::Message::Disconnect));
     // A restart, not a new connection: nothing is read back.
     QVERIFY(!commands(sim.linesSince(mark)).contains(":CHAN1:SCAL?"));
 }
@@ -179,18 +178,19 @@ void TestConnect::pressWithLinkLostChangesNothing() {
     VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.cmdStart->click();
-    QVERIFY(rig.tmDSO.isEnabled());
+    QVERIFY(rig.acquiring());
     // A query the instrument does not know is never answered: the read times out.
-    rig.tmDSO.setEnabled(false);
+    // (Acquisition is paused around it so that no block request gets in its way.)
+    rig.channel.StopAcq();
     QCOMPARE(rig.channel.SendDSOCmd(":NOSUCH:THING?"), QString());
     QVERIFY(!rig.channel.LinkOk());
-    rig.tmDSO.setEnabled(true);
+    rig.channel.resumeLiveDisplay();
 
     const qsizetype mark = sim.mark();
     rig.cmdStart->click();
-    QVERIFY(rig.tmDSO.isEnabled());
-    QVERIFY(rig.panelState.Connected);
-    QCOMPARE(rig.connection->state(), vq::ConnectionState::Acquiring);
+    QVERIFY(rig.acquiring());
+    QVERIFY(rig.channel.Connected());
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::Acquiring);
     QVERIFY(commands(sim.linesSince(mark)).isEmpty());
 }
 
@@ -198,16 +198,16 @@ void TestConnect::unusableSettingsCellIsLogged() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
-    rig.baudCell = "fast";
+    rig.stored.baudRate = "fast";
     rig.cmdStart->click();
     QCOMPARE(rig.log.messages(), QStringList{R"(InitDSO : Type mismatch: baud rate "fast")"});
     QVERIFY(sim.lines().isEmpty());
-    QVERIFY(!rig.panelState.Connected);
-    QCOMPARE(rig.connection->state(), vq::ConnectionState::NoAnswer);
+    QVERIFY(!rig.channel.Connected());
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::NoAnswer);
 
     rig.log.clear();
-    rig.baudCell = "19200";
-    rig.portCell = "";
+    rig.stored.baudRate = "19200";
+    rig.stored.port = "";
     rig.cmdStart->click();
     QCOMPARE(rig.log.messages(), QStringList{"InitDSO : Type mismatch: no port number"});
 }

@@ -4,7 +4,6 @@
 #include "acquisition/trace.h"
 #include "link/protocol.h"
 
-using acqtest::message;
 using acqtest::Rig;
 using vq::test::Sim;
 
@@ -58,17 +57,17 @@ void TestLive::tickChoosesChannel() {
     VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.openLine();
-    rig.traces.ChannelOn = {on1, on2};
+    rig.traces().ChannelOn = {on1, on2};
     for (const int n : channels) {
         QVERIFY(rig.tickAndWait());
-        QCOMPARE(int(rig.traces.CurrentChannel), n);
+        QCOMPARE(int(rig.traces().CurrentChannel), n);
         QCOMPARE(rig.graphDSO->plotData(n).size(), vq::kSampleCount);
         QCOMPARE(rig.graphDSO->plotData(n).first().x(), -250.0);
         QCOMPARE(rig.graphDSO->plotData(n).last().x(), 249.0);
-        QCOMPARE(plotY(*rig.graphDSO, n), vq::decodeTrace(rig.traces.block(n), 0));
+        QCOMPARE(plotY(*rig.graphDSO, n), vq::decodeTrace(rig.traces().block(n), 0));
         QVERIFY(rig.txtMsg->toPlainText().startsWith(QString::number(n) + ","));
-        QCOMPARE(rig.traces.block(n).size(), vq::kBlockSize);
-        QVERIFY(!rig.port.blockPending());
+        QCOMPARE(rig.traces().block(n).size(), vq::kBlockSize);
+        QVERIFY(!rig.channel.blockInFlight());
     }
     QStringList expected;
     for (const int n : channels) expected << QStringLiteral(":ACQ%1:POIN").arg(n);
@@ -81,16 +80,16 @@ void TestLive::tickWhileBlockArrivesRequestsNothing() {
     VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.openLine();
-    rig.traces.ChannelOn = {true, true};
-    QSignalSpy drawn(&rig.port, &vq::SerialPort::dataReady);
+    rig.traces().ChannelOn = {true, true};
+    QSignalSpy drawn(&rig.channel, &vq::CommandChannel::blockArrived);
     rig.live->tmDSO_Timer();
-    QVERIFY(rig.port.blockPending());
+    QVERIFY(rig.channel.blockInFlight());
     rig.live->tmDSO_Timer();
     rig.live->tmDSO_Timer();
     QVERIFY(drawn.wait(5000));
-    QCOMPARE(int(rig.traces.CurrentChannel), 2);
+    QCOMPARE(int(rig.traces().CurrentChannel), 2);
     QCOMPARE(requests(sim.lines()), QStringList{":ACQ2:POIN"});
-    QCOMPARE(rig.traces.Ch2Block.size(), vq::kBlockSize);
+    QCOMPARE(rig.traces().Ch2Block.size(), vq::kBlockSize);
     // The block arrived whole and in one piece: the next tick goes on with channel 1.
     QVERIFY(rig.tickAndWait());
     QCOMPARE(requests(sim.lines()), (QStringList{":ACQ2:POIN", ":ACQ1:POIN"}));
@@ -101,11 +100,11 @@ void TestLive::lostBlockIsRequestedAgain() {
     VQ_REQUIRE_SIM(sim);
     Rig rig(sim.path());
     rig.openLine();
-    QSignalSpy drawn(&rig.port, &vq::SerialPort::dataReady);
+    QSignalSpy drawn(&rig.channel, &vq::CommandChannel::blockArrived);
     rig.live->tmDSO_Timer();
     QVERIFY(sim.waitForLine(":ACQ1:POIN"));
     // The rest of the block never comes; the port gives up on it after its time-out.
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.port.blockPending(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.channel.blockInFlight(), 5000);
     QCOMPARE(drawn.count(), 0);
     QVERIFY(rig.graphDSO->plotData(1).isEmpty());
     rig.live->tmDSO_Timer();
@@ -116,13 +115,12 @@ void TestLive::lostBlockIsRequestedAgain() {
 
 void TestLive::shortBlockDrawsOnlyItsSamples() {
     Rig rig(QString{});
-    rig.panelState.setPosition(1, 0.5);
+    rig.positions().setPosition(1, 0.5);
     QByteArray block(vq::kHeaderSize + 7, '\0');
     block[vq::kHeaderSize + 2] = char(0xFF);
     block[vq::kHeaderSize + 3] = char(0xF6);
-    rig.port.setTag("1");
-    rig.live->DataReady(block);
-    QCOMPARE(rig.traces.Ch1Block, block);
+    rig.live->DataReady(1, block);
+    QCOMPARE(rig.traces().Ch1Block, block);
     QCOMPARE(plotY(*rig.graphDSO, 1), (QVector<double>{25, 15, 25}));
     QCOMPARE(rig.graphDSO->plotData(1).first().x(), -250.0);
     // The text is kept exactly, CR LF included.
@@ -132,9 +130,8 @@ void TestLive::shortBlockDrawsOnlyItsSamples() {
 
 void TestLive::unknownTagDrawsNothing() {
     Rig rig(QString{});
-    rig.port.setTag("");
-    rig.live->DataReady(QByteArray(vq::kBlockSize, '\1'));
-    QVERIFY(rig.traces.Ch1Block.isEmpty() && rig.traces.Ch2Block.isEmpty());
+    rig.live->DataReady(0, QByteArray(vq::kBlockSize, '\1'));
+    QVERIFY(rig.traces().Ch1Block.isEmpty() && rig.traces().Ch2Block.isEmpty());
     QVERIFY(rig.graphDSO->plotData(2).isEmpty());
     QVERIFY(rig.txtMsg->toPlainText().isEmpty());
 }
@@ -145,24 +142,23 @@ void TestLive::runStopAlternates() {
     Rig rig(sim.path());
     rig.openLine();
     rig.cmdRunStop->click();
-    QCOMPARE(rig.cmdRunStop->text(), message(5));
+    QCOMPARE(rig.cmdRunStop->text(), acqtest::messageFor(vq::Message::Run));
     rig.cmdRunStop->click();
-    QCOMPARE(rig.cmdRunStop->text(), message(6));
+    QCOMPARE(rig.cmdRunStop->text(), acqtest::messageFor(vq::Message::Stop));
     QVERIFY(sim.waitForLines(2));
     QCOMPARE(sim.lines(), (QStringList{":Stop", ":Run"}));
-    QVERIFY(!rig.tmDSO.isEnabled());
+    QVERIFY(!rig.acquiring());
 }
 
 void TestLive::failedRequestIsLogged() {
     Rig rig("/dev/null/no-such-port");
     rig.openLine();
-    rig.channel.setAcqPending(true);
-    rig.tmDSO.setEnabled(true);
+    rig.channel.StartAcq();
     rig.live->tmDSO_Timer();
     QCOMPARE(rig.log.messages().size(), 1);
     QVERIFY(rig.log.messages().first().startsWith("AcqDSO : "));
     QVERIFY(rig.channel.AcqPending());
-    QVERIFY(!rig.tmDSO.isEnabled());
+    QVERIFY(!rig.acquiring());
 }
 
 QTEST_MAIN(TestLive)

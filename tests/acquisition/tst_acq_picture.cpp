@@ -49,9 +49,9 @@ void TestPicture::liveTracesWithTimeCursors() {
     rig.window.show();
 
     rig.cmdStart->click();
-    QVERIFY(rig.panelState.Connected);
+    QVERIFY(rig.channel.Connected());
     rig.cbCh2->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.traces.Ch1Block.isEmpty() && !rig.traces.Ch2Block.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.traces().Ch1Block.isEmpty() && !rig.traces().Ch2Block.isEmpty(), 10000);
     rig.knobChan1->setPosition(8);
     rig.knobChan2->setPosition(8);
     rig.knobTime->setPosition(17);
@@ -63,9 +63,9 @@ void TestPicture::liveTracesWithTimeCursors() {
     emit rig.graphDSO->cursorMoved(1, -100, 0, false);
 
     // The live ticks fetch a fresh block of each channel after the last change.
-    rig.traces.Ch1Block.clear();
-    rig.traces.Ch2Block.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.traces.Ch1Block.isEmpty() && !rig.traces.Ch2Block.isEmpty(), 10000);
+    rig.traces().Ch1Block.clear();
+    rig.traces().Ch2Block.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.traces().Ch1Block.isEmpty() && !rig.traces().Ch2Block.isEmpty(), 10000);
     QCOMPARE(rig.graphDSO->plotData(1).size(), vq::kSampleCount);
     QCOMPARE(rig.graphDSO->plotData(2).size(), vq::kSampleCount);
     QCOMPARE(rig.graphDSO->axisCaption(vq::Graph::Axis::X),

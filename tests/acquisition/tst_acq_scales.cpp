@@ -138,9 +138,9 @@ void TestScales::channelPositionSendsOffset() {
     const qsizetype mark = r.sim.markAfter(QStringLiteral(":CHAN%1:SCAL ").arg(channel) + vq::VoltsDivValue[row]);
     commit(*(channel == 1 ? r.rig.slideCH1 : r.rig.slideCH2), value);
     QCOMPARE(r.linesAfter(mark, 1).value(0), command);
-    QCOMPARE(r.rig.panelState.position(channel), stored);
-    QCOMPARE(int(channel == 1 ? r.rig.panelState.Ch1PosCounts : r.rig.panelState.Ch2PosCounts), counts);
-    QVERIFY(r.rig.tmDSO.isEnabled());
+    QCOMPARE(r.rig.positions().position(channel), stored);
+    QCOMPARE(int(channel == 1 ? r.rig.positions().Ch1PosCounts : r.rig.positions().Ch2PosCounts), counts);
+    QVERIFY(r.rig.acquiring());
     QVERIFY(r.rig.channel.AcqPending());
 }
 
@@ -148,17 +148,17 @@ void TestScales::positionRedrawsLastBlock() {
     LiveRig r;
     r.rig.knobChan1->setPosition(7);
     QVERIFY(r.rig.tickAndWait());
-    const QByteArray block = r.rig.traces.Ch1Block;
+    const QByteArray block = r.rig.traces().Ch1Block;
     const QVector<double> unshifted = plotY(*r.rig.graphDSO, 1);
     commit(*r.rig.slideCH1, 1.5);
     // Redrawn at once from the kept block, shifted by 75 units.
     QVector<double> shifted = unshifted;
     for (double& y : shifted) y += 75;
     QCOMPARE(plotY(*r.rig.graphDSO, 1), shifted);
-    QCOMPARE(r.rig.traces.Ch1Block, block);
+    QCOMPARE(r.rig.traces().Ch1Block, block);
     // The following live block gets the same shift.
     QVERIFY(r.rig.tickAndWait());
-    QCOMPARE(plotY(*r.rig.graphDSO, 1), vq::decodeTrace(r.rig.traces.Ch1Block, 75));
+    QCOMPARE(plotY(*r.rig.graphDSO, 1), vq::decodeTrace(r.rig.traces().Ch1Block, 75));
     QVERIFY(r.rig.log.messages().isEmpty());
 }
 
@@ -168,8 +168,8 @@ void TestScales::positionWithoutScaleOrBlockIsLogged() {
     commit(*r.rig.slideCH1, 1.0);
     QCOMPARE(r.rig.log.messages(),
              QStringList{R"(slideCH1_PointerValueCommitted : Type mismatch: "Null" is not a number)"});
-    QCOMPARE(r.rig.panelState.Ch1Position, 0.0);
-    QVERIFY(r.rig.tmDSO.isEnabled());
+    QCOMPARE(r.rig.positions().Ch1Position, 0.0);
+    QVERIFY(r.rig.acquiring());
 
     // A scale but no block yet: the offset is sent, the redraw fails.
     r.rig.log.clear();
@@ -179,8 +179,8 @@ void TestScales::positionWithoutScaleOrBlockIsLogged() {
     QCOMPARE(r.linesAfter(mark, 1), QStringList{":CHAN2:OFFS 1E0"});
     QCOMPARE(r.rig.log.messages(), QStringList{"slideCH2_PointerValueCommitted : No waveform block has "
                                                "arrived for channel 2 yet"});
-    QCOMPARE(r.rig.panelState.Ch2Position, 1.0);
-    QVERIFY(r.rig.tmDSO.isEnabled());
+    QCOMPARE(r.rig.positions().Ch2Position, 1.0);
+    QVERIFY(r.rig.acquiring());
 }
 
 void TestScales::horizontalPositionSendsDelay() {
@@ -189,7 +189,7 @@ void TestScales::horizontalPositionSendsDelay() {
     const qsizetype mark = r.sim.markAfter(QStringLiteral(":TIM:SCAL 5E-4"));
     commit(*r.rig.slideTime, 3);
     QCOMPARE(r.linesAfter(mark, 1), QStringList{":TIM:DEL 1.5E-3"});
-    QVERIFY(r.rig.tmDSO.isEnabled());
+    QVERIFY(r.rig.acquiring());
     r.rig.knobTime->setPosition(26);
     commit(*r.rig.slideTime, -2);
     QCOMPARE(r.linesAfter(mark, 3).mid(1), (QStringList{":TIM:SCAL 1", ":TIM:DEL -2E0"}));
@@ -197,11 +197,11 @@ void TestScales::horizontalPositionSendsDelay() {
 
 void TestScales::horizontalPositionWithoutTimeScaleStaysStopped() {
     LiveRig r;
-    r.rig.tmDSO.setEnabled(true);
+    r.rig.channel.StartAcq();
     commit(*r.rig.slideTime, 3);
     QCOMPARE(r.rig.log.messages(),
              QStringList{R"(slideTime_PointerValueCommitted Type mismatch: "Not I" is not a number)"});
-    QVERIFY(!r.rig.tmDSO.isEnabled());
+    QVERIFY(!r.rig.acquiring());
     QTest::qWait(20);
     QVERIFY(r.sim.lines().isEmpty());
 }
@@ -231,22 +231,22 @@ void TestScales::captionsFollowMovingSlides() {
 
 void TestScales::channelCountFollowsClicks() {
     LiveRig r;
-    QCOMPARE(r.rig.timing.ChannelCount, qint16(1));
+    QCOMPARE(r.rig.channel.timing().ChannelCount, qint16(1));
     r.rig.cbCh1->click();
-    QCOMPARE(r.rig.timing.ChannelCount, qint16(0));
-    QVERIFY(!r.rig.traces.ChannelOn[0]);
+    QCOMPARE(r.rig.channel.timing().ChannelCount, qint16(0));
+    QVERIFY(!r.rig.traces().ChannelOn[0]);
     QVERIFY(!r.rig.graphDSO->plotVisible(1));
     r.rig.cbCh1->click();
     r.rig.cbCh2->click();
-    QCOMPARE(r.rig.timing.ChannelCount, qint16(2));
-    QVERIFY(r.rig.traces.ChannelOn[0] && r.rig.traces.ChannelOn[1]);
+    QCOMPARE(r.rig.channel.timing().ChannelCount, qint16(2));
+    QVERIFY(r.rig.traces().ChannelOn[0] && r.rig.traces().ChannelOn[1]);
     QVERIFY(r.rig.graphDSO->plotVisible(1) && r.rig.graphDSO->plotVisible(2));
     r.rig.cbCh1->click();
     r.rig.cbCh2->click();
-    QCOMPARE(r.rig.timing.ChannelCount, qint16(0));
+    QCOMPARE(r.rig.channel.timing().ChannelCount, qint16(0));
     r.rig.cbCh2->click();
     r.rig.cbCh1->click();
-    QCOMPARE(r.rig.timing.ChannelCount, qint16(2));
+    QCOMPARE(r.rig.channel.timing().ChannelCount, qint16(2));
     QCOMPARE(r.linesAfter(0, 7), (QStringList{":CHAN1:DISP 0", ":CHAN1:DISP 1", ":CHAN2:DISP 1", ":CHAN1:DISP 0",
                                               ":CHAN2:DISP 0", ":CHAN2:DISP 1", ":CHAN1:DISP 1"}));
     QVERIFY(r.rig.log.messages().isEmpty());

@@ -1,7 +1,7 @@
 // Decoding a waveform block into a shifted trace and its message text.
 #include "acquisition/trace.h"
 #include "acquisition/trace_state.h"
-#include "link/panel_state.h"
+#include "acquisition/channel_positions.h"
 #include "link/protocol.h"
 
 #include <QtTest>
@@ -47,7 +47,7 @@ void TestTrace::shiftFollowsPosition_data() {
 void TestTrace::shiftFollowsPosition() {
     QFETCH(double, position);
     QFETCH(int, shift);
-    vq::PanelState state;
+    vq::ChannelPositions state;
     state.setPosition(2, position);
     QCOMPARE(state.Ch2Position, position);
     QCOMPARE(int(state.Ch2PosCounts), shift);

@@ -1,5 +1,6 @@
 // The command channel over the simulator's pseudo-terminal.
 #include "link/command_channel.h"
+#include "link/commands.h"
 #include "link/error_log.h"
 #include "link/protocol.h"
 #include "platform/clock.h"
@@ -24,7 +25,7 @@ private slots:
         Sim sim;
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
-        const QString reply = rig.channel.SendDSOCmd(kRunCommand);
+        const QString reply = rig.channel.SendDSOCmd(commands::kRun);
         QCOMPARE(reply, QString());
         QVERIFY(!reply.isNull());
         QVERIFY(rig.channel.LinkOk());
@@ -54,7 +55,7 @@ private slots:
         Sim sim({QStringLiteral("--fault"), QStringLiteral("silent")});
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
-        if (lockedBefore) rig.channel.SendDSOCmd(kRunCommand);
+        if (lockedBefore) rig.channel.SendDSOCmd(commands::kRun);
         QCOMPARE(rig.channel.PanelLocked(), lockedBefore);
         const quint32 start = clock::tickCount();
         const QString reply = rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?"));
@@ -73,13 +74,11 @@ private slots:
         Sim sim;
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
-        QSignalSpy released(&rig.channel, &CommandChannel::panelReleased);
         rig.channel.UnlockDSO();  // nothing sent yet: nothing to hand back
-        rig.channel.SendDSOCmd(kStopCommand);
+        rig.channel.SendDSOCmd(commands::kStop);
         rig.channel.UnlockDSO();
         QVERIFY(!rig.channel.PanelLocked());
         rig.channel.UnlockDSO();
-        QCOMPARE(released.size(), 1);
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
         QVERIFY(rig.channel.PanelLocked());
         QCOMPARE(sim.log(), QByteArray(":Stop\r\n:SYST:UNL\r\n*IDN?\r\n"));
@@ -91,7 +90,7 @@ private slots:
         Rig rig(sim.path());
         // The pseudo-terminal keeps 8 data bits: the first prepare reports it
         // once, with the port left open, and the re-send goes through.
-        rig.port.setDataBits(7);
+        rig.channel.applyFraming(7, 0, 0);
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QString());
         QVERIFY(rig.channel.LinkOk());
         QCOMPARE(rig.log.text(), QString());
@@ -121,8 +120,8 @@ private slots:
         QTemporaryDir dir;
         Rig rig(dir.filePath(QStringLiteral("absent")));
         rig.log.setMirrorPath(dir.filePath(QStringLiteral("dso.err")));
-        rig.channel.SendDSOCmd(kRunCommand);
-        rig.timing.BaudRate = 0;
+        rig.channel.SendDSOCmd(commands::kRun);
+        rig.channel.timing().BaudRate = 0;
         rig.channel.SendCmd(QStringLiteral(":TIM:SCAL?"));
         QFile file(dir.filePath(QStringLiteral("dso.err")));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -135,37 +134,42 @@ private slots:
         QVERIFY2(lines[1].endsWith("  VQ410 - VQ410Baud rate is not set\r"), lines[1].constData());
     }
 
-    void startAndStopDriveTheTimerAndFlags() {
+    // The acquisition timer follows the state and nothing else; a logged
+    // failure halts it, wherever it was logged.
+    void timerRunsExactlyWhileAcquiring() {
         Rig rig(QStringLiteral("/dev/null-unused"));
-        QSignalSpy started(&rig.channel, &CommandChannel::acquisitionStarted);
-        QSignalSpy paused(&rig.channel, &CommandChannel::acquisitionPaused);
+        QSignalSpy changes(&rig.channel, &CommandChannel::stateChanged);
+        QSignalSpy ticks(&rig.channel, &CommandChannel::acquisitionTick);
         rig.channel.StartAcq();
         QVERIFY(rig.channel.AcqPending());
-        QVERIFY(rig.timer.isEnabled());
-        QCOMPARE(started.size(), 1);
+        QCOMPARE(rig.channel.state().phase, LinkPhase::Acquiring);
+        QVERIFY(ticks.wait(1000));  // 1200 program ms at twenty times real speed
         rig.channel.StopAcq();
         QVERIFY(!rig.channel.AcqPending());
-        QVERIFY(!rig.timer.isEnabled());
-        QCOMPARE(paused.size(), 1);
+        QCOMPARE(rig.channel.state().phase, LinkPhase::Paused);
         rig.channel.resumeLiveDisplay();
-        QVERIFY(rig.timer.isEnabled());
+        QCOMPARE(rig.channel.state().phase, LinkPhase::Acquiring);
         QVERIFY(!rig.channel.AcqPending());
-        QCOMPARE(started.size(), 2);
+        QCOMPARE(changes.size(), 3);
         QCOMPARE(rig.log.text(), QString());
+
+        LogError(QStringLiteral("Somewhere : it failed"));
+        QCOMPARE(rig.channel.state().phase, LinkPhase::Stopped);
+        const qsizetype before = ticks.size();
+        QVERIFY(!ticks.wait(200));
+        QCOMPARE(ticks.size(), before);
     }
 
     void stopAbandonsAPendingBlock() {
         Sim sim({QStringLiteral("--fault"), QStringLiteral("slow=400")});
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
-        QSignalSpy blocks(&rig.port, &SerialPort::dataReady);
-        rig.port.setTextReply(false);
-        rig.port.prepare();
-        rig.port.write(waveformRequest(1).toLatin1() + kLineEnd);
-        rig.port.startBlockRead(kBlockSize);
-        rig.channel.setAcqPending(true);
+        QSignalSpy blocks(&rig.channel, &CommandChannel::blockArrived);
+        rig.channel.requestBlock(1);
+        QVERIFY(rig.channel.AcqPending());
         rig.channel.StopAcq();
-        QVERIFY(!rig.port.blockPending());
+        QVERIFY(!rig.channel.blockInFlight());
+        QVERIFY(!rig.channel.AcqPending());
         clock::setTimeScale(1.0);
         QTest::qWait(600);  // the block arrives late and is dropped
         QCOMPARE(blocks.size(), 0);
@@ -176,30 +180,95 @@ private slots:
         Sim sim({QStringLiteral("--fault"), QStringLiteral("silent")});
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
-        rig.timing.BaudRate = 9600;
-        rig.port.setTimeout(100);
+        rig.channel.timing().BaudRate = 9600;
+        rig.channel.setReplyTimeout(100);
         QCOMPARE(rig.channel.SendCmd(QString()), QString());
         QVERIFY(rig.channel.SendCmd(QString()).isNull());
-        QCOMPARE(rig.port.timeout(), 100);
+        QCOMPARE(rig.channel.replyTimeout(), 100);
         const quint32 start = clock::tickCount();
         QCOMPARE(rig.channel.SendCmd(QStringLiteral(":TIM:SCAL?")), QString());
         QVERIFY(quint32(clock::tickCount() - start) >= 600);  // 2 x ShortTimeout at 9600 baud
-        QCOMPARE(rig.port.timeout(), 1200);                  // then CmdTimeout
+        QCOMPARE(rig.channel.replyTimeout(), 1200);          // then CmdTimeout
         QVERIFY(sim.waitForLog(12));
         QCOMPARE(sim.log(), QByteArray(":TIM:SCAL?\r\n"));
     }
 
-    void nestedExchangeIsRefusedNotInterleaved() {
+    // A control changed while a reply is awaited never breaks into the
+    // exchange: its command goes out right after it, in order.
+    void commandDuringAWaitFollowsTheExchange() {
+        Sim sim({QStringLiteral("--fault"), QStringLiteral("slow=150")});
+        VQ_REQUIRE_SIM(sim);
+        Rig rig(sim.path(), 2000);
+        QTimer::singleShot(0, &rig.channel, [&rig] {
+            QVERIFY(rig.channel.busy());
+            rig.channel.SendDSOCmd(commands::kStop);
+            rig.channel.SendDSOCmd(QStringLiteral(":CHAN1:SCAL 5E-1"));
+        });
+        QCOMPARE(rig.channel.SendDSOCmd(commands::kIdentify), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+        QVERIFY(!rig.channel.busy());
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":CHAN1:SCAL?")), QStringLiteral("500.0 mV"));
+        QCOMPARE(sim.lines(), (QStringList{"*IDN?", ":Stop", ":CHAN1:SCAL 5E-1", ":CHAN1:SCAL?"}));
+        QCOMPARE(rig.log.text(), QString());
+    }
+
+    void queryDuringAWaitIsRefused() {
         Sim sim({QStringLiteral("--fault"), QStringLiteral("silent")});
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
-        // A click handled while a reply is awaited must not break into the exchange.
-        QTimer::singleShot(0, &rig.channel, [&rig] { rig.channel.SendDSOCmd(kRunCommand); });
-        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), QString());
+        QString nested = QStringLiteral("not run");
+        QTimer::singleShot(0, &rig.channel, [&] { nested = rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")); });
+        QCOMPARE(rig.channel.SendDSOCmd(commands::kIdentify), QString());
+        QCOMPARE(nested, QString());
         QVERIFY(rig.log.text().contains(QStringLiteral("RS232 - SendDSOCmd : The line is busy")));
-        QVERIFY(!rig.port.busy());
         QVERIFY(sim.waitForLog(7));
         QCOMPARE(sim.log(), QByteArray("*IDN?\r\n"));
+    }
+
+    // Text with a CR, LF or other control character would reach the
+    // instrument as more than one command: it is refused and logged.
+    void controlCharactersAreRefused() {
+        Sim sim;
+        VQ_REQUIRE_SIM(sim);
+        Rig rig(sim.path());
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("0\n:AUT")), QString());
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TRIG:SOUR?\r")), QString());
+        QCOMPARE(rig.entries().size(), 2);
+        QVERIFY2(rig.log.text().contains(QStringLiteral("SendDSOCmd : Command holds control character 0x0a")),
+                 qPrintable(rig.log.text()));
+        QCOMPARE(rig.channel.SendDSOCmd(commands::kIdentify), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+        QCOMPARE(sim.lines(), QStringList{"*IDN?"});
+    }
+
+    // One hang-up gives one entry, however many exchanges meet the dead line,
+    // and the state says the link is gone.
+    void brokenLineIsReportedOnce() {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("com2"));
+        auto sim = std::make_unique<Sim>(QStringList{QStringLiteral("--fault"), QStringLiteral("hangup-after=1")}, link);
+        VQ_REQUIRE_SIM(*sim);
+        Rig rig(link);
+        rig.channel.markConnected();
+        rig.channel.toggleAcquisition();
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
+        QVERIFY(sim->waitForExit());
+        for (const char* query : {":CHAN1:SCAL?", "CHAN1:OFFS?", "*IDN?"})
+            QCOMPARE(rig.channel.SendDSOCmd(QString::fromLatin1(query)), QString());
+        rig.channel.SendDSOCmd(commands::kRun);
+        QCOMPARE(rig.entries().size(), 1);
+        QVERIFY2(rig.entries()[0].contains(QStringLiteral("broke")) ||
+                     rig.entries()[0].contains(QStringLiteral("Cannot open")),
+                 qPrintable(rig.log.text()));
+        QVERIFY(rig.channel.state().lineDown);
+        QVERIFY(!rig.channel.LinkOk());
+        QVERIFY(!rig.channel.Connected());
+        QCOMPARE(rig.channel.state().phase, LinkPhase::Stopped);
+
+        // Back again: the next exchange works and clears the mark.
+        sim = std::make_unique<Sim>(QStringList{}, link);
+        VQ_REQUIRE_SIM(*sim);
+        QCOMPARE(rig.channel.SendDSOCmd(commands::kIdentify), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+        QVERIFY(!rig.channel.state().lineDown);
+        QCOMPARE(rig.entries().size(), 1);
     }
 };
 

@@ -1,4 +1,6 @@
+#include "link/commands.h"
 #include "link/protocol.h"
+#include "platform/failure.h"
 #include "platform/device_names.h"
 
 #include <QtTest>
@@ -62,11 +64,50 @@ private slots:
     }
 
     void buildsCommands() {
-        QCOMPARE(waveformRequest(1), QStringLiteral(":ACQ1:POIN"));
-        QCOMPARE(waveformRequest(2), QStringLiteral(":ACQ2:POIN"));
-        QVERIFY(isQuery(QStringLiteral(":TIM:SCAL?")));
-        QVERIFY(!isQuery(QStringLiteral(":Run")));
-        QVERIFY(!isQuery(QString()));
+        QCOMPARE(commands::waveformRequest(2), QStringLiteral(":ACQ2:POIN"));
+        QCOMPARE(commands::scaleQuery(Scale::Chan2), QStringLiteral(":CHAN2:SCAL?"));
+        QCOMPARE(commands::scaleQuery(Scale::Time), QStringLiteral(":TIM:SCAL?"));
+        QCOMPARE(commands::setScale(Scale::Chan1, 7), QStringLiteral(":CHAN1:SCAL 5E-1"));
+        QCOMPARE(commands::setScale(Scale::Time, 28), QStringLiteral(":TIM:SCAL 5"));
+        QVERIFY_THROWS_EXCEPTION(Failure, commands::setScale(Scale::Chan2, 11));
+        QCOMPARE(commands::offsetQuery(1), QStringLiteral("CHAN1:OFFS?"));
+        QCOMPARE(commands::setOffset(2, 1.0), QStringLiteral(":CHAN2:OFFS 1E0"));
+        QCOMPARE(commands::setDelay(0.0015), QStringLiteral(":TIM:DEL 1.5E-3"));
+        QCOMPARE(commands::setTriggerLevel(-12), QStringLiteral(":TRIG:LEV -1.2E1"));
+        QCOMPARE(commands::setDisplay(2, false), QStringLiteral(":CHAN2:DISP 0"));
+        QCOMPARE(commands::setMath(2), QStringLiteral("CHAN2:MATH 2"));
+        QVERIFY_THROWS_EXCEPTION(Failure, commands::setMath(4));
+        QCOMPARE(commands::setting(QStringLiteral("DISP:BRIG:WAV"), QStringLiteral("1")),
+                 QStringLiteral("DISP:BRIG:WAV 1"));
+        QCOMPARE(commands::query(QStringLiteral(":TRIG:SOUR")), QStringLiteral(":TRIG:SOUR?"));
+        QCOMPARE(commands::measureSource(2), QStringLiteral(":MEAS:SOUR 2"));
+        QVERIFY(commands::isQuery(QStringLiteral(":TIM:SCAL?")));
+        QVERIFY(!commands::isQuery(QStringLiteral(":Run")));
+        QVERIFY(!commands::isQuery(QString()));
+    }
+
+    // A line is the text and CR LF; text that would split into two commands
+    // or that the line cannot carry is refused before anything is sent.
+    void linesRefuseWhatWouldChangeTheCommand_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("sendable");
+        QTest::newRow("plain") << QStringLiteral(":CHAN1:INV 1") << true;
+        QTest::newRow("Latin-1 text") << QStringLiteral("caf\u00e9") << true;
+        QTest::newRow("line feed inside") << QStringLiteral("0\n:AUT") << false;
+        QTest::newRow("carriage return inside") << QStringLiteral(":Run\r") << false;
+        QTest::newRow("tab") << QStringLiteral(":TRIG:ADV:EVEN\t1") << false;
+        QTest::newRow("escape") << QStringLiteral("\x1b[2J") << false;
+        QTest::newRow("delete") << QStringLiteral(":Run\x7f") << false;
+        QTest::newRow("beyond Latin-1") << QStringLiteral(":CHAN1:OFFS 1\u20ac") << false;
+    }
+    void linesRefuseWhatWouldChangeTheCommand() {
+        QFETCH(QString, command);
+        QFETCH(bool, sendable);
+        if (sendable) {
+            QCOMPARE(commands::line(command), command.toLatin1() + "\r\n");
+        } else {
+            QVERIFY_THROWS_EXCEPTION(Failure, commands::line(command));
+        }
     }
 
     void mapsComPortsToDevices() {

@@ -1,12 +1,15 @@
 // The serial port adapter over the simulator's pseudo-terminal: blocks,
 // stream alignment, hang-up and line settings.
 #include "link/command_channel.h"
+#include "link/commands.h"
 #include "link/delay.h"
 #include "link/error_log.h"
 #include "link/protocol.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "link_rig.h"
+
+#include <array>
 #include "test_sim.h"
 
 using namespace vq;
@@ -14,25 +17,21 @@ using vq::test::Sim;
 
 namespace {
 
+// The adapter as the program uses it: through the command channel's verbs.
 struct Rig : vq::test::LinkRig {
-    QSignalSpy blocks {&port, &SerialPort::dataReady};
+    QSignalSpy blocks {&channel, &CommandChannel::blockArrived};
     explicit Rig(const QString& device) : LinkRig(device) {}
 
-    void requestBlock(int channel) {
-        port.setTextReply(false);
-        port.prepare();
-        port.write(waveformRequest(channel).toLatin1() + kLineEnd);
-        port.setTag(QString::number(channel));
-        port.startBlockRead(kBlockSize);
-    }
+    void requestBlock(int n) { channel.requestBlock(n); }
     // Waits in program time for the next block; an empty array when none came.
     // Waits up to `realMs` of real time: the line's own time-outs do not follow the program clock.
     QByteArray nextBlock(int realMs = 3000) {
         const int before = int(blocks.size());
         const quint32 start = clock::realTickCount();
         while (blocks.size() == before && quint32(clock::realTickCount() - start) < quint32(realMs)) Delay(5);
-        return blocks.size() > before ? blocks.last().at(0).toByteArray() : QByteArray();
+        return blocks.size() > before ? blocks.last().at(1).toByteArray() : QByteArray();
     }
+    int lastChannel() const { return blocks.isEmpty() ? 0 : blocks.last().at(0).toInt(); }
 };
 
 }  // namespace
@@ -47,14 +46,15 @@ private slots:
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
         rig.requestBlock(2);
-        QVERIFY(rig.port.blockPending());
+        QVERIFY(rig.channel.blockInFlight());
+        QVERIFY(rig.channel.AcqPending());
         const QByteArray block = rig.nextBlock();
         QCOMPARE(block.size(), kBlockSize);
-        QCOMPARE(rig.port.tag(), QStringLiteral("2"));
-        QVERIFY(!rig.port.blockPending());
-        Delay(200);
+        QCOMPARE(rig.lastChannel(), 2);
+        QVERIFY(!rig.channel.blockInFlight());
+        // A sentinel exchange after the block: nothing else was delivered meanwhile.
+        QCOMPARE(rig.channel.SendDSOCmd(commands::kIdentify), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
         QCOMPARE(rig.blocks.size(), 1);
-        rig.port.endTransfer();
     }
 
     // A block abandoned by a command is drained, never read as the reply, and
@@ -70,11 +70,10 @@ private slots:
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
         if (!fast) clock::setTimeScale(1.0);
-        rig.channel.SendDSOCmd(kStopCommand);
+        rig.channel.SendDSOCmd(commands::kStop);
         rig.requestBlock(1);
         const QByteArray reference = rig.nextBlock();
         QCOMPARE(reference.size(), kBlockSize);
-        rig.port.endTransfer();
 
         rig.requestBlock(1);
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
@@ -92,20 +91,19 @@ private slots:
         Sim sim;
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
-        rig.channel.SendDSOCmd(kStopCommand);
+        rig.channel.SendDSOCmd(commands::kStop);
         rig.requestBlock(2);
         const QByteArray channel2 = rig.nextBlock();
         rig.requestBlock(1);
         const QByteArray channel1 = rig.nextBlock();
-        rig.port.endTransfer();
         QVERIFY(channel1 != channel2);
         // Channel 1 requested, then channel 2 at once: only channel 2's block is delivered.
         rig.requestBlock(1);
         rig.requestBlock(2);
         QCOMPARE(rig.nextBlock(), channel2);
-        Delay(300);
+        QCOMPARE(rig.lastChannel(), 2);
+        QCOMPARE(rig.channel.SendDSOCmd(commands::kIdentify), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
         QCOMPARE(rig.blocks.size(), 3);
-        QCOMPARE(rig.port.tag(), QStringLiteral("2"));
     }
 
     void shortBlockIsNeverDelivered_data() {
@@ -122,7 +120,7 @@ private slots:
         rig.requestBlock(1);
         QCOMPARE(rig.nextBlock(1400), QByteArray());
         // Silent past the block's transfer time plus the time-out: given up, not pending forever.
-        QVERIFY(!rig.port.blockPending());
+        QVERIFY(!rig.channel.blockInFlight());
         rig.requestBlock(1);
         QCOMPARE(rig.nextBlock(1400), QByteArray());
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
@@ -133,7 +131,7 @@ private slots:
         Sim sim({QStringLiteral("--fault"), QStringLiteral("garbage")});
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
-        rig.channel.SendDSOCmd(kRunCommand);
+        rig.channel.SendDSOCmd(commands::kRun);
         const quint32 start = clock::tickCount();
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QString());
         QVERIFY(quint32(clock::tickCount() - start) >= 600);
@@ -149,30 +147,40 @@ private slots:
         const QString link = dir.filePath(QStringLiteral("com2"));
         auto sim = std::make_unique<Sim>(QStringList {QStringLiteral("--fault"), QStringLiteral("hangup-after=2")}, link);
         VQ_REQUIRE_SIM(*sim);
-        Rig rig(link);
-        QSignalSpy failed(&rig.port, &SerialPort::portFailed);
-        rig.channel.SendDSOCmd(kRunCommand);
-        rig.channel.SendDSOCmd(kStopCommand);
+        SerialPort port;
+        port.setPortNumber(link);
+        QSignalSpy failed(&port, &SerialPort::portFailed);
+        for (const QString& command : {commands::kRun, commands::kStop}) {
+            port.prepare();
+            port.write(commands::line(command));
+            port.endTransfer();
+        }
         QVERIFY(sim->waitForExit());
         clock::setTimeScale(1.0);
         const std::clock_t cpuStart = std::clock();
-        QTest::qWait(300);  // the line hangs up while nothing is exchanged
+        QVERIFY(failed.wait(2000));  // the line hangs up while nothing is exchanged
+        QTest::qWait(300);
         const double cpuMs = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
         QCOMPARE(failed.size(), 1);
-        QVERIFY(!rig.port.isOpen());
+        QVERIFY(!port.isOpen());
         QVERIFY2(cpuMs < 150, qPrintable(QString::number(cpuMs)));  // no loop of errors
-        QCOMPARE(rig.log.text(), QString());
 
-        rig.channel.SendDSOCmd(kRunCommand);  // nothing to open now: one logged failure
-        QStringList entries = rig.log.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        QCOMPARE(entries.size(), 1);
-        QVERIFY2(entries[0].contains(QStringLiteral("RS232 - SendDSOCmd : Cannot open ") + link), qPrintable(entries[0]));
+        try {
+            port.prepare();  // nothing to open now
+            QFAIL("opened");
+        } catch (const Failure& f) {
+            QVERIFY(f.isLineDown());
+            QVERIFY2(f.description().startsWith(QStringLiteral("Cannot open ") + link), qPrintable(f.description()));
+        }
         QCOMPARE(failed.size(), 1);
 
         sim = std::make_unique<Sim>(QStringList {}, link);
         VQ_REQUIRE_SIM(*sim);
-        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
-        QVERIFY(rig.port.isOpen());
+        port.setTimeout(2000);
+        port.prepare();
+        port.write(commands::line(commands::kIdentify));
+        QCOMPARE(port.read(), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
+        QVERIFY(port.isOpen());
     }
 
     void hangUpDuringAReadFailsTheRead() {
@@ -180,20 +188,22 @@ private slots:
         const QString link = dir.filePath(QStringLiteral("com1"));
         Sim sim({QStringLiteral("--fault"), QStringLiteral("hangup-after=1")}, link);
         VQ_REQUIRE_SIM(sim);
-        Rig rig(link);
-        rig.port.setTimeout(60000);
-        QSignalSpy failed(&rig.port, &SerialPort::portFailed);
-        rig.port.setTextReply(true);
-        rig.port.prepare();
-        rig.port.write(":Run\r\n");  // the instrument goes away instead of answering
+        SerialPort port;
+        port.setPortNumber(link);
+        port.setTimeout(60000);
+        QSignalSpy failed(&port, &SerialPort::portFailed);
+        port.setTextReply(true);
+        port.prepare();
+        port.write(":Run\r\n");  // the instrument goes away instead of answering
         try {
-            rig.port.read();
+            port.read();
             QFAIL("read did not fail");
         } catch (const Failure& f) {
             QCOMPARE(f.source(), QStringLiteral("RS232"));
             QVERIFY(!f.isTimeout());
+            QVERIFY(f.isLineDown());
         }
-        QVERIFY(!rig.port.isOpen());
+        QVERIFY(!port.isOpen());
         // The failed read is the report: the port does not report the same hang-up again.
         QTest::qWait(50);
         QCOMPARE(failed.size(), 0);
@@ -203,21 +213,18 @@ private slots:
         Sim sim;
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
-        rig.port.prepare();
-        for (const auto& set : {std::function<void()>([&] { rig.port.setDataBits(7); }),
-                                std::function<void()>([&] { rig.port.setParity(1); }),
-                                std::function<void()>([&] { rig.port.setParity(3); })}) {
+        rig.channel.SendDSOCmd(commands::kStop);
+        for (const auto& framing : {std::array{7, 0, 0}, std::array{8, 0, 1}, std::array{8, 0, 3}}) {
             try {
-                set();
+                rig.channel.applyFraming(framing[0], framing[1], framing[2]);
                 QFAIL("accepted");
             } catch (const Failure& f) {
                 QCOMPARE(f.source(), QStringLiteral("RS232"));
             }
-            rig.port.setParity(0);
-            rig.port.setDataBits(8);
+            rig.channel.applyFraming(8, 0, 0);
         }
-        rig.port.setStopBits(2);
-        rig.port.setBaudRate(9600);
+        rig.channel.applyFraming(8, 2, 0);
+        rig.channel.applyLineSettings(QStringLiteral("9600"), sim.path());
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
     }
 

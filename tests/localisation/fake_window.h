@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/caption_window.h"
+#include "language/caption_window.h"
 
 #include <QObject>
 #include <QString>

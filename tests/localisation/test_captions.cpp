@@ -1,6 +1,6 @@
 #include "fake_window.h"
-#include "shell/caption_text.h"
-#include "shell/localisation.h"
+#include "language/caption_text.h"
+#include "language/localisation.h"
 #include "test_log_capture.h"
 
 #include <QAction>

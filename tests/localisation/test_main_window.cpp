@@ -1,10 +1,10 @@
 // The real main window in each shipped language: captions change through the
 // Language menu, nothing is clipped, and a picture of each is kept.
 
-#include "settings/settings_table.h"
-#include "shell/caption_text.h"
+#include "settings/settings_fields.h"
+#include "language/caption_text.h"
 #include "shell/frm_dso.h"
-#include "shell/localisation.h"
+#include "language/localisation.h"
 #include "test_program_folder.h"
 
 #include <QAction>
@@ -107,12 +107,12 @@ void TestMainWindowLanguages::languageMenuTranslatesTheWindow() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QStringList english = captionsOf(w);
-    QCOMPARE(w.panel().cmdStart->text(), QStringLiteral("Connect"));
+    QCOMPARE(w.controls().cmdStart->text(), QStringLiteral("Connect"));
 
     w.menu().mnbLA[language - 1]->trigger();
-    QCOMPARE(languageNumber(w.settings()), language);
+    QCOMPARE(languageNumber(languageText(w.settings())), language);
     for (int i = 0; i < w.menu().mnbLA.size(); ++i) QCOMPARE(w.menu().mnbLA[i]->isChecked(), i == language - 1);
-    QCOMPARE(w.panel().cmdStart->text(), connect);
+    QCOMPARE(w.controls().cmdStart->text(), connect);
     QCOMPARE(w.menu().mnbFile->title(), fileMenu);
     QCOMPARE(w.menu().mnbLA[1]->text(), QStringLiteral("中文"));
     // Most captions change; what stays is names, units and channel markings.
@@ -151,7 +151,7 @@ void TestMainWindowLanguages::englishAgainRestoresTheBuiltInCaptions() {
     w.menu().mnbLA[0]->trigger();
     QCOMPARE(captionsOf(w), english);
     QCOMPARE(w.windowTitle(), QStringLiteral("VELNOR Digitizing Oscilloscope VQ-410"));
-    QCOMPARE(languageNumber(w.settings()), 1);
+    QCOMPARE(languageNumber(languageText(w.settings())), 1);
     QVERIFY(w.menu().mnbLA[0]->isChecked());
     QVERIFY(!w.menu().mnbLA[3]->isChecked());
 }

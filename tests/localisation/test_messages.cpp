@@ -1,6 +1,6 @@
 #include "fake_window.h"
 #include "settings/settings_table.h"
-#include "shell/localisation.h"
+#include "language/localisation.h"
 #include "test_log_capture.h"
 
 #include <QFile>
@@ -36,7 +36,7 @@ private slots:
     void languageOutsideTheMenuKeepsBuiltIns_data();
     void languageOutsideTheMenuKeepsBuiltIns();
     void missingLanguageFilesAreLoggedOnceEach();
-    void choosingTheActiveLanguageReloadsBothFiles();
+    void loadingALanguageAgainRereadsBothFiles();
 
 private:
     QTemporaryDir dir_;
@@ -144,7 +144,7 @@ void TestMessages::languageOutsideTheMenuKeepsBuiltIns() {
     QStringList messages(vq::kMessageTableSize, QStringLiteral("x"));
 
     vq::test::LogCapture log;
-    vq::loadLanguage(table, dir_.path(), {&window}, messages);
+    vq::loadLanguage(table.cell(2, 12), dir_.path(), {&window}, messages);
     QCOMPARE(messages, vq::builtInMessages());
     QCOMPARE(window.windowCaption(), QStringLiteral("Message"));
     QCOMPARE(label->text(), QStringLiteral("Standby"));
@@ -154,12 +154,10 @@ void TestMessages::languageOutsideTheMenuKeepsBuiltIns() {
 
 void TestMessages::missingLanguageFilesAreLoggedOnceEach() {
     QTemporaryDir empty;
-    vq::SettingsTable table = vq::shippedDefaults();
     FakeWindow window(QStringLiteral("frmMsg"), QStringLiteral("Message"));
     QStringList messages;
     vq::test::LogCapture log;
-    vq::mnbLA_Click(2, table, empty.path(), {&window}, messages);
-    QCOMPARE(table.cell(2, 12), QStringLiteral("2"));
+    vq::loadLanguage(QStringLiteral("2"), empty.path(), {&window}, messages);
     QCOMPARE(messages, vq::builtInMessages());
     QCOMPARE(window.windowCaption(), QStringLiteral("Message"));
     QCOMPARE(log.messages().size(), 2);
@@ -169,26 +167,24 @@ void TestMessages::missingLanguageFilesAreLoggedOnceEach() {
     QVERIFY(log.messages()[1].contains(QStringLiteral("dso_la2.msg")));
 }
 
-void TestMessages::choosingTheActiveLanguageReloadsBothFiles() {
+void TestMessages::loadingALanguageAgainRereadsBothFiles() {
     QTemporaryDir folder;
     const QString msgPath = folder.filePath(QStringLiteral("dso_la3.msg"));
     const QString capPath = folder.filePath(QStringLiteral("dso_la3.cap"));
     writeFile(msgPath, numberedMessages(QStringLiteral("first ")));
     writeFile(capPath, QByteArray("// Msg,x,Premier\r\nlblMsg,x,Un\r\n"));
-    vq::SettingsTable table = vq::shippedDefaults();
     FakeWindow window(QStringLiteral("frmMsg"), QStringLiteral("Message"));
     auto* label = window.add<QLabel>(QStringLiteral("lblMsg"), QStringLiteral("Standby"));
     QStringList messages;
     vq::test::LogCapture log;
 
-    vq::mnbLA_Click(3, table, folder.path(), {&window}, messages);
-    QCOMPARE(table.cell(2, 12), QStringLiteral("3"));
+    vq::loadLanguage(QStringLiteral("3"), folder.path(), {&window}, messages);
     QCOMPARE(messages[7], QStringLiteral("first 7"));
     QCOMPARE(label->text(), QStringLiteral("Un"));
 
     writeFile(msgPath, numberedMessages(QStringLiteral("second ")));
     writeFile(capPath, QByteArray("// Msg,x,Second\r\nlblMsg,x,Deux\r\n"));
-    vq::mnbLA_Click(3, table, folder.path(), {&window}, messages);
+    vq::loadLanguage(QStringLiteral("3"), folder.path(), {&window}, messages);
     QCOMPARE(messages[7], QStringLiteral("second 7"));
     QCOMPARE(window.windowCaption(), QStringLiteral("Second"));
     QCOMPARE(label->text(), QStringLiteral("Deux"));

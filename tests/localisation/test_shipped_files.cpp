@@ -1,8 +1,8 @@
 #include "fake_window.h"
-#include "link/connection.h"
-#include "shell/caption_text.h"
+#include "acquisition/scale_controls.h"
+#include "language/caption_text.h"
 #include "shell/frm_dso.h"
-#include "shell/localisation.h"
+#include "language/localisation.h"
 #include "test_log_capture.h"
 #include "test_program_folder.h"
 

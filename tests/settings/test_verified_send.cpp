@@ -3,8 +3,6 @@
 #include "test_log_capture.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
-#include "platform/serial_port.h"
-#include "platform/ticker.h"
 #include "settings/command_headers.h"
 #include "settings/verified_send.h"
 #include "test_sim.h"
@@ -20,9 +18,7 @@ namespace {
 // The simulator on its pseudo-terminal, with the program's link to it.
 struct SimLink {
     std::unique_ptr<vq::test::Sim> sim;
-    vq::SerialPort port;
-    vq::Ticker ticker{1200};
-    vq::LinkTiming timing{19200, 1};
+    vq::test::LogCapture log;
     std::unique_ptr<vq::CommandChannel> channel;
 
     bool start(const QStringList& faults) {
@@ -33,16 +29,11 @@ struct SimLink {
             qWarning("%s", qPrintable(sim->error()));
             return false;
         }
-        port.setPortNumber(sim->path());
-        port.setBaudRate(19200);
-        channel = std::make_unique<vq::CommandChannel>(port, ticker, timing);
+        channel = std::make_unique<vq::CommandChannel>(log.log());
+        channel->applyLineSettings(QStringLiteral("19200"), sim->path());
         // Generous, as the waits are scaled down in these tests.
-        channel->applyTimeout(20000);
+        channel->setReplyTimeout(20000);
         return true;
-    }
-    ~SimLink() {
-        channel.reset();
-        port.close();
     }
     // Lines the simulator received, without their CR LF.
     QStringList received() const { return sim ? sim->lines() : QStringList(); }
@@ -138,50 +129,48 @@ void TestVerifiedSend::unconfirmed() {
 }
 
 void TestVerifiedSend::burstSetsAndRestoresTimeout() {
-    vq::SerialPort port;
-    vq::Ticker ticker(1200);
-    vq::LinkTiming timing{9600, 2};
-    vq::CommandChannel channel(port, ticker, timing);
-    channel.applyTimeout(1);
+    vq::test::LogCapture log;
+    vq::CommandChannel channel(log.log());
+    vq::LinkTiming& timing = channel.timing();
+    timing = {9600, 2};
+    channel.setReplyTimeout(1);
     SinkRecord record;
     int during = 0;
     int clearsBefore = -1;
     vq::sendBurst(channel, record.sink(), [&] {
-        during = port.timeout();
+        during = channel.replyTimeout();
         clearsBefore = record.clears;
     });
     QCOMPARE(during, 2 * vq::ShortTimeout(timing));
     QCOMPARE(during, 1200);
     QCOMPARE(clearsBefore, 1);
-    QCOMPARE(port.timeout(), vq::CmdTimeout(timing));
+    QCOMPARE(channel.replyTimeout(), vq::CmdTimeout(timing));
 }
 
 void TestVerifiedSend::burstRestoresTimeoutWhenSendsFail() {
-    vq::SerialPort port;
-    vq::Ticker ticker(1200);
-    vq::LinkTiming timing{19200, 1};
-    vq::CommandChannel channel(port, ticker, timing);
+    vq::test::LogCapture log;
+    vq::CommandChannel channel(log.log());
+    channel.timing() = {19200, 1};
     SinkRecord record;
     QVERIFY_THROWS_EXCEPTION(vq::Failure, vq::sendBurst(channel, record.sink(), [&] {
         SettingsTable table;
         vq::VerifiedSend(channel, table, SettingsTable::kRows, 0, QStringLiteral(":X"), vq::kChannel1Plan,
                          record.sink());
     }));
-    QCOMPARE(port.timeout(), 600);
+    QCOMPARE(channel.replyTimeout(), 600);
 }
 
 void TestVerifiedSend::burstWithoutBaudRateChangesNothing() {
-    vq::SerialPort port;
-    vq::Ticker ticker(1200);
-    vq::LinkTiming timing{0, 1};
-    vq::CommandChannel channel(port, ticker, timing);
-    channel.applyTimeout(777);
+    vq::test::LogCapture log;
+    vq::CommandChannel channel(log.log());
+    channel.timing() = {0, 1};
+    channel.setReplyTimeout(777);
     SinkRecord record;
     bool ran = false;
     QVERIFY_THROWS_EXCEPTION(vq::Failure, vq::sendBurst(channel, record.sink(), [&] { ran = true; }));
     QVERIFY(!ran);
     QCOMPARE(record.clears, 0);
-    QCOMPARE(port.timeout(), 777);
+    QCOMPARE(channel.replyTimeout(), 777);
 }
 
 QTEST_MAIN(TestVerifiedSend)

@@ -42,6 +42,9 @@ void answerNextMessageBox(QMessageBox::StandardButton answer) {
     });
 }
 
+// The simulator behind COM2, as the shipped setup names it.
+void pointCom2At(const Sim& sim) { qputenv("VQ410_COM2", sim.path().toLocal8Bit()); }
+
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -52,16 +55,17 @@ private slots:
     void picturesTheWindow();
     void closeAnsweredNoLeavesEverythingRunning();
     void closeAfterACommandUnlocksOnceThenSaves();
+    void knobBeforeConnectGoesToTheStoredPort();
     void closeBoxClosesWithoutAskingAndSendsNothingWhenReleased();
 };
 
 void TestMainWindow::startsIdleWithDesignedState() {
     ProgramFolder folder;
     FrmDSO w;
-    FrontPanel& p = w.panel();
+    MainControls& p = w.controls();
     QCOMPARE(w.objectName(), QStringLiteral("frmDSO"));
-    QVERIFY(!w.acquisitionTimer().isEnabled());
-    QCOMPARE(w.acquisitionTimer().interval(), 1200);
+    QCOMPARE(w.channel().state().phase, LinkPhase::Idle);
+    QVERIFY(!w.channel().state().acquiring());
     QVERIFY(!w.channel().LinkOk());
     QVERIFY(!w.channel().PanelLocked());
     QVERIFY(!w.channel().AcqPending());
@@ -110,11 +114,11 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
 
     // A menu entry with a button as its target runs exactly what the button runs.
     const std::pair<QAction*, QPushButton*> routes[] = {
-        {m.mnbSaveWaveform, w.panel().cmdSave}, {m.mnbLoad, w.panel().cmdLoad},
-        {m.mnbPrint, w.panel().cmdPrint},       {m.mnbVoltage, w.panel().cmdVMeasure},
-        {m.mnbTrig, w.panel().cmdTrig},         {m.mnbAcq, w.panel().cmdAcq},
-        {m.mnbDisplay, w.panel().cmdDisplay},   {m.mnbCh1, w.panel().cmdCh1},
-        {m.mnbCh2, w.panel().cmdCh2}};
+        {m.mnbSaveWaveform, w.controls().cmdSave}, {m.mnbLoad, w.controls().cmdLoad},
+        {m.mnbPrint, w.controls().cmdPrint},       {m.mnbVoltage, w.controls().cmdVMeasure},
+        {m.mnbTrig, w.controls().cmdTrig},         {m.mnbAcq, w.controls().cmdAcq},
+        {m.mnbDisplay, w.controls().cmdDisplay},   {m.mnbCh1, w.controls().cmdCh1},
+        {m.mnbCh2, w.controls().cmdCh2}};
     for (const auto& [entry, target] : routes) {
         QSignalSpy clicked(target, &QPushButton::clicked);
         entry->trigger();
@@ -145,22 +149,24 @@ void TestMainWindow::closeAnsweredNoLeavesEverythingRunning() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
     const QByteArray setupBefore = folder.read(QStringLiteral("default.dso"));
+    pointCom2At(sim);
     FrmDSO w;
     w.show();
-    w.port().setPortNumber(sim.path());
-    w.port().setBaudRate(19200);
     w.channel().SendDSOCmd(QStringLiteral(":Run"));
-    QVERIFY(sim.waitForLog(6));
-    w.acquisitionTimer().setEnabled(true);
+    w.channel().StartAcq();
 
     answerNextMessageBox(QMessageBox::No);
-    w.panel().cmdClose->click();
+    w.controls().cmdClose->click();
     QVERIFY(w.isVisible());
     QVERIFY(!w.isShutDown());
-    QVERIFY(w.acquisitionTimer().isEnabled());
+    QVERIFY(w.channel().state().acquiring());
     QVERIFY(w.channel().PanelLocked());
-    QTest::qWait(50);
-    QCOMPARE(sim.log(), QByteArray(":Run\r\n"));
+    // Nothing went out between the command and this sentinel query.
+    w.channel().StopAcq();
+    QCOMPARE(w.channel().SendDSOCmd(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+    QStringList sent = sim.lines();
+    sent.removeAll(QStringLiteral(":ACQ1:POIN"));
+    QCOMPARE(sent, (QStringList{":Run", "*IDN?"}));
     QCOMPARE(folder.read(QStringLiteral("default.dso")), setupBefore);
 }
 
@@ -169,10 +175,9 @@ void TestMainWindow::closeAfterACommandUnlocksOnceThenSaves() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
     QFile::remove(folder.file(QStringLiteral("default.dso")));
+    pointCom2At(sim);
     FrmDSO w;
     w.show();
-    w.port().setPortNumber(sim.path());
-    w.port().setBaudRate(19200);
     w.channel().SendDSOCmd(QStringLiteral(":Stop"));
 
     answerNextMessageBox(QMessageBox::Yes);
@@ -180,30 +185,49 @@ void TestMainWindow::closeAfterACommandUnlocksOnceThenSaves() {
     QVERIFY(w.isShutDown());
     QVERIFY(!w.isVisible());
     QVERIFY(!w.channel().PanelLocked());
-    QVERIFY(!w.panel().cmdLock->isOn());
+    QVERIFY(!w.controls().cmdLock->isOn());
     QVERIFY(sim.waitForLog(18));
     QCOMPARE(sim.log(), QByteArray(":Stop\r\n:SYST:UNL\r\n"));
     // The table saved at exit is a complete setup even though the file was missing.
     const QByteArray saved = folder.read(QStringLiteral("default.dso"));
     QVERIFY(saved.startsWith('R'));
     QCOMPARE(saved.count("\r\n"), 13);
-    // Closing again (the close box after Close) does nothing twice.
+    // Closing again (the close box after Close) does nothing twice, and
+    // nothing reaches the line any more.
     w.close();
-    QTest::qWait(20);
+    QCOMPARE(w.channel().SendDSOCmd(QStringLiteral("*IDN?")), QString());
     QCOMPARE(sim.log(), QByteArray(":Stop\r\n:SYST:UNL\r\n"));
+}
+
+// The line uses the stored port from start-up on: a knob turned before the
+// first Connect reaches COM2, which the shipped setup names, not COM1.
+void TestMainWindow::knobBeforeConnectGoesToTheStoredPort() {
+    ProgramFolder folder;
+    Sim com1;
+    Sim com2;
+    VQ_REQUIRE_SIM(com1);
+    VQ_REQUIRE_SIM(com2);
+    qputenv("VQ410_COM1", com1.path().toLocal8Bit());
+    pointCom2At(com2);
+    FrmDSO w;
+    QCOMPARE(w.channel().timing().BaudRate, 19200);
+    w.controls().knobChan1->setPosition(7);
+    QCOMPARE(w.controls().lblChan1->text(), QStringLiteral("500.0 mV"));
+    QCOMPARE(w.channel().SendDSOCmd(QStringLiteral(":CHAN1:SCAL?")), QStringLiteral("500.0 mV"));
+    QCOMPARE(com2.lines(), (QStringList{":CHAN1:SCAL 5E-1", ":CHAN1:SCAL?"}));
+    QVERIFY(com1.lines().isEmpty());
+    qunsetenv("VQ410_COM1");
 }
 
 void TestMainWindow::closeBoxClosesWithoutAskingAndSendsNothingWhenReleased() {
     ProgramFolder folder;
     Sim sim;
     VQ_REQUIRE_SIM(sim);
+    pointCom2At(sim);
     FrmDSO w;
     w.show();
-    w.port().setPortNumber(sim.path());
-    w.port().setBaudRate(19200);
     w.close();  // no message box is answered: one appearing would hang the test
     QVERIFY(w.isShutDown());
-    QTest::qWait(50);
     QVERIFY(sim.log().isEmpty());
     QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
 }

@@ -4,7 +4,7 @@
 
 #include "test_program_folder.h"
 #include "test_sim.h"
-#include "acquisition/connection_controls.h"
+#include "acquisition/live_view.h"
 #include "acquisition/trace_state.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
@@ -49,14 +49,14 @@ void TestMainWindowLive::connectWatchMeasureDisconnect() {
     VQ_REQUIRE_SIM(sim);
     pointCom2At(sim);
     FrmDSO w;
-    FrontPanel& p = w.panel();
+    MainControls& p = w.controls();
     w.resize(1200, 760);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     p.cmdStart->click();
-    QVERIFY(w.panelState().Connected);
-    QVERIFY(w.acquisitionTimer().isEnabled());
+    QVERIFY(w.channel().Connected());
+    QVERIFY(w.channel().state().acquiring());
     QCOMPARE(p.spConnect->fillColor(), QColor(0, 255, 0));
     QCOMPARE(p.lblConnect->text(), w.messages().value(7));
     QCOMPARE(p.cmdStart->text(), w.messages().value(2));
@@ -69,9 +69,9 @@ void TestMainWindowLive::connectWatchMeasureDisconnect() {
 
     p.cbCh2->click();
     QCOMPARE(w.channel().timing().ChannelCount, qint16(2));
-    w.traces().Ch1Block.clear();
-    w.traces().Ch2Block.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.traces().Ch1Block.isEmpty() && !w.traces().Ch2Block.isEmpty(), 15000);
+    w.liveView().traces().Ch1Block.clear();
+    w.liveView().traces().Ch2Block.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.liveView().traces().Ch1Block.isEmpty() && !w.liveView().traces().Ch2Block.isEmpty(), 15000);
     QCOMPARE(p.graphDSO->plotData(1).size(), 500);
     QCOMPARE(p.graphDSO->plotData(2).size(), 500);
 
@@ -84,8 +84,8 @@ void TestMainWindowLive::connectWatchMeasureDisconnect() {
 
     // The second press stops acquisition and hands the front panel back.
     p.cmdStart->click();
-    QVERIFY(!w.panelState().Connected);
-    QVERIFY(!w.acquisitionTimer().isEnabled());
+    QVERIFY(!w.channel().Connected());
+    QVERIFY(!w.channel().state().acquiring());
     QCOMPARE(p.spConnect->fillColor(), QColor(255, 0, 0));
     QCOMPARE(p.lblConnect->text(), w.messages().value(8));
     QCOMPARE(p.cmdStart->text(), w.messages().value(3));
@@ -107,14 +107,14 @@ void TestMainWindowLive::instrumentSwitchedOffShowsNoAnswer() {
     pointCom2At(sim);
     FrmDSO w;
     w.show();
-    const QString buttonBefore = w.panel().cmdStart->text();
-    w.panel().cmdStart->click();
-    QVERIFY(!w.panelState().Connected);
-    QVERIFY(!w.acquisitionTimer().isEnabled());
-    QCOMPARE(w.panel().lblConnect->text(), w.messages().value(9));
-    QCOMPARE(w.panel().cmdStart->text(), buttonBefore);
-    QCOMPARE(w.panel().spConnect->fillColor(), QColor(0, 0, 255));
-    QVERIFY(w.panel().lblTest->isHidden());
+    const QString buttonBefore = w.controls().cmdStart->text();
+    w.controls().cmdStart->click();
+    QVERIFY(!w.channel().Connected());
+    QVERIFY(!w.channel().state().acquiring());
+    QCOMPARE(w.controls().lblConnect->text(), w.messages().value(9));
+    QCOMPARE(w.controls().cmdStart->text(), buttonBefore);
+    QCOMPARE(w.controls().spConnect->fillColor(), QColor(0, 0, 255));
+    QVERIFY(w.controls().lblTest->isHidden());
     QVERIFY2(w.errorLog().text().isEmpty(), qPrintable(w.errorLog().text()));
 }
 
@@ -125,17 +125,17 @@ void TestMainWindowLive::hangUpIsLoggedOnceAndShownStopped() {
     pointCom2At(sim);
     FrmDSO w;
     w.show();
-    w.panel().cmdStart->click();
-    QVERIFY(w.panelState().Connected);
+    w.controls().cmdStart->click();
+    QVERIFY(w.channel().Connected());
     QTRY_VERIFY_WITH_TIMEOUT(sim.waitForExit(0), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.acquisitionTimer().isEnabled(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.channel().state().acquiring(), 15000);
     QTest::qWait(300);
     // One logged failure, a window that no longer claims to acquire.
     QVERIFY2(w.errorLog().text().count(QStringLiteral("\r\n")) == 1, qPrintable(w.errorLog().text()));
-    QCOMPARE(w.panel().spConnect->fillColor(), QColor(255, 0, 0));
-    QCOMPARE(w.panel().lblConnect->text(), w.messages().value(8));
-    QCOMPARE(w.panel().cmdStart->text(), w.messages().value(3));
-    QVERIFY(!w.port().isOpen());
+    QCOMPARE(w.controls().spConnect->fillColor(), QColor(255, 0, 0));
+    QCOMPARE(w.controls().lblConnect->text(), w.messages().value(8));
+    QCOMPARE(w.controls().cmdStart->text(), w.messages().value(3));
+    QVERIFY(w.channel().state().lineDown);
     QCOMPARE(folder.read(QStringLiteral("dso.err")).count("\r\n"), 1);
 }
 

@@ -1,4 +1,4 @@
-#include "shell/front_panel.h"
+#include "shell/main_controls.h"
 
 #include "platform/graph.h"
 #include "platform/indicator.h"
@@ -63,7 +63,7 @@ Slide* slide(const char* name, const char* caption, double minimum, double maxim
 
 }  // namespace
 
-void FrontPanel::build(QWidget* central) {
+void MainControls::build(QWidget* central) {
     graphDSO = named<Graph>("graphDSO");
     graphDSO->setMinimumSize(640, 420);
     txtMsg = named<TextBox>("txtMsg");
@@ -248,7 +248,7 @@ void FrontPanel::build(QWidget* central) {
     panel->addLayout(right);
 }
 
-QList<QObject*> FrontPanel::captionControls() const {
+QList<QObject*> MainControls::captionControls() const {
     QList<QObject*> controls = {cmdStart, lblConnect, lblTest, cmdRunStop, cmdLock, cmdClose};
     for (QLabel* l : lblKnob) controls.append(l);
     for (QLabel* l : lblVoltsDiv) controls.append(l);

@@ -1,10 +1,9 @@
-#include "shell/localisation.h"
+#include "language/localisation.h"
 
 #include "link/error_log.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
-#include "settings/settings_table.h"
-#include "shell/caption_text.h"
+#include "language/caption_text.h"
 
 namespace vq {
 namespace {
@@ -81,12 +80,11 @@ QString languageFile(int language, const QString& extension) {
     return QStringLiteral("dso_") + number + QLatin1Char('.') + extension;
 }
 
-int languageNumber(const SettingsTable& table) {
-    int language = 0;
-    return wholeNumber(table.cell(2, 12), language) ? language : 0;
+int languageNumber(const QString& text) {
+    bool ok = false;
+    const int language = text.trimmed().toInt(&ok);
+    return ok ? language : 0;
 }
-
-void setLanguageNumber(SettingsTable& table, int language) { table.setCell(2, 12, QString::number(language)); }
 
 void LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder, const QString& captionFilePath) {
     QString text;
@@ -107,25 +105,19 @@ void LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder, const QString&
                      .arg(captionFilePath, withoutSection.join(QStringLiteral(", "))));
 }
 
-void loadLanguage(const SettingsTable& table, const QString& programFolder,
+void loadLanguage(const QString& languageText, const QString& programFolder,
                   const QList<CaptionWindow*>& windowsInOrder, QStringList& messages) {
-    const int language = languageNumber(table);
+    const int language = languageNumber(languageText);
     if (!isOfferedLanguage(language)) {
         messages = builtInMessages();
         LogError(QStringLiteral("LoadAllCaptions : language \"%1\" is not one of 1 to 5; the captions stay as "
                                 "they are and the built-in messages are used")
-                     .arg(table.cell(2, 12)));
+                     .arg(languageText));
         return;
     }
     const QString base = programFolder + QLatin1Char('/');
     LoadAllCaptions(windowsInOrder, base + languageFile(language, QStringLiteral("cap")));
     LoadMsgTable(messages, base + languageFile(language, QStringLiteral("msg")));
-}
-
-void mnbLA_Click(int language, SettingsTable& table, const QString& programFolder,
-                 const QList<CaptionWindow*>& windowsInOrder, QStringList& messages) {
-    setLanguageNumber(table, language);
-    loadLanguage(table, programFolder, windowsInOrder, messages);
 }
 
 }  // namespace vq

@@ -1,4 +1,4 @@
-#include "link/panel_state.h"
+#include "acquisition/channel_positions.h"
 
 #include "platform/failure.h"
 #include "platform/rounding.h"
@@ -17,7 +17,7 @@ qint16 positionCounts(double divisions) {
     return qint16(roundHalfEven(std::clamp(divisions * 50.0, lo, hi)));
 }
 
-void PanelState::setPosition(int channel, double divisions) {
+void ChannelPositions::setPosition(int channel, double divisions) {
     const qint16 counts = positionCounts(divisions);
     if (channel == 2) {
         Ch2Position = divisions;

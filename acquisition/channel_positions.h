@@ -4,10 +4,9 @@
 
 namespace vq {
 
-// Main-window state that connecting writes and the live traces read.
-struct PanelState {
-    bool Connected = false;
-    // Vertical positions in divisions, and the same in graph units (50 per division).
+// The vertical positions of the two channels in divisions, and the same in
+// graph units (50 per division), the shift of every sample drawn.
+struct ChannelPositions {
     double Ch1Position = 0.0;
     double Ch2Position = 0.0;
     qint16 Ch1PosCounts = 0;

@@ -1,4 +1,4 @@
-#include "shell/caption_text.h"
+#include "language/caption_text.h"
 
 #include <QAbstractButton>
 #include <QAction>

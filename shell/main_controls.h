@@ -22,9 +22,9 @@ class LockSwitch;
 class Slide;
 class TextBox;
 
-// The controls of the main window, laid out as an instrument front panel.
+// The controls of the main window, laid out like an instrument's front.
 // Every control carries its objectName as caption files address it.
-struct FrontPanel {
+struct MainControls {
     Graph* graphDSO = nullptr;
     TextBox* txtMsg = nullptr;
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "language/caption_window.h"
+#include "language/messages.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vq {
+
+
+// The English texts built into the program (those of "dso_la1.msg").
+QStringList builtInMessages();
+
+// Fills the table from a message file: entry k is the text after the first
+// comma of line k, commas and blanks kept. Entries the file does not give
+// keep the built-in texts; a problem is logged once as "LoadMsgTable : ...".
+void LoadMsgTable(QStringList& table, const QString& path);
+
+// "dso_la<n>.<extension>" for the offered languages 1 to 5, "dso_.<extension>" otherwise.
+QString languageFile(int language, const QString& extension);
+bool isOfferedLanguage(int language);
+// The language number a stored text names; 0 when it is not a whole number.
+int languageNumber(const QString& text);
+
+// Reads the caption file once and applies it to the windows in order; a
+// window without a section keeps its captions. Problems are logged once as
+// "LoadAllCaptions : ...".
+void LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder, const QString& captionFilePath);
+
+// The captions, then the messages of the stored language from the program
+// folder. A language other than 1 to 5 keeps the captions the windows have
+// and the built-in messages, logged once.
+void loadLanguage(const QString& language, const QString& programFolder,
+                  const QList<CaptionWindow*>& windowsInOrder, QStringList& messages);
+
+}  // namespace vq

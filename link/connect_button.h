@@ -1,0 +1,53 @@
+#pragma once
+
+#include "language/messages.h"
+#include "link/line_settings.h"
+#include "link/link_state.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace vq {
+
+class CommandChannel;
+class Indicator;
+class ScaleDisplay;
+
+// The Connect button with its status label and lamp. The first press reads
+// the instrument back and starts acquisition, the next stops it and hands the
+// front panel back; a press after a failure restarts. What the three widgets
+// show is drawn from the link's state in this one place.
+class ConnectButton : public QObject {
+    Q_OBJECT
+public:
+    struct Widgets {
+        QPushButton& cmdStart;
+        Indicator& spConnect;
+        QLabel& lblConnect;
+        QLabel& lblTest;  // "Waiting", shown while the instrument is read back
+    };
+
+    ConnectButton(CommandChannel& channel, ScaleDisplay& display, const Widgets& widgets, MessageText message,
+                  std::function<SerialSettings()> storedSettings, QObject* parent = nullptr);
+
+    void cmdStart_Click();
+    // The phase the widgets show.
+    LinkPhase shownPhase() const { return shown_; }
+    // Draws the phase again, e.g. after the message texts changed.
+    void showPhase(LinkPhase phase);
+
+private:
+    CommandChannel& channel_;
+    ScaleDisplay& display_;
+    Widgets w_;
+    MessageText message_;
+    std::function<SerialSettings()> storedSettings_;
+    LinkPhase shown_ = LinkPhase::Idle;
+    bool pressing_ = false;
+};
+
+}  // namespace vq

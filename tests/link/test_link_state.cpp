@@ -1,0 +1,96 @@
+// The rules of the link's state, as plain values: which phase each step
+// leads to and which flags it changes.
+#include "link/link_state.h"
+
+#include <QtTest>
+
+using namespace vq;
+
+namespace {
+
+LinkState with(LinkPhase phase, bool connected) {
+    LinkState s;
+    s.phase = phase;
+    s.connected = connected;
+    return s;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(vq::LinkPhase)
+
+class LinkStateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void stepsLeadToTheirPhase_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<LinkPhase>("before");
+        QTest::addColumn<bool>("connectedBefore");
+        QTest::addColumn<LinkPhase>("after");
+        QTest::addColumn<bool>("connectedAfter");
+        enum { Pause, Start, Resume, Halt, Break, NoAnswer, Connect, Toggle };
+        QTest::newRow("a dialog pauses acquisition") << int(Pause) << LinkPhase::Acquiring << true << LinkPhase::Paused << true;
+        QTest::newRow("pausing before Connect shows nothing new") << int(Pause) << LinkPhase::Idle << false << LinkPhase::Idle << false;
+        QTest::newRow("start always starts") << int(Start) << LinkPhase::Idle << false << LinkPhase::Acquiring << false;
+        QTest::newRow("resume after a dialog") << int(Resume) << LinkPhase::Paused << true << LinkPhase::Acquiring << true;
+        QTest::newRow("a failure stops acquisition") << int(Halt) << LinkPhase::Acquiring << true << LinkPhase::Stopped << true;
+        QTest::newRow("a failure while paused") << int(Halt) << LinkPhase::Paused << true << LinkPhase::Stopped << true;
+        QTest::newRow("a failure before Connect changes no phase") << int(Halt) << LinkPhase::Idle << false << LinkPhase::Idle << false;
+        QTest::newRow("a broken line disconnects") << int(Break) << LinkPhase::Acquiring << true << LinkPhase::Stopped << false;
+        QTest::newRow("no answer") << int(NoAnswer) << LinkPhase::Stopped << false << LinkPhase::NoAnswer << false;
+        QTest::newRow("connected while a dialog ran acquisition") << int(Connect) << LinkPhase::Acquiring << false << LinkPhase::Paused << true;
+        QTest::newRow("connected from idle") << int(Connect) << LinkPhase::Idle << false << LinkPhase::Idle << true;
+        QTest::newRow("the switch on") << int(Toggle) << LinkPhase::Stopped << true << LinkPhase::Acquiring << true;
+        QTest::newRow("the switch off") << int(Toggle) << LinkPhase::Acquiring << true << LinkPhase::Stopped << true;
+    }
+    void stepsLeadToTheirPhase() {
+        QFETCH(int, step);
+        QFETCH(LinkPhase, before);
+        QFETCH(bool, connectedBefore);
+        QFETCH(LinkPhase, after);
+        QFETCH(bool, connectedAfter);
+        const LinkState s = with(before, connectedBefore);
+        const LinkState steps[] = {s.paused(), s.started(), s.resumed(), s.halted(),
+                                   s.brokenLine(), s.noAnswer(), s.connectedNow(), s.toggled()};
+        const LinkState& result = steps[step];
+        QCOMPARE(result.phase, after);
+        QCOMPARE(result.connected, connectedAfter);
+        QCOMPARE(result.acquiring(), after == LinkPhase::Acquiring);
+    }
+
+    void pendingFlagFollowsStartAndPause() {
+        LinkState s = LinkState{}.started();
+        QVERIFY(s.acqPending);
+        s = s.paused();
+        QVERIFY(!s.acqPending);
+        QVERIFY(!s.resumed().acqPending);  // resuming leaves it as it was
+        QVERIFY(s.resumed().blockRequested().acqPending);
+    }
+
+    void exchangesMoveTheLinkFlags() {
+        LinkState s = LinkState{}.brokenLine();
+        QVERIFY(s.lineDown);
+        s = s.exchangeCompleted();
+        QVERIFY(s.linkOk);
+        QVERIFY(s.panelLocked);
+        QVERIFY(!s.lineDown);
+        s = s.replyTimedOut();
+        QVERIFY(!s.linkOk);
+        QVERIFY(s.panelLocked);  // a time-out leaves the front panel as it was
+        QVERIFY(!s.panelReleased().panelLocked);
+    }
+
+    // Once the program ends, no step switches acquisition on again.
+    void nothingStartsWhileEnding() {
+        const LinkState ending = with(LinkPhase::Acquiring, true).endingProgram();
+        QVERIFY(ending.shuttingDown);
+        QVERIFY(!ending.acquiring());
+        QVERIFY(!ending.started().acquiring());
+        QVERIFY(!ending.resumed().acquiring());
+        QVERIFY(!ending.toggled().acquiring());
+        QVERIFY(!ending.toggled().toggled().acquiring());
+    }
+};
+
+QTEST_APPLESS_MAIN(LinkStateTest)
+#include "test_link_state.moc"

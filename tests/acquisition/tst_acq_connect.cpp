@@ -1,6 +1,10 @@
 // The Connect button: read-back of scales and offsets, and the state it shows.
 #include "acq_rig.h"
 
+#include <QTemporaryDir>
+
+#include <memory>
+
 using acqtest::Rig;
 using vq::test::Sim;
 
@@ -28,6 +32,10 @@ private slots:
     void pressAfterLoggedFailureRestarts();
     void pressWithLinkLostChangesNothing();
     void unusableSettingsCellIsLogged();
+    void hangUpDuringConnectIsOneEntry_data();
+    void hangUpDuringConnectIsOneEntry();
+    void failedFirstQueryIsNoAnswer();
+    void knobTurnedDuringTheWaitReachesTheInstrument();
 };
 
 void TestConnect::readsScalesAndOffsetsBack() {
@@ -210,6 +218,86 @@ void TestConnect::unusableSettingsCellIsLogged() {
     rig.stored.port = "";
     rig.cmdStart->click();
     QCOMPARE(rig.log.messages(), QStringList{"InitDSO : Type mismatch: no port number"});
+}
+
+// The line hangs up after N lines of Connect's read-back: one entry says so,
+// nothing runs on the dead line, and once the instrument is back the next
+// press reads everything back as a first Connect does.
+void TestConnect::hangUpDuringConnectIsOneEntry_data() {
+    QTest::addColumn<int>("after");
+    QTest::newRow("after channel 1's scale") << 1;
+    QTest::newRow("after channel 2's scale") << 2;
+    QTest::newRow("after the time base") << 3;
+    QTest::newRow("after channel 1's offset") << 4;
+}
+
+void TestConnect::hangUpDuringConnectIsOneEntry() {
+    QFETCH(int, after);
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("com2"));
+    auto sim = std::make_unique<Sim>(QStringList{"--fault", QStringLiteral("hangup-after=%1").arg(after)}, link);
+    VQ_REQUIRE_SIM(*sim);
+    Rig rig(link);
+    rig.cmdStart->click();
+    QVERIFY(sim->waitForExit());
+    QCOMPARE(rig.log.messages().size(), 1);
+    QVERIFY2(rig.log.messages()[0].contains(QStringLiteral("broke")), qPrintable(rig.log.text()));
+    QVERIFY(!rig.channel.Connected());
+    QVERIFY(!rig.acquiring());
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::NoAnswer);
+    QCOMPARE(rig.lblConnect->text(), acqtest::messageFor(vq::Message::NotResponding));
+    QVERIFY(rig.lblTest->isHidden());
+
+    sim = std::make_unique<Sim>(QStringList{}, link);
+    VQ_REQUIRE_SIM(*sim);
+    rig.cmdStart->click();
+    QStringList queries = commands(sim->lines()).filter(QStringLiteral("?"));
+    QCOMPARE(queries, (QStringList{":CHAN1:SCAL?", ":CHAN2:SCAL?", ":TIM:SCAL?", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
+    QVERIFY(rig.channel.Connected());
+    QVERIFY(rig.acquiring());
+    QCOMPARE(rig.lblChan1->text(), QStringLiteral("1.000 V"));
+    QCOMPARE(rig.log.messages().size(), 1);
+}
+
+// Unplugged since the last run: the first scale query fails without a
+// time-out. That is no answer either: message 9, nothing started.
+void TestConnect::failedFirstQueryIsNoAnswer() {
+    QTemporaryDir dir;
+    Rig rig(dir.filePath(QStringLiteral("unplugged")));
+    rig.cmdStart->click();
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::NoAnswer);
+    QCOMPARE(rig.lblConnect->text(), acqtest::messageFor(vq::Message::NotResponding));
+    QVERIFY(!rig.acquiring());
+    QVERIFY(!rig.channel.Connected());
+    QCOMPARE(rig.log.messages().size(), 1);
+    QVERIFY(rig.log.messages()[0].startsWith(QStringLiteral("SendDSOCmd : Cannot open ")));
+    // Each press is a new attempt and says why it failed.
+    rig.cmdStart->click();
+    QCOMPARE(rig.log.messages().size(), 2);
+    QVERIFY(!rig.acquiring());
+}
+
+// A knob turned while Connect waits for a reply is not lost: its command
+// follows that exchange, so the instrument ends where the window shows.
+void TestConnect::knobTurnedDuringTheWaitReachesTheInstrument() {
+    Sim sim({"--fault", "slow=200"});
+    VQ_REQUIRE_SIM(sim);
+    Rig rig(sim.path());
+    bool turned = false;
+    QTimer::singleShot(0, &rig.window, [&] {
+        QVERIFY(rig.channel.busy());
+        rig.knobTime->setPosition(20);
+        turned = true;
+    });
+    rig.cmdStart->click();
+    QVERIFY(turned);
+    const QStringList sent = commands(sim.lines());
+    QCOMPARE(sent.mid(0, 2), (QStringList{":CHAN1:SCAL?", ":TIM:SCAL 1E-2"}));
+    // The time base read back afterwards is the one the knob set.
+    QCOMPARE(rig.lblTime->text(), QStringLiteral("10.00 ms"));
+    QCOMPARE(rig.knobTime->position(), 20);
+    QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("10.00 ms"));
+    QVERIFY(rig.log.messages().isEmpty());
 }
 
 QTEST_MAIN(TestConnect)

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace vq;
@@ -41,6 +42,7 @@ private slots:
     void connectWatchMeasureDisconnect();
     void instrumentSwitchedOffShowsNoAnswer();
     void hangUpIsLoggedOnceAndShownStopped();
+    void closeDuringAReplyWaitHandsThePanelBack();
 };
 
 void TestMainWindowLive::connectWatchMeasureDisconnect() {
@@ -137,6 +139,41 @@ void TestMainWindowLive::hangUpIsLoggedOnceAndShownStopped() {
     QCOMPARE(w.controls().cmdStart->text(), w.messages().value(3));
     QVERIFY(w.channel().state().lineDown);
     QCOMPARE(folder.read(QStringLiteral("dso.err")).count("\r\n"), 1);
+}
+
+// Closed while Connect waits for a reply: the exchange ends first, then the
+// front panel is handed back and the setup saved; nothing starts again.
+void TestMainWindowLive::closeDuringAReplyWaitHandsThePanelBack() {
+    ProgramFolder folder;
+    Sim sim({QStringLiteral("--fault"), QStringLiteral("slow=300")});
+    VQ_REQUIRE_SIM(sim);
+    pointCom2At(sim);
+    QFile::remove(folder.file(QStringLiteral("default.dso")));
+    FrmDSO w;
+    w.show();
+    bool closedInsideAWait = false;
+    QObject::connect(&w.channel(), &CommandChannel::stateChanged, &w, [&](const LinkState& state) {
+        if (!state.panelLocked || closedInsideAWait) return;
+        closedInsideAWait = true;
+        // Runs inside the next exchange's wait, as a close box click or SIGTERM would.
+        QTimer::singleShot(0, &w, [&w] {
+            QVERIFY(w.channel().busy());
+            w.close();
+        });
+    });
+    w.controls().cmdStart->click();
+    QVERIFY(closedInsideAWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isShutDown(), 10000);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.channel().state().acquiring());
+    QVERIFY(!w.channel().PanelLocked());
+    QTRY_COMPARE_WITH_TIMEOUT(sim.lines().value(sim.lines().size() - 1), QStringLiteral(":SYST:UNL"), 5000);
+    QCOMPARE(sim.lines().count(QStringLiteral(":SYST:UNL")), 1);
+    QVERIFY2(!w.errorLog().text().contains(QStringLiteral("busy")), qPrintable(w.errorLog().text()));
+    QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
+    // Later events (a tick, the end of Connect's settling) switch nothing on.
+    QTest::qWait(100);
+    QVERIFY(!w.channel().state().acquiring());
 }
 
 QTEST_MAIN(TestMainWindowLive)

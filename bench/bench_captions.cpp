@@ -1,6 +1,6 @@
 // Loading one language's caption file and applying it to every window, as
 // start-up and each Language menu choice do. Target: well under 20 ms.
-#include "../tests/localisation/fake_window.h"
+#include "../tests/language/fake_window.h"
 #include "language/caption_text.h"
 #include "shell/frm_dso.h"
 #include "language/localisation.h"

@@ -93,4 +93,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(LinkStateTest)
-#include "test_link_state.moc"
+#include "test_state.moc"

@@ -81,4 +81,4 @@ void TestPicture::liveTracesWithTimeCursors() {
 }
 
 QTEST_MAIN(TestPicture)
-#include "tst_acq_picture.moc"
+#include "test_picture.moc"

@@ -301,4 +301,4 @@ void TestConnect::knobTurnedDuringTheWaitReachesTheInstrument() {
 }
 
 QTEST_MAIN(TestConnect)
-#include "tst_acq_connect.moc"
+#include "test_connect.moc"

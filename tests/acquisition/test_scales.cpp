@@ -260,4 +260,4 @@ void TestScales::mathSelectionSendsCommand() {
 }
 
 QTEST_MAIN(TestScales)
-#include "tst_acq_scales.moc"
+#include "test_scales.moc"

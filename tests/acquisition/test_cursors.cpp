@@ -156,4 +156,4 @@ void TestCursors::labelWithoutNumberLoggedOnce() {
 }
 
 QTEST_MAIN(TestCursors)
-#include "tst_acq_cursors.moc"
+#include "test_cursors.moc"

@@ -162,4 +162,4 @@ void TestLive::failedRequestIsLogged() {
 }
 
 QTEST_MAIN(TestLive)
-#include "tst_acq_live.moc"
+#include "test_live.moc"

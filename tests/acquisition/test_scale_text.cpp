@@ -162,4 +162,4 @@ void TestScaleText::unitFactors() {
 }
 
 QTEST_GUILESS_MAIN(TestScaleText)
-#include "tst_acq_scale_text.moc"
+#include "test_scale_text.moc"

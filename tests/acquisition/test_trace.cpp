@@ -98,4 +98,4 @@ void TestTrace::sampleXSpansTenDivisions() {
 }
 
 QTEST_GUILESS_MAIN(TestTrace)
-#include "tst_acq_trace.moc"
+#include "test_trace.moc"

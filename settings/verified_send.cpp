@@ -1,6 +1,7 @@
 #include "settings/verified_send.h"
 
 #include "link/command_channel.h"
+#include "link/commands.h"
 #include "link/delay.h"
 #include "link/timing.h"
 #include "platform/failure.h"
@@ -19,7 +20,7 @@ void logLine(const MessageSink& sink, const QString& line) {
 bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, int c,
                   const QString& header, const VerifyPlan& plan, const MessageSink& sink) {
     if (plan.log == LogMoment::NoReadBack) {
-        const QString command = header + QLatin1Char(' ') + table.cell(r, c);
+        const QString command = commands::setting(header, table.cell(r, c));
         channel.SendDSOCmd(command);
         logLine(sink, command);
         return false;
@@ -29,12 +30,12 @@ bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, in
     const int attempts = std::max(1, plan.attempts);
     for (int attempt = 0; attempt < attempts && !confirmed; ++attempt) {
         const QString value = table.cell(r, c);
-        command = header + QLatin1Char(' ') + value;
+        command = commands::setting(header, value);
         channel.SendDSOCmd(command);
         if (plan.log == LogMoment::EveryAttempt) logLine(sink, command);
         Delay(kVerifyWaitMs);
         if (plan.log == LogMoment::AfterWait) logLine(sink, command);
-        confirmed = channel.SendDSOCmd(header + QLatin1Char('?')) == value;
+        confirmed = channel.SendDSOCmd(commands::query(header)) == value;
     }
     if (plan.log == LogMoment::AfterLastAttempt) logLine(sink, command);
     return confirmed;

@@ -243,9 +243,9 @@ void MainControls::build(QWidget* central) {
     right->addWidget(fraSetup);
     right->addStretch(1);
 
-    auto* panel = new QHBoxLayout(central);
-    panel->addLayout(left, 1);
-    panel->addLayout(right);
+    auto* columns = new QHBoxLayout(central);
+    columns->addLayout(left, 1);
+    columns->addLayout(right);
 }
 
 QList<QObject*> MainControls::captionControls() const {

@@ -140,14 +140,18 @@ void FirmwareLoop::handle(const std::string& command, Clock::time_point now) {
     else if (options_.verbose) std::cerr << "vq410-sim: " << command << '\n';
     busyUntil_ = now + std::chrono::milliseconds(response.busyMs);
     const LineFaults& faults = options_.faults;
+    const bool block = response.kind == Response::Kind::Block;
+    const bool hangUpInBlock = block && faults.hangupInBlock > 0;
     if (!faults.silent && response.kind != Response::Kind::None) {
         const auto startAt = now + std::chrono::milliseconds(faults.slowMs);
         std::string bytes = response.bytes;
-        if (response.kind == Response::Kind::Block && faults.shortBlock >= 0)
-            bytes.resize(static_cast<std::size_t>(faults.shortBlock));
+        if (block && faults.shortBlock >= 0) bytes.resize(static_cast<std::size_t>(faults.shortBlock));
+        if (hangUpInBlock)
+            bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(faults.hangupInBlock)));
         const bool garbage = response.kind == Response::Kind::Line && faults.garbage;
         startOutput(garbage ? garbageBytes() : std::move(bytes), startAt, garbage);
     }
+    if (hangUpInBlock) hangUp_ = true;
     if (faults.hangupAfter > 0 && ++handled_ >= faults.hangupAfter) hangUp_ = true;
 }
 

@@ -45,6 +45,7 @@ Faults (--fault KIND, repeatable):
 
   --help               show this help and exit
   --version            show the version and exit
+SIGUSR1 ends every fault above (not nul-reply) and prints "faults cleared".
 Exit status: 0 on SIGTERM or SIGINT, 1 when the terminal cannot be made, 2 on a usage error.
 )";
 

@@ -25,21 +25,29 @@ int msUntil(std::chrono::steady_clock::time_point now, std::chrono::steady_clock
 
 }  // namespace
 
-FirmwareLoop::FirmwareLoop(PtyPort& port, Instrument& instrument, const Options& options,
-                           int stopFd, std::FILE* log)
-    : port_(port), instrument_(instrument), options_(options), stopFd_(stopFd), log_(log) {}
+FirmwareLoop::FirmwareLoop(PtyPort& port, Instrument& instrument, const Options& options, Requests requests,
+                           std::FILE* log)
+    : port_(port),
+      instrument_(instrument),
+      options_(options),
+      requests_(requests),
+      log_(log),
+      faults_(options.faults) {}
 
 void FirmwareLoop::run() {
     while (!(hangUp_ && !sending())) {
         const auto now = Clock::now();
-        pollfd fds[2] = {{stopFd_, POLLIN, 0}, {port_.masterFd(), POLLIN, 0}};
+        pollfd fds[3] = {{requests_.stopFd, POLLIN, 0},
+                         {port_.masterFd(), POLLIN, 0},
+                         {requests_.clearFaultsFd, POLLIN, 0}};
         if (sending() && writeBlocked_) fds[1].events |= POLLOUT;
-        const int ready = poll(fds, 2, pollTimeoutMs(now));
+        const int ready = poll(fds, 3, pollTimeoutMs(now));
         if (ready < 0 && errno != EINTR) {
             std::cerr << "vq410-sim: poll failed\n";
             return;
         }
         if (ready > 0 && (fds[0].revents & POLLIN)) return;
+        if (ready > 0 && (fds[2].revents & POLLIN)) clearFaults(Clock::now());
         if (ready > 0 && (fds[1].revents & POLLOUT)) writeBlocked_ = false;
         if (ready > 0 && (fds[1].revents & POLLIN)) readInput();
         // A garbage stream runs only until the next command arrives.
@@ -64,9 +72,26 @@ void FirmwareLoop::lingerUntilRead() {
             emptySince = now;
         else if (now - emptySince >= std::chrono::milliseconds(100))
             return;
-        pollfd stop{stopFd_, POLLIN, 0};
+        pollfd stop{requests_.stopFd, POLLIN, 0};
         if (poll(&stop, 1, 10) > 0) return;
     }
+}
+
+void FirmwareLoop::clearFaults(Clock::time_point now) {
+    char drained[64];
+    while (read(requests_.clearFaultsFd, drained, sizeof drained) > 0) {
+    }
+    if (hangUp_) return;  // a hang-up already decided still happens
+    faults_ = LineFaults{};
+    instrument_.clearFaults();
+    // A reply on its way finishes; an endless garbage stream or a reply still
+    // held back by `slow` belongs to the fault and is dropped.
+    if (sending() && (outGarbage_ || now < outStart_)) {
+        out_.clear();
+        outPos_ = 0;
+        outGarbage_ = false;
+    }
+    std::cout << "faults cleared" << std::endl;
 }
 
 int FirmwareLoop::pollTimeoutMs(Clock::time_point now) const {
@@ -139,15 +164,19 @@ void FirmwareLoop::handle(const std::string& command, Clock::time_point now) {
     if (!response.understood) std::cerr << "vq410-sim: ignored: " << command << '\n';
     else if (options_.verbose) std::cerr << "vq410-sim: " << command << '\n';
     busyUntil_ = now + std::chrono::milliseconds(response.busyMs);
-    const LineFaults& faults = options_.faults;
+    const LineFaults& faults = faults_;
+    const bool block = response.kind == Response::Kind::Block;
+    const bool hangUpInBlock = block && faults.hangupInBlock > 0;
     if (!faults.silent && response.kind != Response::Kind::None) {
         const auto startAt = now + std::chrono::milliseconds(faults.slowMs);
         std::string bytes = response.bytes;
-        if (response.kind == Response::Kind::Block && faults.shortBlock >= 0)
-            bytes.resize(static_cast<std::size_t>(faults.shortBlock));
+        if (block && faults.shortBlock >= 0) bytes.resize(static_cast<std::size_t>(faults.shortBlock));
+        if (hangUpInBlock)
+            bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(faults.hangupInBlock)));
         const bool garbage = response.kind == Response::Kind::Line && faults.garbage;
         startOutput(garbage ? garbageBytes() : std::move(bytes), startAt, garbage);
     }
+    if (hangUpInBlock) hangUp_ = true;
     if (faults.hangupAfter > 0 && ++handled_ >= faults.hangupAfter) hangUp_ = true;
 }
 

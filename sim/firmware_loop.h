@@ -18,8 +18,13 @@ namespace vq::sim {
 // being read, so nothing is lost.
 class FirmwareLoop {
 public:
-    // stopFd becomes readable when the simulator is asked to end.
-    FirmwareLoop(PtyPort& port, Instrument& instrument, const Options& options, int stopFd,
+    // Descriptors that become readable when a signal asks for something.
+    struct Requests {
+        int stopFd = -1;         // end the simulator
+        int clearFaultsFd = -1;  // end every injected fault
+    };
+
+    FirmwareLoop(PtyPort& port, Instrument& instrument, const Options& options, Requests requests,
                  std::FILE* log);
 
     void run();
@@ -28,6 +33,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void lingerUntilRead();
+    void clearFaults(Clock::time_point now);
     void readInput();
     void takeLines();
     void interpretPending(Clock::time_point now);
@@ -41,8 +47,9 @@ private:
     PtyPort& port_;
     Instrument& instrument_;
     const Options& options_;
-    int stopFd_;
+    Requests requests_;
     std::FILE* log_;
+    LineFaults faults_;  // the injected faults until they are cleared
 
     std::string partial_;
     bool discarding_ = false;  // an overlong line is being dropped up to its LF

@@ -44,6 +44,9 @@ public:
 
     bool remote() const { return remote_; }
 
+    // Ends the faults that change answers (no-echo); an absent probe stays absent.
+    void clearFaults() { config_.noEcho = false; }
+
 private:
     void reset();
     Response query(const std::string& header);

@@ -14,19 +14,32 @@
 
 namespace {
 
+// Signal handlers only write a byte to a pipe the firmware loop polls.
 int stopPipe[2] = {-1, -1};
+int clearPipe[2] = {-1, -1};
 
-void requestStop(int) {
+void notify(int fd) {
     const char byte = 1;
-    [[maybe_unused]] const ssize_t n = write(stopPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);
+}
+void requestStop(int) {
+    notify(stopPipe[1]);
+}
+void requestClearFaults(int) {
+    notify(clearPipe[1]);
 }
 
 void installSignals() {
-    if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(clearPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("pipe failed");
     struct sigaction action {};
-    action.sa_handler = requestStop;
+    // Restarted, so a signal never fails a write to the log or to standard output.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
+    action.sa_handler = requestStop;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    action.sa_handler = requestClearFaults;
+    sigaction(SIGUSR1, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -57,7 +70,7 @@ int main(int argc, char** argv) {
         if (!options.linkPath.empty()) port.link(options.linkPath);
         std::cout << port.slavePath() << std::endl;
         vq::sim::Instrument instrument(options.instrument);
-        vq::sim::FirmwareLoop(port, instrument, options, stopPipe[0], log).run();
+        vq::sim::FirmwareLoop(port, instrument, options, {stopPipe[0], clearPipe[0]}, log).run();
         if (log) std::fclose(log);
     } catch (const std::exception& e) {
         std::cerr << "vq410-sim: " << e.what() << '\n';

@@ -38,11 +38,14 @@ Faults (--fault KIND, repeatable):
                        (up to 64 KiB) until the next command arrives
   short-block=N        waveform blocks are only N bytes long (0 <= N < 1014)
   hangup-after=N       exit after handling N command lines (the line hangs up)
+  hangup-in-block=N    send the first N bytes of the first waveform block asked
+                       for, then exit (1 <= N < 1014): the line hangs up mid-block
   slow=MS              every reply or block starts MS milliseconds after its request
   nul-reply            the same as --ch2-null
 
   --help               show this help and exit
   --version            show the version and exit
+SIGUSR1 ends every fault above (not nul-reply) and prints "faults cleared".
 Exit status: 0 on SIGTERM or SIGINT, 1 when the terminal cannot be made, 2 on a usage error.
 )";
 
@@ -50,6 +53,10 @@ std::optional<int> wholeNumber(const std::string& text) {
     const auto value = parseNumber(text);
     if (!value || *value != static_cast<int>(*value)) return std::nullopt;
     return static_cast<int>(*value);
+}
+
+bool takesValue(const std::string& fault) {
+    return fault == "short-block" || fault == "hangup-after" || fault == "hangup-in-block" || fault == "slow";
 }
 
 // Applies one --fault KIND; returns an error text or "".
@@ -64,15 +71,17 @@ std::string applyFault(const std::string& kind, Options& o) {
         else if (name == "no-echo") o.instrument.noEcho = true;
         else if (name == "garbage") o.faults.garbage = true;
         else if (name == "nul-reply") o.instrument.ch2Null = true;
-        else if (name == "short-block" || name == "hangup-after" || name == "slow")
+        else if (takesValue(name))
             return "fault " + name + " needs a value (" + name + "=N)";
         else return "unknown fault: " + kind;
         return "";
     }
     if (name == "short-block" && n && *n >= 0 && *n < kBlockBytes) o.faults.shortBlock = *n;
     else if (name == "hangup-after" && n && *n >= 1) o.faults.hangupAfter = *n;
+    else if (name == "hangup-in-block" && n && *n >= 1 && *n < kBlockBytes)
+        o.faults.hangupInBlock = *n;
     else if (name == "slow" && n && *n >= 0) o.faults.slowMs = *n;
-    else if (name == "short-block" || name == "hangup-after" || name == "slow")
+    else if (takesValue(name))
         return "bad value for fault " + name + ": " + arg;
     else return "unknown fault: " + kind;
     return "";

@@ -14,6 +14,7 @@ struct LineFaults {
     bool garbage = false;      // replies are endless bytes without a terminator
     int shortBlock = -1;       // block length when >= 0
     int hangupAfter = -1;      // exit after this many handled lines when > 0
+    int hangupInBlock = -1;    // exit after this many bytes of the first block when > 0
     int slowMs = 0;            // delay before every reply or block
 };
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
 
 QString simulatorPath() { return qEnvironmentVariable("VQ410_SIM"); }
 
@@ -30,8 +31,34 @@ QList<int> samplesOf(const QByteArray& block) {
     return samples;
 }
 
+LineEnd::~LineEnd() {
+    close();
+}
+
+void LineEnd::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool LineEnd::open(const QString& path, speed_t baud, bool twoStopBits) {
+    close();
+    fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0) return false;
+    termios settings{};
+    tcgetattr(fd_, &settings);
+    cfmakeraw(&settings);
+    cfsetispeed(&settings, baud);
+    cfsetospeed(&settings, baud);
+    if (twoStopBits)
+        settings.c_cflag |= CSTOPB;
+    else
+        settings.c_cflag &= ~CSTOPB;
+    tcsetattr(fd_, TCSANOW, &settings);
+    return true;
+}
+
 SimSession::~SimSession() {
-    if (fd_ >= 0) close(fd_);
+    close();
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
         if (!process_.waitForFinished(5000)) process_.kill();
@@ -59,35 +86,31 @@ bool SimSession::start(const QStringList& args, speed_t baud, bool twoStopBits) 
         error_ = "no terminal path announced; stderr: " + process_.readAllStandardError();
         return false;
     }
-    fd_ = open(path_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) {
+    if (!open(path_, baud, twoStopBits)) {
         error_ = "cannot open " + path_;
         return false;
     }
-    termios settings{};
-    tcgetattr(fd_, &settings);
-    cfmakeraw(&settings);
-    cfsetispeed(&settings, baud);
-    cfsetospeed(&settings, baud);
-    if (twoStopBits) settings.c_cflag |= CSTOPB;
-    else settings.c_cflag &= ~CSTOPB;
-    tcsetattr(fd_, TCSANOW, &settings);
     return true;
 }
 
-void SimSession::sendRaw(const QByteArray& bytes) {
+void LineEnd::sendRaw(const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n > 0) done += n;
-        else {
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno != EAGAIN) {
+            return;  // the line hung up: nothing can be sent any more
+        } else {
             pollfd p{fd_, POLLOUT, 0};
             poll(&p, 1, 100);
         }
     }
 }
 
-void SimSession::send(const QByteArray& command) { sendRaw(command + "\r\n"); }
+void LineEnd::send(const QByteArray& command) {
+    sendRaw(command + "\r\n");
+}
 
 namespace {
 
@@ -104,7 +127,7 @@ bool readSome(int fd, QByteArray& into, int ms) {
 
 }  // namespace
 
-QByteArray SimSession::readLine(int timeoutMs) {
+QByteArray LineEnd::readLine(int timeoutMs) {
     QByteArray data;
     QElapsedTimer timer;
     timer.start();
@@ -120,7 +143,7 @@ QByteArray SimSession::readLine(int timeoutMs) {
     return data;
 }
 
-QByteArray SimSession::readBytes(int count, int timeoutMs) {
+QByteArray LineEnd::readBytes(int count, int timeoutMs) {
     QByteArray data;
     QElapsedTimer timer;
     timer.start();
@@ -136,7 +159,7 @@ QByteArray SimSession::readBytes(int count, int timeoutMs) {
     return data;
 }
 
-QByteArray SimSession::readUntilQuiet(int quietMs, int timeoutMs) {
+QByteArray LineEnd::readUntilQuiet(int quietMs, int timeoutMs) {
     QByteArray data;
     QElapsedTimer timer;
     timer.start();
@@ -145,7 +168,7 @@ QByteArray SimSession::readUntilQuiet(int quietMs, int timeoutMs) {
     return data;
 }
 
-QByteArray SimSession::query(const QByteArray& command) {
+QByteArray LineEnd::query(const QByteArray& command) {
     send(command);
     QByteArray reply = readLine();
     if (reply.endsWith('\n')) reply.chop(1);

@@ -7,18 +7,19 @@
 
 #include <termios.h>
 
-// One running simulator and the test's end of its serial line, opened and set
-// up with termios as a serial program would.
-class SimSession {
+// The test's end of a simulator's serial line, opened and set up with termios
+// as a serial program would.
+class LineEnd {
 public:
-    SimSession() = default;
-    ~SimSession();
-    SimSession(const SimSession&) = delete;
-    SimSession& operator=(const SimSession&) = delete;
+    LineEnd() = default;
+    ~LineEnd();
+    LineEnd(const LineEnd&) = delete;
+    LineEnd& operator=(const LineEnd&) = delete;
 
-    // Starts the simulator with `args` and opens its terminal at `baud`
-    // (a termios speed constant) with one or two stop bits.
-    bool start(const QStringList& args = {}, speed_t baud = B19200, bool twoStopBits = false);
+    // Opens the terminal at `path` (or a link to it) at `baud` (a termios
+    // speed constant) with one or two stop bits.
+    bool open(const QString& path, speed_t baud = B19200, bool twoStopBits = false);
+    void close();
 
     void send(const QByteArray& command);        // appends CR LF
     void sendRaw(const QByteArray& bytes);
@@ -28,16 +29,29 @@ public:
     QByteArray readUntilQuiet(int quietMs, int timeoutMs = 10000);
     QByteArray query(const QByteArray& command); // the reply without its LF
 
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// One running simulator and the test's end of its serial line.
+class SimSession : public LineEnd {
+public:
+    SimSession() = default;
+    ~SimSession();
+
+    // Starts the simulator with `args` and opens its terminal (see LineEnd::open).
+    bool start(const QStringList& args = {}, speed_t baud = B19200, bool twoStopBits = false);
+
     const QString& path() const { return path_; }
     QProcess& process() { return process_; }
-    int fd() const { return fd_; }
     QString errorText() const { return error_; }
 
 private:
     QProcess process_;
     QString path_;
     QString error_;
-    int fd_ = -1;
 };
 
 // The simulator's executable, from the environment the test runner sets.

@@ -25,6 +25,8 @@ private slots:
     void garbageStreamsUntilTheNextCommand();
     void shortBlockIsCutAtN();
     void hangupAfterNLinesClosesTheLine();
+    void hangupInBlockSendsNBytesThenHangsUp_data();
+    void hangupInBlockSendsNBytesThenHangsUp();
     void slowDelaysEveryReply();
     void channelTwoWithoutProbeReadsNull();
 };
@@ -118,6 +120,46 @@ void TestSimLine::hangupAfterNLinesClosesTheLine() {
     QVERIFY(sim.process().waitForFinished(5000));
     QCOMPARE(sim.process().exitCode(), 0);
     // The master side is gone: the line reports a hang-up.
+    pollfd p{sim.fd(), POLLIN, 0};
+    QCOMPARE(poll(&p, 1, 1000), 1);
+    QVERIFY(p.revents & POLLHUP);
+    char c;
+    QVERIFY(read(sim.fd(), &c, 1) <= 0);
+}
+
+void TestSimLine::hangupInBlockSendsNBytesThenHangsUp_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("one byte") << 1 << true;
+    QTest::newRow("the header only") << 14 << true;
+    QTest::newRow("half, paced") << 507 << false;
+    QTest::newRow("all but one") << kBlock - 1 << true;
+}
+
+void TestSimLine::hangupInBlockSendsNBytesThenHangsUp() {
+    QFETCH(int, bytes);
+    QFETCH(bool, fast);
+    // The same exchange with a sound instrument gives the whole block to compare with.
+    SimSession reference;
+    QVERIFY2(reference.start({"--fast"}), qPrintable(reference.errorText()));
+    QCOMPARE(reference.query("*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0"));
+    reference.send(":ACQ2:POIN");
+    const QByteArray whole = reference.readBytes(kBlock);
+    QCOMPARE(whole.size(), kBlock);
+
+    SimSession sim;
+    QStringList args{"--fault", QString("hangup-in-block=%1").arg(bytes)};
+    if (fast) args << "--fast";
+    QVERIFY2(sim.start(args), qPrintable(sim.errorText()));
+    // Replies before the first block are whole.
+    QCOMPARE(sim.query("*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0"));
+    // The query after the block is never answered: the line is gone by then.
+    sim.sendRaw(":ACQ2:POIN\r\n*IDN?\r\n");
+    const QByteArray received = sim.readBytes(kBlock + 22, 10000);
+    QCOMPARE(received.size(), bytes);
+    QCOMPARE(received, whole.left(bytes));
+    QVERIFY(sim.process().waitForFinished(5000));
+    QCOMPARE(sim.process().exitCode(), 0);
     pollfd p{sim.fd(), POLLIN, 0};
     QCOMPARE(poll(&p, 1, 1000), 1);
     QVERIFY(p.revents & POLLHUP);

@@ -290,13 +290,14 @@ void TestSimProtocol::helpAndBadOptions() {
     QVERIFY(help.waitForFinished(5000));
     QCOMPARE(help.exitCode(), 0);
     const QByteArray text = help.readAllStandardOutput();
-    for (const char* word : {"--link", "--log", "--fast", "--noise", "--fault", "silent", "no-echo",
-                             "garbage", "short-block=N", "hangup-after=N", "slow=MS", "--ch2-null",
-                             "--version"})
+    for (const char* word :
+         {"--link", "--log", "--fast", "--noise", "--fault", "silent", "no-echo", "garbage", "short-block=N",
+          "hangup-after=N", "hangup-in-block=N", "slow=MS", "--ch2-null", "--version"})
         QVERIFY2(text.contains(word), word);
-    for (const QStringList& args : {QStringList{"--bogus"}, QStringList{"--fault", "melt"},
-                                    QStringList{"--fault", "short-block=1014"}, QStringList{"--log"},
-                                    QStringList{"--noise", "loud"}}) {
+    for (const QStringList& args :
+         {QStringList{"--bogus"}, QStringList{"--fault", "melt"}, QStringList{"--fault", "short-block=1014"},
+          QStringList{"--log"}, QStringList{"--noise", "loud"}, QStringList{"--fault", "hangup-in-block"},
+          QStringList{"--fault", "hangup-in-block=0"}, QStringList{"--fault", "hangup-in-block=1014"}}) {
         QProcess bad;
         bad.start(simulatorPath(), args);
         QVERIFY(bad.waitForFinished(5000));

@@ -1,7 +1,8 @@
 #pragma once
 
 // vq410-sim as a child process on its pseudo-terminal, with the log of every
-// line it received.
+// line it received, and the means to end a fault: clear it, thaw a frozen
+// simulator or restart it on the same link.
 //
 // Every wait here handles pending events while it waits (so the program's
 // timers, serial notifiers and repaints keep running) and is limited in real
@@ -13,6 +14,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 namespace vq::test {
 
@@ -32,31 +35,14 @@ class Sim {
 public:
     // Starts the simulator with `args`, --fast unless `fast` is false, and
     // --link when `link` names a symlink to make. Failures show in ok()/error().
-    explicit Sim(QStringList args = {}, const QString& link = QString(), bool fast = true) {
+    explicit Sim(QStringList args = {}, const QString& link = QString(), bool fast = true)
+        : link_(link), fast_(fast) {
         if (!dir_.isValid()) {
             error_ = QStringLiteral("no temporary folder for the simulator's log: ") + dir_.errorString();
             return;
         }
         logPath_ = dir_.filePath(QStringLiteral("sim.log"));
-        const QString program = qEnvironmentVariable("VQ410_SIM");
-        if (program.isEmpty()) {
-            error_ = QStringLiteral("VQ410_SIM is not set; this test needs the simulator");
-            return;
-        }
-        if (fast) args << QStringLiteral("--fast");
-        args << QStringLiteral("--exit-with-parent") << QStringLiteral("--log") << logPath_;
-        if (!link.isEmpty()) args << QStringLiteral("--link") << link;
-        process_.start(program, args);
-        if (!process_.waitForStarted(10000)) {
-            error_ = QStringLiteral("simulator did not start: ") + process_.errorString();
-            return;
-        }
-        // Nothing of the program runs yet, so a blocking read of the first line is fine.
-        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {}
-        path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-        if (path_.isEmpty())
-            error_ = QStringLiteral("simulator printed no device path; stderr: ") +
-                     QString::fromLocal8Bit(process_.readAllStandardError());
+        launch(std::move(args));
     }
     ~Sim() { stop(); }
     Sim(const Sim&) = delete;
@@ -64,6 +50,7 @@ public:
 
     bool ok() const { return error_.isEmpty(); }
     QString error() const { return error_; }
+    // The terminal of the simulator running now (a new one after restart()).
     QString path() const { return path_; }
 
     // The log's bytes as the simulator wrote them, a line still being written included.
@@ -113,16 +100,102 @@ public:
         return waitUntil([&] { return process_.state() == QProcess::NotRunning || process_.waitForFinished(0); },
                          ms);
     }
+
+    // Ends every injected fault (SIGUSR1) and waits until the simulator has
+    // said so on standard output. False when it did not within `ms`: it has
+    // exited, is frozen, or was already hanging up (restart() it instead).
+    bool clearFaults(int ms = 5000) {
+        if (waitForExit(0)) return false;
+        takeOutputLines();  // a late line from an earlier call must not count
+        if (!sendSignal(SIGUSR1)) return false;
+        bool cleared = false;
+        waitUntil(
+            [&] {
+                cleared = cleared || takeOutputLines().contains(QStringLiteral("faults cleared"));
+                return cleared || waitForExit(0);
+            },
+            ms);
+        return cleared;
+    }
+    // Stops the simulator (SIGSTOP) and waits until it is stopped: it reads
+    // and answers nothing, while the terminal stays open. False when it is not running.
+    bool freeze(int ms = 5000) {
+        return !waitForExit(0) && sendSignal(SIGSTOP) && waitUntil([&] { return stopped(); }, ms);
+    }
+    // Lets a frozen simulator go on (SIGCONT) and waits until it runs.
+    bool thaw(int ms = 5000) {
+        return !waitForExit(0) && sendSignal(SIGCONT) && waitUntil([&] { return !stopped(); }, ms);
+    }
+    // Ends this simulator, frozen or not, and starts a fresh one with `args`,
+    // the same --link, --fast and log file (the log goes on, so marks stay
+    // valid). A program that opened the link can open it again; path() is the
+    // new terminal. True when the new simulator is up.
+    bool restart(QStringList args = {}) {
+        stop();
+        if (!dir_.isValid()) return false;
+        error_.clear();
+        path_.clear();
+        process_.readAllStandardOutput();
+        process_.readAllStandardError();
+        launch(std::move(args));
+        return ok();
+    }
+
     // Ends the simulator: asked first, killed when it does not go.
     void stop() {
         if (process_.state() == QProcess::NotRunning) return;
         process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(2000);
+        sendSignal(SIGCONT);  // a frozen simulator handles SIGTERM only once it runs again
+        if (!waitForExit(5000)) {
+            process_.kill();
+            waitForExit(2000);
+        }
     }
 
 private:
+    void launch(QStringList args) {
+        const QString program = qEnvironmentVariable("VQ410_SIM");
+        if (program.isEmpty()) {
+            error_ = QStringLiteral("VQ410_SIM is not set; this test needs the simulator");
+            return;
+        }
+        if (fast_) args << QStringLiteral("--fast");
+        args << QStringLiteral("--exit-with-parent") << QStringLiteral("--log") << logPath_;
+        if (!link_.isEmpty()) args << QStringLiteral("--link") << link_;
+        process_.start(program, args);
+        // The first line is the terminal's path; the program may be running meanwhile.
+        waitUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 10000);
+        path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+        if (path_.isEmpty())
+            error_ = QStringLiteral("simulator printed no device path (%1); stderr: ")
+                         .arg(process_.errorString()) +
+                     QString::fromLocal8Bit(process_.readAllStandardError());
+    }
+
+    bool sendSignal(int number) {
+        const qint64 pid = process_.processId();
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), number) == 0;
+    }
+
+    // The complete lines the simulator has printed since the last call.
+    QStringList takeOutputLines() {
+        QStringList out;
+        while (process_.canReadLine()) out << QString::fromLocal8Bit(process_.readLine()).trimmed();
+        return out;
+    }
+
+    // Whether the process is stopped by a signal, from the state field of /proc/PID/stat.
+    bool stopped() const {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process_.processId()));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');  // the command name may hold blanks
+        return close >= 0 && close + 2 < text.size() && text.at(close + 2) == 'T';
+    }
+
     QTemporaryDir dir_;
+    QString link_;
+    bool fast_ = true;
     QString logPath_;
     QString path_;
     QString error_;

@@ -197,4 +197,4 @@ void TestSimLine::channelTwoWithoutProbeReadsNull() {
 }
 
 QTEST_GUILESS_MAIN(TestSimLine)
-#include "test_sim_line.moc"
+#include "test_line.moc"

@@ -308,4 +308,4 @@ void TestSimProtocol::helpAndBadOptions() {
 }
 
 QTEST_GUILESS_MAIN(TestSimProtocol)
-#include "test_sim_protocol.moc"
+#include "test_protocol.moc"

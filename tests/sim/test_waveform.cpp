@@ -186,4 +186,4 @@ void TestSimWaveform::stopFreezesTheTrace() {
 }
 
 QTEST_GUILESS_MAIN(TestSimWaveform)
-#include "test_sim_waveform.moc"
+#include "test_waveform.moc"

@@ -155,4 +155,4 @@ void TestSimRecovery::restartKeepsTheLinkAndTheLog() {
 }
 
 QTEST_GUILESS_MAIN(TestSimRecovery)
-#include "test_sim_recovery.moc"
+#include "test_recovery.moc"

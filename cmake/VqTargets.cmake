@@ -10,10 +10,11 @@ endfunction()
 # vq_add_test(NAME SOURCES src... LIBS lib...)
 # A QtTest executable run by CTest on the offscreen platform. The simulator's
 # path reaches tests through VQ410_SIM; tests run inside the build's bin folder
-# copy of the program folder only when they ask for it.
+# copy of the program folder only when they ask for it. Each executable gets
+# HOME and XDG folders of its own (tests/support/isolated_home.cpp).
 function(vq_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/isolated_home.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})

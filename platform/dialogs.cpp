@@ -1,46 +1,230 @@
 #include "platform/dialogs.h"
 
+#include <QColorDialog>
+#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace vq::dialogs {
 namespace {
 
-// Non-native dialogs behave the same on every desktop and under test.
-QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
-                      const QString& folder, const QString& fileName, const QString& filter) {
-    QFileDialog dialog(parent, title, folder, filter);
-    dialog.setObjectName(QStringLiteral("dialogDSO"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!fileName.isEmpty()) dialog.selectFile(QDir(folder).filePath(fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+QString runFileDialog(QWidget* parent, const FileQuestion& question) {
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, question);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+bool runMessageBox(QWidget* parent, const MessageQuestion& question) {
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(parent, question);
+    const int result = box->exec();
+    return question.kind == MessageQuestion::Kind::Notice || result == QMessageBox::Yes;
+}
+
+std::optional<QColor> runColourDialog(QWidget* parent, const ColourQuestion& question) {
+    const std::unique_ptr<QColorDialog> dialog = makeColourDialog(parent, question);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return dialog->selectedColor();
+}
+
+// The answerers in force; ScopedAnswers swaps them.
+FileAnswerer& fileAnswerer() {
+    static FileAnswerer answerer = runFileDialog;
+    return answerer;
+}
+MessageAnswerer& messageAnswerer() {
+    static MessageAnswerer answerer = runMessageBox;
+    return answerer;
+}
+ColourAnswerer& colourAnswerer() {
+    static ColourAnswerer answerer = runColourDialog;
+    return answerer;
+}
+
+QString describe(const auto& question) {
+    QString text;
+    QDebug(&text) << question;
+    return text;
 }
 
 }  // namespace
 
+QString askFile(QWidget* parent, const FileQuestion& question) {
+    return fileAnswerer()(parent, question);
+}
+
+bool askMessage(QWidget* parent, const MessageQuestion& question) {
+    return messageAnswerer()(parent, question);
+}
+
+std::optional<QColor> askColour(QWidget* parent, const ColourQuestion& question) {
+    return colourAnswerer()(parent, question);
+}
+
 bool askYesNo(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return askMessage(parent, {MessageQuestion::Kind::YesNo, title, text});
 }
 
 void showMessage(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    askMessage(parent, {MessageQuestion::Kind::Notice, title, text});
 }
 
 QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
                      const QString& filter) {
-    return runFileDialog(parent, QFileDialog::AcceptOpen, title, folder, fileName, filter);
+    return askFile(parent, {FileQuestion::Mode::Open, title, folder, fileName, filter});
 }
 
 QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
                      const QString& filter) {
-    return runFileDialog(parent, QFileDialog::AcceptSave, title, folder, fileName, filter);
+    return askFile(parent, {FileQuestion::Mode::Save, title, folder, fileName, filter});
+}
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileQuestion& question) {
+    auto dialog = std::make_unique<QFileDialog>(parent, question.title, question.folder, question.filter);
+    dialog->setObjectName(QStringLiteral("dialogDSO"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    const bool open = question.mode == FileQuestion::Mode::Open;
+    dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!question.fileName.isEmpty()) dialog->selectFile(QDir(question.folder).filePath(question.fileName));
+    return dialog;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const MessageQuestion& question) {
+    std::unique_ptr<QMessageBox> box;
+    if (question.kind == MessageQuestion::Kind::YesNo) {
+        box = std::make_unique<QMessageBox>(QMessageBox::Question, question.title, question.text,
+                                            QMessageBox::Yes | QMessageBox::No, parent);
+        // Enter and the close box both answer No: nothing happens unless Yes is chosen.
+        box->setDefaultButton(QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
+    } else {
+        box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, question.title, question.text,
+                                            QMessageBox::Ok, parent);
+    }
+    return box;
+}
+
+std::unique_ptr<QColorDialog> makeColourDialog(QWidget* parent, const ColourQuestion& question) {
+    auto dialog = std::make_unique<QColorDialog>(parent);
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    dialog->setWindowTitle(question.title);
+    dialog->setCurrentColor(question.initial);
+    return dialog;
+}
+
+QDebug operator<<(QDebug debug, const FileQuestion& question) {
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "FileQuestion(" << (question.mode == FileQuestion::Mode::Open ? "Open" : "Save")
+                    << ", title " << question.title << ", folder " << question.folder << ", file "
+                    << question.fileName << ", filter " << question.filter << ')';
+    return debug;
+}
+
+QDebug operator<<(QDebug debug, const MessageQuestion& question) {
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "MessageQuestion("
+                    << (question.kind == MessageQuestion::Kind::YesNo ? "YesNo" : "Notice") << ", title "
+                    << question.title << ", text " << question.text << ')';
+    return debug;
+}
+
+QDebug operator<<(QDebug debug, const ColourQuestion& question) {
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "ColourQuestion(title " << question.title << ", initial " << question.initial << ')';
+    return debug;
+}
+
+namespace {
+
+// One kind's side of a ScopedAnswers: what it replaced, how it answers, what it was asked.
+template <typename Question, typename Answer>
+struct Desk {
+    using Answerer = std::function<Answer(QWidget*, const Question&)>;
+
+    bool installed = false;
+    Answerer previous;
+    Answerer answerer;
+    QList<Answer> queue;
+    QList<Question> asked;
+
+    Answer answer(QWidget* parent, const Question& question, QStringList& unanswered) {
+        asked.append(question);
+        if (answerer) return answerer(parent, question);
+        if (!queue.isEmpty()) return queue.takeFirst();
+        const QString text = describe(question);
+        unanswered.append(text);
+        qWarning("No answer for %s; answered as cancelled", qPrintable(text));
+        return Answer{};
+    }
+
+    void install(Answerer& slot, QStringList& unanswered) {
+        previous = std::exchange(slot, [this, &unanswered](QWidget* parent, const Question& question) {
+            return answer(parent, question, unanswered);
+        });
+        installed = true;
+    }
+
+    void restore(Answerer& slot) {
+        if (installed) slot = std::move(previous);
+    }
+};
+
+}  // namespace
+
+struct ScopedAnswers::State {
+    Desk<FileQuestion, QString> file;
+    Desk<MessageQuestion, bool> message;
+    Desk<ColourQuestion, std::optional<QColor>> colour;
+    QStringList unanswered;
+};
+
+ScopedAnswers::ScopedAnswers(Kinds kinds) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    if (kinds & Kind::File) s.file.install(fileAnswerer(), s.unanswered);
+    if (kinds & Kind::Message) s.message.install(messageAnswerer(), s.unanswered);
+    if (kinds & Kind::Colour) s.colour.install(colourAnswerer(), s.unanswered);
+}
+
+ScopedAnswers::~ScopedAnswers() {
+    state_->file.restore(fileAnswerer());
+    state_->message.restore(messageAnswerer());
+    state_->colour.restore(colourAnswerer());
+}
+
+void ScopedAnswers::queueFile(const QString& path) {
+    state_->file.queue.append(path);
+}
+void ScopedAnswers::queueMessage(bool yes) {
+    state_->message.queue.append(yes);
+}
+void ScopedAnswers::queueColour(std::optional<QColor> colour) {
+    state_->colour.queue.append(colour);
+}
+
+void ScopedAnswers::answerFiles(FileAnswerer answerer) {
+    state_->file.answerer = std::move(answerer);
+}
+void ScopedAnswers::answerMessages(MessageAnswerer answerer) {
+    state_->message.answerer = std::move(answerer);
+}
+void ScopedAnswers::answerColours(ColourAnswerer answerer) {
+    state_->colour.answerer = std::move(answerer);
+}
+
+const QList<FileQuestion>& ScopedAnswers::fileQuestions() const {
+    return state_->file.asked;
+}
+const QList<MessageQuestion>& ScopedAnswers::messageQuestions() const {
+    return state_->message.asked;
+}
+const QList<ColourQuestion>& ScopedAnswers::colourQuestions() const {
+    return state_->colour.asked;
+}
+const QStringList& ScopedAnswers::unanswered() const {
+    return state_->unanswered;
 }
 
 }  // namespace vq::dialogs

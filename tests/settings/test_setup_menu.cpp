@@ -1,61 +1,30 @@
-#include "test_log_capture.h"
+#include "platform/dialogs.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
+#include "test_log_capture.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QListView>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QWidget>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using vq::SettingsTable;
+using vq::dialogs::FileQuestion;
+using vq::dialogs::ScopedAnswers;
 
 namespace {
-
-// Acts on the file dialog whenever it is the active modal window (an accept
-// the dialog ignores is simply tried again); stops when it goes out of scope.
-class DialogDriver {
-public:
-    explicit DialogDriver(std::function<void(QFileDialog*)> act) {
-        QObject::connect(&poll_, &QTimer::timeout, [this, act] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                ++acts_;
-                act(dialog);
-            }
-        });
-        poll_.start(20);
-    }
-    bool acted() const { return acts_ > 0; }
-
-private:
-    QTimer poll_;
-    int acts_ = 0;
-};
-
-// Types a name into the dialog's file name box and presses its accept button.
-// The dialog lists its folder in the background and then selects the preset
-// file, which would win over a name typed before; so this waits (the driver
-// calls again) until the preset is selected, as it is long before a user types.
-void chooseFile(QFileDialog* dialog, const QString& path) {
-    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
-    QVERIFY(view);
-    if (!view->selectionModel() || view->selectionModel()->selectedRows().isEmpty()) return;
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setText(path);
-    static_cast<QDialog*>(dialog)->accept();
-}
 
 SettingsTable tableWithLanguage(const QString& language) {
     SettingsTable table = vq::shippedDefaults();
     table.setCell(2, 12, language);
     return table;
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -64,89 +33,112 @@ class TestSetupMenu : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void cancelledLoadLoadsNothing();
     void chosenFileIsLoaded();
     void cancelledSaveSavesNothing();
+    void savedNameGetsTheSuffix_data();
     void savedNameGetsTheSuffix();
 
 private:
+    FileQuestion asked(FileQuestion::Mode mode) const;
+
     std::unique_ptr<QTemporaryDir> dir_;
     QString folder_;
+    const QString startFolder_ = QDir::currentPath();
+    QWidget window_;
 };
 
 void TestSetupMenu::init() {
     dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
     folder_ = dir_->path();
-    // The preset name exists, so a cancelled dialog that still read it would show.
+    // The preset name exists, so a cancelled dialog that still read or wrote it would show.
     vq::SaveSetup(tableWithLanguage(QStringLiteral("4")), folder_ + QStringLiteral("/default.dso"));
+    // A file written under a relative name (a cancel taken for a name) lands where the tests look.
+    QVERIFY(QDir::setCurrent(folder_));
+}
+
+void TestSetupMenu::cleanup() {
+    QDir::setCurrent(startFolder_);
+}
+
+// The question both menu entries ask: their own title, the program folder, "default.dso" preset.
+FileQuestion TestSetupMenu::asked(FileQuestion::Mode mode) const {
+    const bool open = mode == FileQuestion::Mode::Open;
+    return {mode, open ? QStringLiteral("Load DSO Setup file") : QStringLiteral("Save DSO Setup file"),
+            folder_, QStringLiteral("default.dso"), QStringLiteral("*.dso (*.dso)")};
 }
 
 void TestSetupMenu::cancelledLoadLoadsNothing() {
-    QString title, directory;
-    QStringList filters;
-    DialogDriver driver([&](QFileDialog* dialog) {
-        title = dialog->windowTitle();
-        directory = dialog->directory().absolutePath();
-        filters = dialog->nameFilters();
-        dialog->reject();
-    });
+    ScopedAnswers answers;
+    answers.queueFile(QString());
     vq::test::LogCapture log;
     SettingsTable table = vq::shippedDefaults();
-    vq::mnbLoadSetup_Click(nullptr, table, folder_);
-    QVERIFY(driver.acted());
-    QCOMPARE(title, QStringLiteral("Load DSO Setup file"));
-    QCOMPARE(directory, QDir(folder_).absolutePath());
-    QCOMPARE(filters, QStringList{QStringLiteral("*.dso (*.dso)")});
+    vq::mnbLoadSetup_Click(&window_, table, folder_);
+    QCOMPARE(answers.fileQuestions(), QList{asked(FileQuestion::Mode::Open)});
     QCOMPARE(table, vq::shippedDefaults());
-    QVERIFY(log.messages().isEmpty());
+    QCOMPARE(log.messages(), QStringList{});
 }
 
 void TestSetupMenu::chosenFileIsLoaded() {
     const QString other = folder_ + QStringLiteral("/other.dso");
     vq::SaveSetup(tableWithLanguage(QStringLiteral("3")), other);
-    QString preset;
-    DialogDriver driver([&](QFileDialog* dialog) {
-        preset = dialog->selectedFiles().value(0);
-        chooseFile(dialog, other);
+    ScopedAnswers answers;
+    QWidget* parent = nullptr;
+    answers.answerFiles([&](QWidget* p, const FileQuestion&) {
+        parent = p;
+        return other;
     });
     SettingsTable table = vq::shippedDefaults();
-    vq::mnbLoadSetup_Click(nullptr, table, folder_);
-    QVERIFY(driver.acted());
-    QCOMPARE(QFileInfo(preset).fileName(), QStringLiteral("default.dso"));
+    vq::mnbLoadSetup_Click(&window_, table, folder_);
+    QCOMPARE(answers.fileQuestions(), QList{asked(FileQuestion::Mode::Open)});
+    QCOMPARE(parent, &window_);
     QCOMPARE(table, tableWithLanguage(QStringLiteral("3")));
 }
 
 void TestSetupMenu::cancelledSaveSavesNothing() {
-    QString title;
-    DialogDriver driver([&](QFileDialog* dialog) {
-        title = dialog->windowTitle();
-        dialog->reject();
-    });
-    const QStringList before = QDir(folder_).entryList(QDir::Files);
-    const QByteArray oldDefault = [&] {
-        QFile f(folder_ + QStringLiteral("/default.dso"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    vq::mnbSaveSetup_Click(nullptr, tableWithLanguage(QStringLiteral("2")), folder_);
-    QVERIFY(driver.acted());
-    QCOMPARE(title, QStringLiteral("Save DSO Setup file"));
-    QCOMPARE(QDir(folder_).entryList(QDir::Files), before);
-    QFile f(folder_ + QStringLiteral("/default.dso"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), oldDefault);
+    ScopedAnswers answers;
+    answers.queueFile(QString());
+    const QStringList before = QDir(folder_).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray oldDefault = contents(folder_ + QStringLiteral("/default.dso"));
+    vq::mnbSaveSetup_Click(&window_, tableWithLanguage(QStringLiteral("2")), folder_);
+    QCOMPARE(answers.fileQuestions(), QList{asked(FileQuestion::Mode::Save)});
+    QCOMPARE(QDir(folder_).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(contents(folder_ + QStringLiteral("/default.dso")), oldDefault);
+}
+
+void TestSetupMenu::savedNameGetsTheSuffix_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no suffix") << "bench"
+                               << "bench.dso";
+    QTest::newRow("has the suffix") << "bench.dso"
+                                    << "bench.dso";
+    QTest::newRow("suffix in capitals") << "BENCH.DSO"
+                                        << "BENCH.DSO";
+    QTest::newRow("another suffix") << "bench.txt"
+                                    << "bench.txt.dso";
+    QTest::newRow("over the preset") << "default.dso"
+                                     << "default.dso";
 }
 
 void TestSetupMenu::savedNameGetsTheSuffix() {
-    DialogDriver driver([&](QFileDialog* dialog) {
-        chooseFile(dialog, folder_ + QStringLiteral("/bench"));
-    });
-    vq::mnbSaveSetup_Click(nullptr, tableWithLanguage(QStringLiteral("2")), folder_);
-    QVERIFY(driver.acted());
-    const QString saved = folder_ + QStringLiteral("/bench.dso");
-    QVERIFY(QFile::exists(saved));
-    QVERIFY(!QFile::exists(folder_ + QStringLiteral("/bench")));
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
+    ScopedAnswers answers;
+    answers.queueFile(folder_ + QLatin1Char('/') + chosen);
+    vq::mnbSaveSetup_Click(&window_, tableWithLanguage(QStringLiteral("2")), folder_);
+    QCOMPARE(answers.fileQuestions(), QList{asked(FileQuestion::Mode::Save)});
+    // Only the saved file is new (or replaced); the chosen name without the suffix is not written.
+    QStringList expected{QStringLiteral("default.dso"), saved};
+    expected.removeDuplicates();
+    expected.sort();
+    QStringList files = QDir(folder_).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    QCOMPARE(files, expected);
     SettingsTable table;
-    vq::LoadSetup(table, saved);
+    vq::LoadSetup(table, folder_ + QLatin1Char('/') + saved);
     QCOMPARE(table, tableWithLanguage(QStringLiteral("2")));
 }
 

@@ -2,6 +2,7 @@
 
 #include "test_program_folder.h"
 #include "test_sim.h"
+#include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
 #include "platform/knob.h"
@@ -18,11 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace vq;
 using vq::test::ProgramFolder;
@@ -30,16 +32,12 @@ using vq::test::Sim;
 
 namespace {
 
-// Answers the next message box with the given button once it appears.
-void answerNextMessageBox(QMessageBox::StandardButton answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            answerNextMessageBox(answer);
-            return;
-        }
-        box->button(answer)->click();
-    });
+// Answers the next message box Yes or No while the returned scope lives; any
+// other question then is answered No (or cancelled) and warned about.
+std::unique_ptr<dialogs::ScopedAnswers> answerNextMessageBox(bool yes) {
+    auto answers = std::make_unique<dialogs::ScopedAnswers>();
+    answers->queueMessage(yes);
+    return answers;
 }
 
 // The simulator behind COM2, as the shipped setup names it.
@@ -155,7 +153,7 @@ void TestMainWindow::closeAnsweredNoLeavesEverythingRunning() {
     w.channel().SendDSOCmd(QStringLiteral(":Run"));
     w.channel().StartAcq();
 
-    answerNextMessageBox(QMessageBox::No);
+    const auto answers = answerNextMessageBox(false);
     w.controls().cmdClose->click();
     QVERIFY(w.isVisible());
     QVERIFY(!w.isShutDown());
@@ -180,7 +178,7 @@ void TestMainWindow::closeAfterACommandUnlocksOnceThenSaves() {
     w.show();
     w.channel().SendDSOCmd(QStringLiteral(":Stop"));
 
-    answerNextMessageBox(QMessageBox::Yes);
+    const auto answers = answerNextMessageBox(true);
     w.menu().mnbClose->trigger();
     QVERIFY(w.isShutDown());
     QVERIFY(!w.isVisible());

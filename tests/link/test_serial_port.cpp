@@ -157,7 +157,8 @@ private slots:
         }
         QVERIFY(sim->waitForExit());
         clock::setTimeScale(1.0);
-        QVERIFY(failed.wait(2000));  // the line hangs up while nothing is exchanged
+        // The line hangs up while nothing is exchanged (it may have been noticed already).
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 2000);
         // Closed, so no notifier can report the same hang-up again and again.
         QVERIFY(!port.isOpen());
         QTest::qWait(300);

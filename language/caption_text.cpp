@@ -14,6 +14,13 @@ namespace {
 const char kCaptionProperty[] = "caption";
 const QString kLineEnd = QStringLiteral("\r\n");
 
+// A caption longer than any translation needs would only widen its window
+// past the screen (a 64 KB caption took seconds to lay out).
+QString bounded(const QString& caption) {
+    if (caption.size() <= kMaxCaptionLength) return caption;
+    return caption.left(kMaxCaptionLength - 1) + QChar(0x2026);
+}
+
 bool hasCaptionProperty(const QObject* control) {
     return control->metaObject()->indexOfProperty(kCaptionProperty) >= 0;
 }
@@ -72,12 +79,12 @@ CaptionText::CaptionText(const QString& text) {
         parsed.hasCaption = c2 >= 0;
         if (header) {
             parsed.name = QStringLiteral("frm") + (c1 < 0 ? body : body.left(c1)).trimmed();
-            if (parsed.hasCaption) parsed.caption = body.mid(c2 + 1).trimmed();
+            if (parsed.hasCaption) parsed.caption = bounded(body.mid(c2 + 1).trimmed());
         } else {
             // A line without both commas has no caption and so renames nothing.
             parsed.matchable = parsed.hasCaption;
             parsed.name = body.left(c1);
-            parsed.caption = body.mid(c2 + 1);
+            parsed.caption = bounded(body.mid(c2 + 1));
         }
         lines_.append(parsed);
     }

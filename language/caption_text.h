@@ -9,6 +9,9 @@ class QObject;
 
 namespace vq {
 
+// Captions read from a file are cut to this many characters (the last one an ellipsis).
+inline constexpr qsizetype kMaxCaptionLength = 80;
+
 // Caption access for every kind of control that shows one: menu entries,
 // buttons, check boxes and option buttons, labels, frames, menus and any
 // control with a "caption" property. Text boxes, lists, knobs and graphs

@@ -7,10 +7,34 @@
 #include <QLocale>
 #include <QtDebug>
 
+#include <cstdio>
+
 namespace vq {
 namespace {
 
 ErrorLog* g_installed = nullptr;
+
+// Text from outside (a port name, a folder, a reply) may hold control
+// characters: written raw they would split an entry or reach a terminal
+// that shows the log as commands.
+QString printable(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u < 0xA0)) {
+            out += c;
+            continue;
+        }
+        switch (u) {
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        default: out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -42,16 +66,20 @@ void ErrorLog::clear() { text_.clear(); }
 
 QString ErrorLog::formatEntry(const QString& message, const QString& source) {
     const QString when = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-    return when + QStringLiteral("  ") + source + QStringLiteral(" - ") + message + QStringLiteral("\r\n");
+    return when + QStringLiteral("  ") + printable(source) + QStringLiteral(" - ") + printable(message) +
+           QStringLiteral("\r\n");
 }
 
 void ErrorLog::append(const QString& message, const QString& source) {
     const QString entry = formatEntry(message, source);
     text_ += entry;
     if (!mirrorPath_.isEmpty()) {
-        // Logging has no failure path: a mirror that cannot be written is skipped.
+        // Logging has no failure path: an entry the mirror cannot take (a full
+        // disk, a read-only folder) goes to standard error instead of nowhere.
         try {
             textfile::append(mirrorPath_, entry);
+        } catch (const Failure& failure) {
+            std::fprintf(stderr, "vq410: %s (%s)\n", qPrintable(entry.trimmed()), qPrintable(failure.description()));
         } catch (...) {
         }
     }

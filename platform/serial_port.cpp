@@ -109,6 +109,7 @@ public:
 
 void SerialPort::Impl::openPort() {
     device = deviceForPort(portNumber);
+    requireSerialDevice(device);
     port.setPortName(device);
     port.clearError();
     if (!port.open(QIODevice::ReadWrite))

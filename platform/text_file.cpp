@@ -2,7 +2,10 @@
 
 #include "platform/failure.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -11,27 +14,56 @@ namespace {
 
 const QString kSource = QStringLiteral("TextFile");
 
-QString decode(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
-    return QString::fromLatin1(bytes);
+// Refuses what is not a regular file before it is opened: opening a FIFO
+// waits for a writer, beyond the reach of any signal.
+void requireRegularFile(const QString& path, const char* verb) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw Failure(kSource, QStringLiteral("Cannot %1 %2: No such file or directory").arg(QLatin1String(verb), path));
+    if (!info.isFile())
+        throw Failure(kSource, QStringLiteral("Cannot %1 %2: it is not a regular file").arg(QLatin1String(verb), path));
+}
+
+bool fitsLatin1(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF) return false;
+    return true;
 }
 
 }  // namespace
 
-QString read(const QString& path) {
+Content decode(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return {QString::fromUtf8(bytes.mid(3)), Encoding::Utf8};
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringDecoder::Utf16);  // the mark tells the byte order
+        return {utf16.decode(bytes), Encoding::Utf8};
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return {text, Encoding::Utf8};
+    return {QString::fromLatin1(bytes), Encoding::Latin1};
+}
+
+QByteArray readBytes(const QString& path) {
+    requireRegularFile(path, "read");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(kSource, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return decode(file.readAll());
+    return file.readAll();
 }
 
-void write(const QString& path, const QString& text) {
+Content readContent(const QString& path) { return decode(readBytes(path)); }
+
+QString read(const QString& path) { return readContent(path).text; }
+
+void write(const QString& path, const QString& text, Encoding encoding) {
+    writeBytes(path, encoding == Encoding::Latin1 && fitsLatin1(text) ? text.toLatin1() : text.toUtf8());
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Failure(kSource, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = text.toUtf8();
     // A failed flush (full disk, size limit) must cancel the save: Qt would
     // otherwise still rename the cut-off temporary file over the old one.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
@@ -44,12 +76,39 @@ void write(const QString& path, const QString& text) {
 }
 
 void append(const QString& path, const QString& text) {
+    const QFileInfo info(path);
+    const bool existed = info.exists();
+    if (existed && !info.isFile())
+        throw Failure(kSource, QStringLiteral("Cannot append to %1: it is not a regular file").arg(path));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered: nothing is left pending that a close could try to write again.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw Failure(kSource, QStringLiteral("Cannot append to %1: %2").arg(path, file.errorString()));
+    const qint64 before = file.size();
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw Failure(kSource, QStringLiteral("Cannot append to %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        // A cut-off entry would run into the next one, and an empty file made
+        // by this call would only hide that nothing could be kept.
+        file.resize(before);
+        if (!existed) file.remove();
+        throw Failure(kSource, QStringLiteral("Cannot append to %1: %2").arg(path, reason));
+    }
+}
+
+QStringList removeStaleTemporaries(const QString& folder, const QStringList& names) {
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : names) {
+        // The atomic writer's temporary: the name, a dot and six letters or digits.
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(name) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+        for (const QFileInfo& entry : dir.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
+            if (!pattern.match(entry.fileName()).hasMatch()) continue;
+            if (QFile::remove(entry.filePath())) removed << entry.filePath();
+        }
+    }
+    return removed;
 }
 
 }  // namespace vq::textfile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text_file.h"
 #include "settings/settings_table.h"
 
 #include <QString>
@@ -8,21 +9,32 @@ namespace vq {
 
 // Reads a setup file (".dso") into the table: line k fills column k, field j
 // of a line goes to row j. Cells the file does not mention keep their text.
-// Failures are logged as "LoadSetup : ..." and end the load; the cells
-// already stored stay.
+// Lines end with CR LF; a lone LF or CR is read as one too. Failures are
+// logged as "LoadSetup : ..." and end the load; the cells already stored stay.
 void LoadSetup(SettingsTable& table, const QString& path);
 
-// Writes columns 0 to 12 as a setup file, replacing it atomically. An empty
-// path does nothing; a failure is logged as "SaveSetup : ..." and the old
-// file stays as it was.
-void SaveSetup(const SettingsTable& table, const QString& path);
+// Writes columns 0 to 12 as a setup file, replacing it atomically, in the
+// given encoding while the text fits it. An empty path does nothing. A
+// failure is logged as "SaveSetup : ..." and the old file stays as it was;
+// the result says whether the file now holds the table, and `failure` why not.
+bool SaveSetup(const SettingsTable& table, const QString& path,
+               textfile::Encoding encoding = textfile::Encoding::Utf8, QString* failure = nullptr);
 
 // The setup text SaveSetup writes: "R", then one line per saved column.
 QString setupText(const SettingsTable& table);
 
-// Start-up load: the built-in defaults, then the file over them; a column
-// the file left without its proper count or values is restored from the
-// defaults (and logged), so the table is always complete.
-void loadStartupSetup(SettingsTable& table, const QString& path);
+// What the start-up load found out about the file.
+struct StartupSetup {
+    textfile::Encoding encoding = textfile::Encoding::Utf8;  // to write it back the same way
+    QString keptAs;  // where the file as it was is kept when it could not be read whole
+};
+
+// Start-up load: the built-in defaults, then every sound cell of the file
+// over them. A cell the file lacks or holds malformed (a count that is not
+// the column's, a list index that is no number) is restored from the
+// defaults; an empty free text is a value. When anything could not be read,
+// it is logged once and the file as it was is kept beside it as
+// "<name>.bad", so nothing the user wrote is lost by the next save.
+StartupSetup loadStartupSetup(SettingsTable& table, const QString& path);
 
 }  // namespace vq

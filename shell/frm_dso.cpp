@@ -74,12 +74,23 @@ void FrmDSO::startUp() {
     update();
 
     dialogs_ = createSecondaryWindows(this);
-    loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso")));
+    removeStaleTemporaries();
+    setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
     applyStoredLine();
     loadLanguage();
     update();
 
     liveView_->connectButton().showPhase(LinkPhase::Idle);
+}
+
+// A save the program was killed in leaves its temporary file behind; nothing
+// else would ever remove it.
+void FrmDSO::removeStaleTemporaries() {
+    const QStringList removed = textfile::removeStaleTemporaries(
+        programFolder(), {QStringLiteral("default.dso"), QStringLiteral("default.dso.bad"), QStringLiteral("dso.err"),
+                          QStringLiteral("default.sir"), QStringLiteral("text.csv")});
+    for (const QString& path : removed)
+        LogError(QStringLiteral("Start-up : removed %1, left by a save that did not finish").arg(path));
 }
 
 // The line uses the stored port and baud rate from the start, so a knob
@@ -151,6 +162,11 @@ void FrmDSO::cmdClose_Click() {
     close();
 }
 
+void FrmDSO::closeUnattended() {
+    closingUnattended_ = true;
+    close();
+}
+
 void FrmDSO::closeEvent(QCloseEvent* event) {
     channel_.beginShutdown();
     if (channel_.busy()) {
@@ -168,7 +184,15 @@ void FrmDSO::shutDown() {
     if (shutDown_) return;
     shutDown_ = true;
     channel_.UnlockDSO();
-    SaveSetup(gridMeasure, programFile(QStringLiteral("default.dso")));
+    const QString setupPath = programFile(QStringLiteral("default.dso"));
+    QString failure;
+    if (!SaveSetup(gridMeasure, setupPath, setupEncoding_, &failure)) {
+        setupFailure_ = QStringLiteral("The settings could not be saved to %1: %2").arg(setupPath, failure);
+        // The user closing the window is told now; a signal's caller reads it on standard error.
+        if (!closingUnattended_)
+            dialogs::showMessage(this, windowTitle(),
+                                 setupFailure_ + QStringLiteral(". This run's settings are lost when the program ends."));
+    }
     for (const QString& name : unloadOrder()) {
         for (auto it = dialogs_.begin(); it != dialogs_.end(); ++it) {
             if ((*it)->objectName() == name) {

@@ -4,6 +4,7 @@
 #include "language/messages.h"
 #include "link/command_channel.h"
 #include "link/error_log.h"
+#include "platform/text_file.h"
 #include "settings/settings_table.h"
 #include "shell/main_controls.h"
 #include "shell/main_menu.h"
@@ -50,12 +51,19 @@ public:
     SecondaryWindow* secondaryWindow(const QString& name) const;
     LiveView& liveView() { return *liveView_; }
     bool isShutDown() const { return shutDown_; }
+    // A termination signal or the end of --screenshot: closes as the close box
+    // does, and a failed save is left to the caller instead of a message box.
+    void closeUnattended();
+    // Whether the settings reached "default.dso" at shut-down, and why not.
+    bool setupSaved() const { return setupFailure_.isEmpty(); }
+    QString setupFailure() const { return setupFailure_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void startUp();
+    void removeStaleTemporaries();
     void applyStoredLine();
     void wireMenus();
     QList<CaptionWindow*> captionWindows();
@@ -72,7 +80,10 @@ private:
     MainMenu menu_;
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
+    textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
+    QString setupFailure_;
     bool shutDown_ = false;
+    bool closingUnattended_ = false;
 };
 
 }  // namespace vq

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     // once the window exists.
     vq::FrmDSO* mainWindow = nullptr;
     vq::onTerminationSignal([&mainWindow] {
-        if (mainWindow) mainWindow->close();
+        if (mainWindow) mainWindow->closeUnattended();
     });
 
     vq::FrmDSO window;
@@ -72,9 +72,14 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &window, [&window, file] {
             const bool saved = window.grab().save(file, "PNG");
             if (!saved) std::fprintf(stderr, "vq410: cannot write %s\n", qPrintable(file));
-            window.close();
+            window.closeUnattended();
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }
-    return app.exec();
+    const int status = app.exec();
+    if (!window.setupSaved()) {
+        std::fprintf(stderr, "vq410: %s\n", qPrintable(window.setupFailure()));
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }

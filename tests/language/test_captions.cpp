@@ -61,6 +61,7 @@ private slots:
     void dumpIsAUsableSection();
     void loadAllAppliesOneFileToEveryWindow();
     void loadAllWithMissingFileKeepsCaptions();
+    void overlongCaptionsAreCut();
 };
 
 void TestCaptions::sectionLines_data() {
@@ -216,6 +217,19 @@ void TestCaptions::loadAllWithMissingFileKeepsCaptions() {
     QCOMPARE(four.captions(), (QStringList{"a", "b", "c", "d"}));
     QCOMPARE(log.messages().size(), 1);
     QVERIFY(log.messages().first().startsWith(QStringLiteral("LoadAllCaptions : ")));
+}
+
+// A caption longer than any translation needs is cut, window caption too,
+// so that it cannot widen its window past the screen.
+void TestCaptions::overlongCaptionsAreCut() {
+    FourButtons f;
+    const QString huge(64 * 1024, QLatin1Char('W'));
+    const QString fits(vq::kMaxCaptionLength, QLatin1Char('F'));
+    vq::LoadCaptions(f.window, crlf({QStringLiteral("// Test,x,") + huge, QStringLiteral("cmdA,x,") + huge,
+                                     QStringLiteral("cmdB,x,") + fits}));
+    const QString cut = QString(vq::kMaxCaptionLength - 1, QLatin1Char('W')) + QChar(0x2026);
+    QCOMPARE(f.window.windowCaption(), cut);
+    QCOMPARE(f.captions(), (QStringList{cut, fits, QStringLiteral("c"), QStringLiteral("d")}));
 }
 
 QTEST_MAIN(TestCaptions)

@@ -86,6 +86,21 @@ private slots:
         QVERIFY(readBytes(file("clear.err")).endsWith("VQ410 - one\r\n"));
     }
 
+    // Control characters from outside are escaped: an entry stays one line
+    // and `cat dso.err` runs no terminal escapes.
+    void controlCharactersAreEscaped() {
+        ErrorLog log;
+        ErrorLog::install(&log);
+        log.setMirrorPath(file("escaped.err"));
+        LogError(QStringLiteral("RS232 : Cannot open \x1b[2J/dev/tty\r\nS1\t\x7f\u0085"), QStringLiteral("RS\n232"));
+        const QByteArray written = readBytes(file("escaped.err"));
+        QCOMPARE(written.count("\r\n"), 1);
+        QVERIFY(written.endsWith("RS\\n232 - RS232 : Cannot open \\x1b[2J/dev/tty\\r\\nS1\\t\\x7f\\x85\r\n"));
+        for (const char byte : written.chopped(2)) QVERIFY(uchar(byte) >= 0x20 && uchar(byte) != 0x7F);
+        QCOMPARE(log.text().toUtf8(), written);
+        ErrorLog::install(nullptr);
+    }
+
     void loggingWithoutAnInstalledLogIsHarmless() {
         ErrorLog::install(nullptr);
         LogError(QStringLiteral("nobody listens"));

@@ -117,9 +117,38 @@ private slots:
         QCOMPARE(deviceForPort(QStringLiteral("2")), QStringLiteral("/tmp/vq410-com2"));
         QCOMPARE(deviceForPort(QStringLiteral("4")), QStringLiteral("/dev/ttyS3"));
         QCOMPARE(deviceForPort(QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(deviceForPort(QStringLiteral("COM3")), QStringLiteral("COM3"));
+        QCOMPARE(deviceForPort(QStringLiteral("COM3")), QStringLiteral("/dev/COM3"));
+        QCOMPARE(deviceForPort(QStringLiteral("ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(deviceForPort(QStringLiteral("../../etc/passwd")), QStringLiteral("../../etc/passwd"));
         qunsetenv("VQ410_COM2");
         QCOMPARE(deviceForPort(QStringLiteral("2")), QStringLiteral("/dev/ttyS1"));
+    }
+
+    // Only a character device is opened: a relative path is never resolved
+    // under /dev, a regular file is no port.
+    void onlySerialDevicesAreOpened_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("lineDown");
+        QTest::newRow("a character device") << QStringLiteral("/dev/null") << true << false;
+        QTest::newRow("a relative path") << QStringLiteral("../../etc/passwd") << false << false;
+        QTest::newRow("a regular file") << QStringLiteral("/etc/passwd") << false << false;
+        QTest::newRow("a folder") << QStringLiteral("/dev") << false << false;
+        QTest::newRow("nothing there: unplugged") << QStringLiteral("/dev/ttyUSB97") << false << true;
+    }
+    void onlySerialDevicesAreOpened() {
+        QFETCH(QString, device);
+        QFETCH(bool, accepted);
+        QFETCH(bool, lineDown);
+        try {
+            requireSerialDevice(device);
+            QVERIFY(accepted);
+        } catch (const Failure& f) {
+            QVERIFY2(!accepted, qPrintable(f.description()));
+            QCOMPARE(f.isLineDown(), lineDown);
+            QVERIFY2(f.description().contains(device), qPrintable(f.description()));
+            if (!lineDown) QVERIFY2(f.description().contains(QStringLiteral("/dev/ttyUSB0")), qPrintable(f.description()));
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 using vq::SettingsTable;
@@ -21,13 +22,14 @@ SettingsTable filledWith(const QString& text) {
     return table;
 }
 
-// A table whose every used cell holds a text of its own.
+// A table whose every used cell holds a value of its own (numbers, as the
+// list indices and flags of most columns must be).
 SettingsTable distinctTable() {
     SettingsTable table;
     for (int c = 0; c < SettingsTable::kSavedColumns; ++c) {
         table.setCell(0, c, QStringLiteral("Column%1").arg(c));
         table.setCell(1, c, QString::number(vq::kColumnCounts[c]));
-        for (int r = 2; r <= vq::kColumnCounts[c] + 1; ++r) table.setCell(r, c, QStringLiteral("v%1.%2").arg(r).arg(c));
+        for (int r = 2; r <= vq::kColumnCounts[c] + 1; ++r) table.setCell(r, c, QString::number(c * 100 + r));
     }
     return table;
 }
@@ -69,8 +71,11 @@ private slots:
     void emptyPathSavesNothing();
     void failedWriteKeepsOldFile();
     void startupWithMissingFile();
-    void startupRepairsDamagedColumns();
+    void startupRepairsDamagedCells();
     void startupKeepsSoundFile();
+    void startupReadsHandEditedFiles_data();
+    void startupReadsHandEditedFiles();
+    void startupRefusesWhatIsNoRegularFile();
     void shippedFileEqualsBuiltInDefaults();
     void cellOutsideTableThrows();
 
@@ -91,7 +96,15 @@ void TestSetupFiles::loadCases_data() {
         << QByteArray("Name,1,v\r\n") << QStringList{"0:0=ame", "1:0=1", "2:0=v"} << 0;
     QTest::newRow("last line without CR LF is ignored")
         << QByteArray("RA,1,x\r\nB,1,y") << QStringList{"0:0=A", "1:0=1", "2:0=x"} << 0;
-    QTest::newRow("line feeds only read nothing") << QByteArray("RA,1,x\nB,1,y\n") << QStringList{} << 0;
+    // A hand-edited file may end its lines otherwise: read what is there.
+    QTest::newRow("line feeds alone end lines")
+        << QByteArray("RA,1,x\nB,1,y\n") << QStringList{"0:0=A", "1:0=1", "2:0=x", "0:1=B", "1:1=1", "2:1=y"} << 0;
+    QTest::newRow("carriage returns alone end lines")
+        << QByteArray("RA,1,x\rB,1,y\r") << QStringList{"0:0=A", "1:0=1", "2:0=x", "0:1=B", "1:1=1", "2:1=y"} << 0;
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBFRA,1,x\r\n") << QStringList{"0:0=A", "1:0=1", "2:0=x"} << 0;
+    QTest::newRow("UTF-16 with its mark")
+        << QByteArray("\xFF\xFER\0A\0,\0001\0,\0x\0\r\0\n\0", 18) << QStringList{"0:0=A", "1:0=1", "2:0=x"} << 0;
     QTest::newRow("empty file") << QByteArray() << QStringList{} << 0;
     QTest::newRow("blanks trimmed per line, not per field")
         << QByteArray("R  A , 2 ,x  \r\n") << QStringList{"0:0=A ", "1:0= 2 ", "2:0=x"} << 0;
@@ -171,7 +184,7 @@ void TestSetupFiles::roundTripKeepsEveryUsedCell() {
     vq::SaveSetup(original, path);
 
     const QString text = QString::fromLatin1(readBytes(path));
-    QVERIFY(text.startsWith(QStringLiteral("RColumn0,5,v2.0,")));
+    QVERIFY(text.startsWith(QStringLiteral("RColumn0,5,2,3,")));
     QVERIFY(text.endsWith(QStringLiteral("\r\n")));
     QCOMPARE(linesOf(text).size(), SettingsTable::kSavedColumns);
 
@@ -255,9 +268,9 @@ void TestSetupFiles::startupWithMissingFile() {
     QVERIFY(log.messages().first().startsWith(QStringLiteral("LoadSetup : ")));
 }
 
-void TestSetupFiles::startupRepairsDamagedColumns() {
-    // Column 0 has a wrong count, 3 a count that is no number, 7 empty values,
-    // 11 is missing altogether with 12 (the file ends early).
+void TestSetupFiles::startupRepairsDamagedCells() {
+    // Column 0 has a wrong count and one value too few, 3 a count that is no
+    // number, 7 empty values, 11 and 12 are missing (the file ends early).
     QString text = vq::setupText(distinctTable());
     QStringList lines = linesOf(text);
     lines[0] = QStringLiteral("RPort,4,a,b,c,d");
@@ -265,23 +278,42 @@ void TestSetupFiles::startupRepairsDamagedColumns() {
     lines[7] = QStringLiteral("Display,3,,, ");
     lines = lines.mid(0, 11);
     const QString path = dir_.filePath(QStringLiteral("damaged.dso"));
-    writeBytes(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    const QByteArray original = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+    writeBytes(path, original);
 
     vq::test::LogCapture log;
     SettingsTable table;
-    vq::loadStartupSetup(table, path);
+    const vq::StartupSetup found = vq::loadStartupSetup(table, path);
 
+    // Only the cells that were missing or malformed come from the defaults.
+    SettingsTable expected = distinctTable();
     const SettingsTable defaults = vq::shippedDefaults();
-    const SettingsTable fromFile = distinctTable();
-    for (int c = 0; c < SettingsTable::kSavedColumns; ++c) {
-        const bool restored = c == 0 || c == 3 || c == 7;
-        const SettingsTable& source = restored || c >= 11 ? defaults : fromFile;
+    const auto fromDefaults = [&](int r, int c) { expected.setCell(r, c, defaults.cell(r, c)); };
+    expected.setCell(0, 0, QStringLiteral("Port"));
+    fromDefaults(1, 0);
+    for (int r = 2; r <= 5; ++r) expected.setCell(r, 0, QString(QLatin1Char('a' + r - 2)));
+    fromDefaults(6, 0);
+    expected.setCell(0, 3, QStringLiteral("Ch2"));
+    fromDefaults(1, 3);
+    for (int r = 2; r <= 9; ++r) expected.setCell(r, 3, QStringLiteral("1"));
+    expected.setCell(0, 7, QStringLiteral("Display"));
+    for (int r = 2; r <= 4; ++r) fromDefaults(r, 7);
+    for (int c : {11, 12})
+        for (int r = 0; r < SettingsTable::kRows; ++r) fromDefaults(r, c);
+    for (int c = 0; c < SettingsTable::kSavedColumns; ++c)
         for (int r = 0; r < SettingsTable::kRows; ++r)
-            QVERIFY2(table.cell(r, c) == source.cell(r, c), qPrintable(QStringLiteral("cell (%1, %2)").arg(r).arg(c)));
-    }
+            QVERIFY2(table.cell(r, c) == expected.cell(r, c),
+                     qPrintable(QStringLiteral("cell (%1, %2) is \"%3\", expected \"%4\"")
+                                    .arg(r).arg(c).arg(table.cell(r, c), expected.cell(r, c))));
     QCOMPARE(log.messages().size(), 1);
-    QVERIFY(log.messages().first().startsWith(QStringLiteral("LoadSetup : ")));
-    QVERIFY(log.messages().first().contains(QStringLiteral("columns 0, 3, 7 ")));
+    const QString entry = log.messages().first();
+    QVERIFY(entry.startsWith(QStringLiteral("LoadSetup : ")));
+    for (const char* cell : {"(1, 0)", "(6, 0)", "(1, 3)", "(2, 7)", "(4, 7)", "column 11", "column 12"})
+        QVERIFY2(entry.contains(QLatin1String(cell)), qPrintable(entry));
+    QVERIFY2(entry.contains(QStringLiteral("kept as damaged.dso.bad")), qPrintable(entry));
+    // The file as the user wrote it survives the next save beside it.
+    QCOMPARE(found.keptAs, path + QStringLiteral(".bad"));
+    QCOMPARE(readBytes(found.keptAs), original);
 
     // What is saved at exit is a complete setup again.
     const QStringList saved = linesOf(vq::setupText(table));
@@ -292,12 +324,81 @@ void TestSetupFiles::startupRepairsDamagedColumns() {
 
 void TestSetupFiles::startupKeepsSoundFile() {
     const QString path = dir_.filePath(QStringLiteral("sound.dso"));
-    writeBytes(path, vq::setupText(distinctTable()).toLatin1());
+    SettingsTable sound = distinctTable();
+    // The advanced trigger's event, level and delay are free texts: empty is a value.
+    for (int r = 4; r <= 6; ++r) sound.setCell(r, 11, QString());
+    sound.setCell(2, 0, QStringLiteral("/dev/ttyUSB0"));
+    writeBytes(path, vq::setupText(sound).toLatin1());
+    vq::test::LogCapture log;
+    SettingsTable table;
+    const vq::StartupSetup found = vq::loadStartupSetup(table, path);
+    QCOMPARE(table, sound);
+    QVERIFY(log.messages().isEmpty());
+    QVERIFY(found.keptAs.isEmpty());
+    QVERIFY(!QFile::exists(path + QStringLiteral(".bad")));
+}
+
+// A hand-edited 9600 baud and language 4 survive whatever line ends or
+// encoding the editor chose, and a Latin-1 file stays Latin-1.
+void TestSetupFiles::startupReadsHandEditedFiles_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("encoding");
+    QByteArray text = vq::setupText(vq::shippedDefaults()).toLatin1();
+    text.replace("19200", "9600");
+    text.replace("Language,1,1", "Language,1,4");
+    text.replace("RS232", "RS232 caf\xE9");
+    QByteArray lf = text;
+    lf.replace("\r\n", "\n");
+    QByteArray cr = text;
+    cr.replace("\r\n", "\r");
+    const QByteArray utf8 = QString::fromLatin1(text).toUtf8();
+    QByteArray utf16("\xFF\xFE");
+    const QString wide = QString::fromLatin1(text);
+    utf16.append(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
+    const int latin1 = int(vq::textfile::Encoding::Latin1);
+    const int utf8Code = int(vq::textfile::Encoding::Utf8);
+    QTest::newRow("Latin-1, CR LF") << text << latin1;
+    QTest::newRow("Latin-1, LF") << lf << latin1;
+    QTest::newRow("Latin-1, CR") << cr << latin1;
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF") + utf8 << utf8Code;
+    QTest::newRow("UTF-16") << utf16 << utf8Code;
+}
+
+void TestSetupFiles::startupReadsHandEditedFiles() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, encoding);
+    const QString path = dir_.filePath(QStringLiteral("edited.dso"));
+    writeBytes(path, file);
+    vq::test::LogCapture log;
+    SettingsTable table;
+    const vq::StartupSetup found = vq::loadStartupSetup(table, path);
+    QCOMPARE(table.cell(2, 0), QStringLiteral("9600"));
+    QCOMPARE(table.cell(2, 12), QStringLiteral("4"));
+    QCOMPARE(table.cell(0, 0), QStringLiteral("RS232 caf\u00e9"));
+    QVERIFY2(log.messages().isEmpty(), qPrintable(log.text()));
+    QCOMPARE(int(found.encoding), encoding);
+
+    QVERIFY(vq::SaveSetup(table, path, found.encoding));
+    const QByteArray saved = readBytes(path);
+    QCOMPARE(saved.contains("caf\xE9"), encoding == int(vq::textfile::Encoding::Latin1));
+    QCOMPARE(saved.contains("caf\xC3\xA9"), encoding == int(vq::textfile::Encoding::Utf8));
+    // A text Latin-1 cannot carry makes the file UTF-8.
+    table.setCell(0, 1, QStringLiteral("\u0424"));
+    QVERIFY(vq::SaveSetup(table, path, vq::textfile::Encoding::Latin1));
+    QVERIFY(readBytes(path).contains("\xD0\xA4"));
+}
+
+// A FIFO (or any file that is not a regular one) would block the open.
+void TestSetupFiles::startupRefusesWhatIsNoRegularFile() {
+    const QString path = dir_.filePath(QStringLiteral("fifo.dso"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     vq::test::LogCapture log;
     SettingsTable table;
     vq::loadStartupSetup(table, path);
-    QCOMPARE(table, distinctTable());
-    QVERIFY(log.messages().isEmpty());
+    QCOMPARE(table, vq::shippedDefaults());
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY2(log.messages().first().contains(QStringLiteral("not a regular file")), qPrintable(log.text()));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".bad")));
 }
 
 void TestSetupFiles::shippedFileEqualsBuiltInDefaults() {

@@ -18,15 +18,25 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 
 namespace vq {
 
 FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmDSO"));
     setWindowTitle(kDesignCaption);
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    // The controls scroll when the screen is smaller than they need, so no
+    // caption or screen makes the window larger than the screen it is on.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollDSO"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* central = new QWidget(scroll);
     controls_.build(central);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
     menu_.build(menuBar());
 
     MainControls& c = controls_;
@@ -81,6 +91,19 @@ void FrmDSO::startUp() {
     update();
 
     liveView_->connectButton().showPhase(LinkPhase::Idle);
+    fitToScreen();
+}
+
+QSize FrmDSO::sizeHint() const {
+    const auto* scroll = static_cast<const QScrollArea*>(centralWidget());
+    const QSize content = scroll->widget()->sizeHint();
+    return {content.width(), content.height() + menuBar()->sizeHint().height()};
+}
+
+void FrmDSO::fitToScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : sizeHint();
+    resize(sizeHint().boundedTo(room));
 }
 
 // A save the program was killed in leaves its temporary file behind; nothing

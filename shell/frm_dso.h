@@ -35,6 +35,10 @@ public:
     QString windowCaption() const override { return windowTitle(); }
     void setWindowCaption(const QString& caption) override { setWindowTitle(caption); }
     QList<QObject*> captionControls() const override;
+    // The size the controls ask for, whatever the screen.
+    QSize sizeHint() const override;
+    // Takes the size the controls ask for, as far as the screen has room.
+    void fitToScreen();
 
     // The Close button and File > Close: asks, then shuts down.
     void cmdClose_Click();

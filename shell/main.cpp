@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
+        window.resize(window.sizeHint());  // a picture of the whole window, whatever the screen
         // Grabbed as soon as the event loop has shown and painted the window.
         QTimer::singleShot(0, &window, [&window, file] {
             const bool saved = window.grab().save(file, "PNG");

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,6 +55,7 @@ private slots:
     void closeAnsweredNoLeavesEverythingRunning();
     void closeAfterACommandUnlocksOnceThenSaves();
     void knobBeforeConnectGoesToTheStoredPort();
+    void startsWithinTheScreenWhateverTheCaptions();
     void closeBoxClosesWithoutAskingAndSendsNothingWhenReleased();
 };
 
@@ -215,6 +217,30 @@ void TestMainWindow::knobBeforeConnectGoesToTheStoredPort() {
     QCOMPARE(com2.lines(), (QStringList{":CHAN1:SCAL 5E-1", ":CHAN1:SCAL?"}));
     QVERIFY(com1.lines().isEmpty());
     qunsetenv("VQ410_COM1");
+}
+
+// However long a caption file's texts, the window starts no larger than the
+// screen it is on; what does not fit scrolls.
+void TestMainWindow::startsWithinTheScreenWhateverTheCaptions() {
+    ProgramFolder folder;
+    QFile file(folder.file(QStringLiteral("dso_la1.cap")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray captions = file.readAll();
+    file.close();
+    QVERIFY(captions.contains("cmdStart,Connect,Connect"));
+    captions.replace("cmdStart,Connect,Connect", "cmdStart,Connect," + QByteArray(64 * 1024, 'W'));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(captions);
+    file.close();
+
+    FrmDSO w;
+    QCOMPARE(w.controls().cmdStart->text().size(), 80);
+    const QSize screen = w.screen()->availableGeometry().size();
+    QVERIFY2(w.width() <= screen.width() && w.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(w.width()).arg(w.height())));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.width() <= screen.width());
 }
 
 void TestMainWindow::closeBoxClosesWithoutAskingAndSendsNothingWhenReleased() {

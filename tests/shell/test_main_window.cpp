@@ -56,6 +56,7 @@ private slots:
     void closeAfterACommandUnlocksOnceThenSaves();
     void knobBeforeConnectGoesToTheStoredPort();
     void startsWithinTheScreenWhateverTheCaptions();
+    void unsavableSetupIsToldWhenTheUserCloses();
     void closeBoxClosesWithoutAskingAndSendsNothingWhenReleased();
 };
 
@@ -241,6 +242,26 @@ void TestMainWindow::startsWithinTheScreenWhateverTheCaptions() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.width() <= screen.width());
+}
+
+// Settings that cannot reach the disk at exit are never lost without a word.
+void TestMainWindow::unsavableSetupIsToldWhenTheUserCloses() {
+    ProgramFolder folder;
+    FrmDSO w;
+    w.show();
+    QVERIFY(QDir(folder.path()).removeRecursively());  // the folder went away meanwhile
+    dialogs::ScopedAnswers answers;
+    answers.queueMessage(true);  // yes, close
+    answers.queueMessage(true);  // the notice, seen
+    w.controls().cmdClose->click();
+    QVERIFY(w.isShutDown());
+    QVERIFY(!w.setupSaved());
+    QCOMPARE(answers.messageQuestions().size(), 2);
+    const dialogs::MessageQuestion notice = answers.messageQuestions()[1];
+    QCOMPARE(notice.kind, dialogs::MessageQuestion::Kind::Notice);
+    QVERIFY2(notice.text.startsWith(QStringLiteral("The settings could not be saved to ") + folder.path()),
+             qPrintable(notice.text));
+    QVERIFY(answers.unanswered().isEmpty());
 }
 
 void TestMainWindow::closeBoxClosesWithoutAskingAndSendsNothingWhenReleased() {

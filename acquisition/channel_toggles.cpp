@@ -16,7 +16,8 @@ ChannelToggles::ChannelToggles(CommandChannel& channel, TraceState& traces, Grap
                                QCheckBox& cbCh2, QComboBox& cbMath, QObject* parent)
     : QObject(parent), channel_(channel), traces_(traces), graph_(graphDSO) {
     if (cbMath.count() == 0)
-        cbMath.addItems({QStringLiteral("1+2"), QStringLiteral("1-2"), QStringLiteral("2-1"), QStringLiteral("Off")});
+        cbMath.addItems(
+            {QStringLiteral("1+2"), QStringLiteral("1-2"), QStringLiteral("2-1"), QStringLiteral("Off")});
     // Only the user's clicks count: the displayed-channel count follows them.
     connect(&cbCh1, &QCheckBox::clicked, this, [this](bool on) { cbCh_Click(1, on); });
     connect(&cbCh2, &QCheckBox::clicked, this, [this](bool on) { cbCh_Click(2, on); });

@@ -34,9 +34,9 @@ QString timeCursorCaption(const QString& timeLabel, double x1, double x2) {
     const QString unit = timeUnitWord(timeLabel);
     const double t1 = x1 * perDivision / kUnitsPerDivision;
     const double t2 = x2 * perDivision / kUnitsPerDivision;
-    return QStringLiteral("P1 = ") + formatTwoDecimals(t1) + "(" + unit + ")," + "P2 = " +
-           formatTwoDecimals(t2) + "(" + unit + ")   " + "Diff T = " + formatTwoDecimals(t1 - t2) + "(" +
-           unit + ")";
+    return QStringLiteral("P1 = ") + formatTwoDecimals(t1) + "(" + unit + ")," +
+           "P2 = " + formatTwoDecimals(t2) + "(" + unit + ")   " + "Diff T = " + formatTwoDecimals(t1 - t2) +
+           "(" + unit + ")";
 }
 
 QString voltageCursorCaption(double voltsPerDiv, double y1, double y2) {
@@ -49,9 +49,15 @@ QString voltageCursorCaption(double voltsPerDiv, double y1, double y2) {
 CursorReadout::CursorReadout(Graph& graphDSO, TraceState& traces, const Widgets& widgets, QObject* parent)
     : QObject(parent), graph_(graphDSO), traces_(traces), w_(widgets) {
     if (w_.cbCurChan.count() == 0) w_.cbCurChan.addItems({QStringLiteral("1"), QStringLiteral("2")});
-    connect(&w_.opOff, &QRadioButton::toggled, this, [this](bool on) { if (on) opOff_Click(); });
-    connect(&w_.opTime, &QRadioButton::toggled, this, [this](bool on) { if (on) opTime_Click(); });
-    connect(&w_.opVoltage, &QRadioButton::toggled, this, [this](bool on) { if (on) opVoltage_Click(); });
+    connect(&w_.opOff, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) opOff_Click();
+    });
+    connect(&w_.opTime, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) opTime_Click();
+    });
+    connect(&w_.opVoltage, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) opVoltage_Click();
+    });
     connect(&w_.cbCurChan, &QComboBox::currentTextChanged, this, [this] { RefreshCursorReadout(); });
     connect(&graph_, &Graph::cursorMoved, this, [this] { RefreshCursorReadout(); });
     // "Off" is selected before the user picks a mode: no cursor stands on the graph.

@@ -14,10 +14,16 @@
 namespace vq {
 
 LiveAcquisition::LiveAcquisition(CommandChannel& channel, Graph& graphDSO, TextBox& txtMsg,
-                                 QPushButton& cmdRunStop, TraceState& traces, const ChannelPositions& positions,
-                                 MessageText message, QObject* parent)
-    : QObject(parent), channel_(channel), graph_(graphDSO), txtMsg_(txtMsg), cmdRunStop_(cmdRunStop),
-      traces_(traces), positions_(positions), message_(std::move(message)) {
+                                 QPushButton& cmdRunStop, TraceState& traces,
+                                 const ChannelPositions& positions, MessageText message, QObject* parent)
+    : QObject(parent),
+      channel_(channel),
+      graph_(graphDSO),
+      txtMsg_(txtMsg),
+      cmdRunStop_(cmdRunStop),
+      traces_(traces),
+      positions_(positions),
+      message_(std::move(message)) {
     connect(&channel, &CommandChannel::acquisitionTick, this, &LiveAcquisition::tmDSO_Timer);
     connect(&channel, &CommandChannel::blockArrived, this, &LiveAcquisition::DataReady);
     connect(&cmdRunStop, &QPushButton::clicked, this, [this] { cmdRunStop_Click(); });

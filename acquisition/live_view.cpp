@@ -11,11 +11,12 @@ namespace vq {
 LiveView::LiveView(CommandChannel& channel, const Widgets& w, MessageText message,
                    std::function<SerialSettings()> storedSettings, QObject* parent)
     : QObject(parent) {
-    live_ = std::make_unique<LiveAcquisition>(channel, w.graphDSO, w.txtMsg, w.cmdRunStop, traces_, positions_,
-                                              message);
-    cursors_ = std::make_unique<CursorReadout>(
-        w.graphDSO, traces_,
-        CursorReadout::Widgets{w.opOff, w.opTime, w.opVoltage, w.cbCurChan, w.lblChan1, w.lblChan2, w.lblTime});
+    live_ = std::make_unique<LiveAcquisition>(channel, w.graphDSO, w.txtMsg, w.cmdRunStop, traces_,
+                                              positions_, message);
+    cursors_ =
+        std::make_unique<CursorReadout>(w.graphDSO, traces_,
+                                        CursorReadout::Widgets{w.opOff, w.opTime, w.opVoltage, w.cbCurChan,
+                                                               w.lblChan1, w.lblChan2, w.lblTime});
     scales_ = std::make_unique<ScaleControls>(
         channel, positions_, *live_, *cursors_,
         ScaleControls::Widgets{w.knobChan1, w.knobChan2, w.knobTime, w.lblChan1, w.lblChan2, w.lblTime,

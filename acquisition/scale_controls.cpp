@@ -53,9 +53,13 @@ Knob& ScaleControls::knob(Scale scale) const {
     return scale == Scale::Chan1 ? w_.knobChan1 : scale == Scale::Chan2 ? w_.knobChan2 : w_.knobTime;
 }
 
-Slide& ScaleControls::positionSlide(int channel) const { return channel == 2 ? w_.slideCH2 : w_.slideCH1; }
+Slide& ScaleControls::positionSlide(int channel) const {
+    return channel == 2 ? w_.slideCH2 : w_.slideCH1;
+}
 
-QString ScaleControls::scaleLabel(Scale scale) const { return label(scale).text(); }
+QString ScaleControls::scaleLabel(Scale scale) const {
+    return label(scale).text();
+}
 
 void ScaleControls::showScale(Scale scale, const QString& text) {
     QLabel& shown = label(scale);
@@ -63,7 +67,9 @@ void ScaleControls::showScale(Scale scale, const QString& text) {
     shown.repaint();
 }
 
-void ScaleControls::setKnobRow(Scale scale, int row) { knob(scale).setPosition(row); }
+void ScaleControls::setKnobRow(Scale scale, int row) {
+    knob(scale).setPosition(row);
+}
 
 void ScaleControls::showPosition(int channel, double divisions) {
     positions_.setPosition(channel, divisions);
@@ -107,7 +113,8 @@ void ScaleControls::slideTime_PointerValueCommitted(double value) {
         channel_.SendDSOCmd(commands::setDelay(value * scaleLabelNumber(text) * timeUnitFactor(text)));
         channel_.StartAcq();
     } catch (const Failure& failure) {
-        LogError(QStringLiteral("slideTime_PointerValueCommitted ") + failure.description(), failure.source());
+        LogError(QStringLiteral("slideTime_PointerValueCommitted ") + failure.description(),
+                 failure.source());
     }
 }
 

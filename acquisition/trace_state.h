@@ -10,11 +10,11 @@ namespace vq {
 
 // Main-window state of the live traces.
 struct TraceState {
-    qint16 CurrentChannel = 1;               // channel requested on the latest tick
+    qint16 CurrentChannel = 1;  // channel requested on the latest tick
     std::array<bool, 2> ChannelOn{true, false};
-    QByteArray Ch1Block;                     // last block received per channel, kept whole
+    QByteArray Ch1Block;  // last block received per channel, kept whole
     QByteArray Ch2Block;
-    QVector<double> SampleX;                 // X of the live plots: -250 to 249
+    QVector<double> SampleX;  // X of the live plots: -250 to 249
     bool TimeCursors = true;
 
     TraceState();

@@ -7,8 +7,8 @@
 #include "link/error_log.h"
 #include "link/protocol.h"
 #include "platform/graph.h"
-#include "platform/ticker.h"
 #include "platform/text_box.h"
+#include "platform/ticker.h"
 
 #include "qt_benchmark_main.h"
 
@@ -51,8 +51,9 @@ struct LiveScreen {
     vq::Graph* graph = new vq::Graph(&window);
     vq::TextBox* txtMsg = new vq::TextBox(&window);
     QPushButton* cmdRunStop = new QPushButton(QStringLiteral("Stop"), &window);
-    vq::LiveAcquisition live{channel, *graph, *txtMsg, *cmdRunStop, traces, positions,
-                             [](vq::Message m) { return QString::number(int(m)); }};
+    vq::LiveAcquisition live{channel, *graph, *txtMsg, *cmdRunStop, traces, positions, [](vq::Message m) {
+                                 return QString::number(int(m));
+                             }};
     LiveScreen() {
         graph->setGeometry(0, 0, 800, 500);
         txtMsg->setGeometry(0, 500, 800, 100);
@@ -85,7 +86,8 @@ void BM_BlocksPerSecond(benchmark::State& state) {
         state.SkipWithError("vq410-sim did not start");
         return;
     }
-    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {}
+    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
+    }
     s.channel.applyLineSettings(QStringLiteral("19200"), QString::fromLocal8Bit(sim.readLine()).trimmed());
     s.traces.ChannelOn = {true, true};
 

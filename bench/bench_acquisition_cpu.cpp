@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
         loop.exec();
         const double cpu = cpuSeconds() - cpuStart;
         const double elapsed = double(wall.elapsed()) / 1000.0;
-        std::printf("acquiring both channels at 19200 baud for %.1f s: %d blocks, CPU %.2f s = %.2f %% of one core\n",
-                    elapsed, blocks, cpu, 100.0 * cpu / elapsed);
+        std::printf(
+            "acquiring both channels at 19200 baud for %.1f s: %d blocks, CPU %.2f s = %.2f %% of one core\n",
+            elapsed, blocks, cpu, 100.0 * cpu / elapsed);
         window.close();
     }
     sim.terminate();

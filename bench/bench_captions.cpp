@@ -2,8 +2,8 @@
 // start-up and each Language menu choice do. Target: well under 20 ms.
 #include "../tests/language/fake_window.h"
 #include "language/caption_text.h"
-#include "shell/frm_dso.h"
 #include "language/localisation.h"
+#include "shell/frm_dso.h"
 
 #include "qt_benchmark_main.h"
 
@@ -24,9 +24,10 @@
 
 namespace {
 
-const char* const kWindows[] = {"frmDSO",   "frmAcq",  "frmChannel", "frmChDiv", "frmCmd",     "frmDisplay",
-                                "frmErrLog", "frmFMeasure", "frmGraph", "frmLoad", "frmMsg", "frmRS232",
-                                "frmSave",  "frmSetup", "frmTimeDiv", "frmTrig",  "frmVMeasure"};
+const char* const kWindows[] = {"frmDSO",     "frmAcq",     "frmChannel",  "frmChDiv", "frmCmd",
+                                "frmDisplay", "frmErrLog",  "frmFMeasure", "frmGraph", "frmLoad",
+                                "frmMsg",     "frmRS232",   "frmSave",     "frmSetup", "frmTimeDiv",
+                                "frmTrig",    "frmVMeasure"};
 
 // Windows the size of the program's: a front panel of about a hundred
 // captioned controls and dialogs of a few dozen, control arrays among them.
@@ -37,9 +38,12 @@ std::vector<std::unique_ptr<FakeWindow>> makeWindows() {
         const int controls = windows.empty() ? 100 : 30;
         for (int i = 0; i < controls; ++i) {
             const QString caption = QStringLiteral("Caption %1").arg(i);
-            if (i % 5 == 0) window->add<QLabel>(QStringLiteral("lblArray"), caption);
-            else if (i % 3 == 0) window->add<QCheckBox>(QStringLiteral("cb%1").arg(i), caption);
-            else window->add<QPushButton>(QStringLiteral("cmd%1").arg(i), caption);
+            if (i % 5 == 0)
+                window->add<QLabel>(QStringLiteral("lblArray"), caption);
+            else if (i % 3 == 0)
+                window->add<QCheckBox>(QStringLiteral("cb%1").arg(i), caption);
+            else
+                window->add<QPushButton>(QStringLiteral("cmd%1").arg(i), caption);
         }
         windows.push_back(std::move(window));
     }
@@ -74,7 +78,8 @@ BENCHMARK(BM_LoadAllCaptions)->Unit(benchmark::kMillisecond);
 void BM_LanguageMenuOnRealWindows(benchmark::State& state) {
     QTemporaryDir home;
     const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    for (const QString& name : shipped.entryList({QStringLiteral("*.dso"), QStringLiteral("dso_*")}, QDir::Files))
+    for (const QString& name :
+         shipped.entryList({QStringLiteral("*.dso"), QStringLiteral("dso_*")}, QDir::Files))
         QFile::copy(shipped.filePath(name), home.filePath(name));
     qputenv("VQ410_HOME", home.path().toLocal8Bit());
     vq::FrmDSO window;
@@ -85,7 +90,8 @@ void BM_LanguageMenuOnRealWindows(benchmark::State& state) {
         language = language == 2 ? 4 : 2;
         window.menu().mnbLA[language - 1]->trigger();
     }
-    if (window.errorLog().text().contains(QStringLiteral("Load"))) state.SkipWithError("a language file failed to load");
+    if (window.errorLog().text().contains(QStringLiteral("Load")))
+        state.SkipWithError("a language file failed to load");
     window.close();
 }
 BENCHMARK(BM_LanguageMenuOnRealWindows)->Unit(benchmark::kMillisecond);

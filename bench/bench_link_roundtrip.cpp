@@ -38,7 +38,8 @@ struct Sim {
     Sim() {
         process.start(simProgram(), {QStringLiteral("--fast"), QStringLiteral("--exit-with-parent")});
         if (!process.waitForStarted(5000)) return;
-        while (!process.canReadLine() && process.waitForReadyRead(5000)) {}
+        while (!process.canReadLine() && process.waitForReadyRead(5000)) {
+        }
         path = QString::fromLocal8Bit(process.readLine()).trimmed();
     }
     ~Sim() {
@@ -53,7 +54,7 @@ bool rawRoundTrip(int fd) {
     if (::write(fd, line.constData(), size_t(line.size())) != line.size()) return false;
     char c = 0;
     for (;;) {
-        pollfd p {fd, POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 1000) <= 0) return false;
         if (::read(fd, &c, 1) == 1 && c == '\n') return true;
     }
@@ -62,7 +63,7 @@ bool rawRoundTrip(int fd) {
 int openRaw(const QString& path) {
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     if (fd < 0) return -1;
-    termios tio {};
+    termios tio{};
     ::tcgetattr(fd, &tio);
     ::cfmakeraw(&tio);
     ::cfsetspeed(&tio, B19200);
@@ -126,7 +127,8 @@ void BM_SendDSOCmdRoundTrip(benchmark::State& state) {
             break;
         }
     }
-    const double perCallUs = double(total.nsecsElapsed()) / 1000.0 / double(std::max<int64_t>(1, state.iterations()));
+    const double perCallUs =
+        double(total.nsecsElapsed()) / 1000.0 / double(std::max<int64_t>(1, state.iterations()));
     state.counters["line_us"] = lineUs;
     state.counters["overhead_us"] = perCallUs - lineUs;
 }

@@ -58,12 +58,18 @@ QString captionOf(const QObject* control) {
 
 void setCaptionOf(QObject* control, const QString& caption) {
     if (!control) return;
-    if (hasCaptionProperty(control)) control->setProperty(kCaptionProperty, caption);
-    else if (auto* action = qobject_cast<QAction*>(control)) action->setText(caption);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(caption);
-    else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(caption);
-    else if (auto* frame = qobject_cast<QGroupBox*>(control)) frame->setTitle(caption);
-    else if (auto* menu = qobject_cast<QMenu*>(control)) menu->setTitle(caption);
+    if (hasCaptionProperty(control))
+        control->setProperty(kCaptionProperty, caption);
+    else if (auto* action = qobject_cast<QAction*>(control))
+        action->setText(caption);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(caption);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(caption);
+    else if (auto* frame = qobject_cast<QGroupBox*>(control))
+        frame->setTitle(caption);
+    else if (auto* menu = qobject_cast<QMenu*>(control))
+        menu->setTitle(caption);
 }
 
 CaptionText::CaptionText(const QString& text) {

@@ -1,9 +1,9 @@
 #include "language/localisation.h"
 
+#include "language/caption_text.h"
 #include "link/error_log.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
-#include "language/caption_text.h"
 
 namespace vq {
 namespace {
@@ -59,13 +59,16 @@ void LoadMsgTable(QStringList& table, const QString& path) {
     QList<int> withoutComma;
     for (int k = 0; k < kMessageFileLines && k < lines.size(); ++k) {
         const qsizetype comma = lines[k].indexOf(QLatin1Char(','));
-        if (comma < 0) withoutComma << k + 1;
-        else table[k] = lines[k].mid(comma + 1);
+        if (comma < 0)
+            withoutComma << k + 1;
+        else
+            table[k] = lines[k].mid(comma + 1);
     }
     QStringList problems;
     if (!withoutComma.isEmpty())
         problems << QStringLiteral("no comma in line%1 %2")
-                        .arg(withoutComma.size() > 1 ? QStringLiteral("s") : QString(), joinNumbers(withoutComma));
+                        .arg(withoutComma.size() > 1 ? QStringLiteral("s") : QString(),
+                             joinNumbers(withoutComma));
     if (lines.size() < kMessageFileLines)
         problems << QStringLiteral("only %1 of %2 lines").arg(lines.size()).arg(kMessageFileLines);
     if (!problems.isEmpty())
@@ -73,10 +76,13 @@ void LoadMsgTable(QStringList& table, const QString& path) {
                      .arg(path, problems.join(QStringLiteral(", "))));
 }
 
-bool isOfferedLanguage(int language) { return language >= 1 && language <= 5; }
+bool isOfferedLanguage(int language) {
+    return language >= 1 && language <= 5;
+}
 
 QString languageFile(int language, const QString& extension) {
-    const QString number = isOfferedLanguage(language) ? QStringLiteral("la") + QString::number(language) : QString();
+    const QString number =
+        isOfferedLanguage(language) ? QStringLiteral("la") + QString::number(language) : QString();
     return QStringLiteral("dso_") + number + QLatin1Char('.') + extension;
 }
 
@@ -110,9 +116,10 @@ void loadLanguage(const QString& languageText, const QString& programFolder,
     const int language = languageNumber(languageText);
     if (!isOfferedLanguage(language)) {
         messages = builtInMessages();
-        LogError(QStringLiteral("LoadAllCaptions : language \"%1\" is not one of 1 to 5; the captions stay as "
-                                "they are and the built-in messages are used")
-                     .arg(languageText));
+        LogError(
+            QStringLiteral("LoadAllCaptions : language \"%1\" is not one of 1 to 5; the captions stay as "
+                           "they are and the built-in messages are used")
+                .arg(languageText));
         return;
     }
     const QString base = programFolder + QLatin1Char('/');

@@ -9,7 +9,6 @@
 
 namespace vq {
 
-
 // The English texts built into the program (those of "dso_la1.msg").
 QStringList builtInMessages();
 

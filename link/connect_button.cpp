@@ -19,8 +19,13 @@ const QColor kRed(255, 0, 0);
 }  // namespace
 
 ConnectButton::ConnectButton(CommandChannel& channel, ScaleDisplay& display, const Widgets& widgets,
-                             MessageText message, std::function<SerialSettings()> storedSettings, QObject* parent)
-    : QObject(parent), channel_(channel), display_(display), w_(widgets), message_(std::move(message)),
+                             MessageText message, std::function<SerialSettings()> storedSettings,
+                             QObject* parent)
+    : QObject(parent),
+      channel_(channel),
+      display_(display),
+      w_(widgets),
+      message_(std::move(message)),
       storedSettings_(std::move(storedSettings)) {
     connect(&w_.cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
     connect(&channel_, &CommandChannel::stateChanged, this, [this](const LinkState& state) {
@@ -64,26 +69,26 @@ void ConnectButton::cmdStart_Click() {
 void ConnectButton::showPhase(LinkPhase phase) {
     shown_ = phase;
     switch (phase) {
-    case LinkPhase::Idle:
-        w_.spConnect.setFillColor(kBlue);
-        w_.lblConnect.setText(message_(Message::Standby));
-        break;
-    case LinkPhase::NoAnswer:
-        w_.lblConnect.setText(message_(Message::NotResponding));
-        break;
-    case LinkPhase::Acquiring:
-        w_.spConnect.setFillColor(kGreen);
-        w_.lblConnect.setText(message_(Message::Acquiring));
-        w_.cmdStart.setText(message_(Message::Disconnect));
-        break;
-    case LinkPhase::Paused:
-        w_.cmdStart.setText(message_(Message::Disconnect));
-        break;
-    case LinkPhase::Stopped:
-        w_.spConnect.setFillColor(kRed);
-        w_.lblConnect.setText(message_(Message::Stopped));
-        w_.cmdStart.setText(message_(Message::Connect));
-        break;
+        case LinkPhase::Idle:
+            w_.spConnect.setFillColor(kBlue);
+            w_.lblConnect.setText(message_(Message::Standby));
+            break;
+        case LinkPhase::NoAnswer:
+            w_.lblConnect.setText(message_(Message::NotResponding));
+            break;
+        case LinkPhase::Acquiring:
+            w_.spConnect.setFillColor(kGreen);
+            w_.lblConnect.setText(message_(Message::Acquiring));
+            w_.cmdStart.setText(message_(Message::Disconnect));
+            break;
+        case LinkPhase::Paused:
+            w_.cmdStart.setText(message_(Message::Disconnect));
+            break;
+        case LinkPhase::Stopped:
+            w_.spConnect.setFillColor(kRed);
+            w_.lblConnect.setText(message_(Message::Stopped));
+            w_.cmdStart.setText(message_(Message::Connect));
+            break;
     }
 }
 

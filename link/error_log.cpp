@@ -27,10 +27,17 @@ QString printable(const QString& text) {
             continue;
         }
         switch (u) {
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        default: out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+            case '\r':
+                out += QStringLiteral("\\r");
+                break;
+            case '\n':
+                out += QStringLiteral("\\n");
+                break;
+            case '\t':
+                out += QStringLiteral("\\t");
+                break;
+            default:
+                out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
         }
     }
     return out;
@@ -44,11 +51,17 @@ ErrorLog::~ErrorLog() {
     if (g_installed == this) g_installed = nullptr;
 }
 
-void ErrorLog::install(ErrorLog* log) { g_installed = log; }
+void ErrorLog::install(ErrorLog* log) {
+    g_installed = log;
+}
 
-ErrorLog* ErrorLog::installed() { return g_installed; }
+ErrorLog* ErrorLog::installed() {
+    return g_installed;
+}
 
-void ErrorLog::setMirrorPath(const QString& path) { mirrorPath_ = path; }
+void ErrorLog::setMirrorPath(const QString& path) {
+    mirrorPath_ = path;
+}
 
 void ErrorLog::load(const QString& path) {
     text_.clear();
@@ -60,9 +73,13 @@ void ErrorLog::load(const QString& path) {
     }
 }
 
-void ErrorLog::setText(const QString& text) { text_ = text; }
+void ErrorLog::setText(const QString& text) {
+    text_ = text;
+}
 
-void ErrorLog::clear() { text_.clear(); }
+void ErrorLog::clear() {
+    text_.clear();
+}
 
 QString ErrorLog::formatEntry(const QString& message, const QString& source) {
     const QString when = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
@@ -79,7 +96,8 @@ void ErrorLog::append(const QString& message, const QString& source) {
         try {
             textfile::append(mirrorPath_, entry);
         } catch (const Failure& failure) {
-            std::fprintf(stderr, "vq410: %s (%s)\n", qPrintable(entry.trimmed()), qPrintable(failure.description()));
+            std::fprintf(stderr, "vq410: %s (%s)\n", qPrintable(entry.trimmed()),
+                         qPrintable(failure.description()));
         } catch (...) {
         }
     }

@@ -24,7 +24,9 @@ LinkState LinkState::started() const {
     return s;
 }
 
-LinkState LinkState::resumed() const { return withPhase(*this, LinkPhase::Acquiring); }
+LinkState LinkState::resumed() const {
+    return withPhase(*this, LinkPhase::Acquiring);
+}
 
 LinkState LinkState::halted() const {
     const bool running = phase == LinkPhase::Acquiring || phase == LinkPhase::Paused;

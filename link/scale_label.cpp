@@ -12,8 +12,7 @@ double scaleLabelNumber(const QString& label) {
     bool ok = false;
     const double number = head.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(number))
-        throw Failure(kProgramSource,
-                      QStringLiteral("Type mismatch: \"%1\" is not a number").arg(head));
+        throw Failure(kProgramSource, QStringLiteral("Type mismatch: \"%1\" is not a number").arg(head));
     return number;
 }
 

@@ -21,15 +21,29 @@ QString rowText(const std::array<QLatin1String, N>& column, int row) {
 
 }  // namespace
 
-int findVoltsDivRow(const QString& label) { return findRow(VoltsDivLabel, label); }
-int findTimeDivRow(const QString& label) { return findRow(TimeDivLabel, label); }
+int findVoltsDivRow(const QString& label) {
+    return findRow(VoltsDivLabel, label);
+}
+int findTimeDivRow(const QString& label) {
+    return findRow(TimeDivLabel, label);
+}
 
-QString voltsDivLabel(int row) { return rowText(VoltsDivLabel, row); }
-QString voltsDivValue(int row) { return rowText(VoltsDivValue, row); }
-QString timeDivLabel(int row) { return rowText(TimeDivLabel, row); }
-QString timeDivValue(int row) { return rowText(TimeDivValue, row); }
+QString voltsDivLabel(int row) {
+    return rowText(VoltsDivLabel, row);
+}
+QString voltsDivValue(int row) {
+    return rowText(VoltsDivValue, row);
+}
+QString timeDivLabel(int row) {
+    return rowText(TimeDivLabel, row);
+}
+QString timeDivValue(int row) {
+    return rowText(TimeDivValue, row);
+}
 
-int scaleRows(Scale scale) { return scale == Scale::Time ? kTimeDivRows : kVoltsDivRows; }
+int scaleRows(Scale scale) {
+    return scale == Scale::Time ? kTimeDivRows : kVoltsDivRows;
+}
 
 QString scaleLabel(Scale scale, int row) {
     return scale == Scale::Time ? timeDivLabel(row) : voltsDivLabel(row);

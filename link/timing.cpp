@@ -9,8 +9,7 @@
 namespace vq {
 
 int CmdTimeout(const LinkTiming& timing) {
-    if (timing.BaudRate <= 0)
-        throw Failure(kProgramSource, QStringLiteral("Baud rate is not set"));
+    if (timing.BaudRate <= 0) throw Failure(kProgramSource, QStringLiteral("Baud rate is not set"));
     // No displayed channel still needs a time-out for single replies.
     const qint64 channels = std::max<qint64>(1, timing.ChannelCount);
     // Lines faster than 19200 baud do not make the instrument answer sooner.

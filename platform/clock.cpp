@@ -31,7 +31,9 @@ quint32 tickCount() {
     return quint32(quint64(std::llround(instance().nowMs())) & 0xFFFFFFFFu);
 }
 
-quint32 realTickCount() { return quint32(quint64(instance().real.elapsed()) & 0xFFFFFFFFu); }
+quint32 realTickCount() {
+    return quint32(quint64(instance().real.elapsed()) & 0xFFFFFFFFu);
+}
 
 void setTimeScale(double factor) {
     auto& c = instance();
@@ -41,7 +43,9 @@ void setTimeScale(double factor) {
     c.scale = factor;
 }
 
-double timeScale() { return instance().scale; }
+double timeScale() {
+    return instance().scale;
+}
 
 int toRealMs(qint64 ms) {
     if (ms <= 0) return 0;

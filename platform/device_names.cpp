@@ -34,16 +34,19 @@ QString deviceForPort(const QString& port) {
 
 void requireSerialDevice(const QString& device) {
     if (!device.startsWith(QLatin1Char('/')))
-        throw Failure(kSource, QStringLiteral("\"%1\" is no serial port: %2").arg(device, whatAPortNameLooksLike()));
+        throw Failure(kSource,
+                      QStringLiteral("\"%1\" is no serial port: %2").arg(device, whatAPortNameLooksLike()));
     struct stat info {};
     if (::stat(QFile::encodeName(device).constData(), &info) != 0) {
         const int error = errno;
-        throw Failure(kSource,
-                      QStringLiteral("Cannot open %1: %2").arg(device, QString::fromLocal8Bit(std::strerror(error))),
-                      error == ENOENT || error == ENOTDIR ? Failure::kLineDown : Failure::kGeneric);
+        throw Failure(
+            kSource,
+            QStringLiteral("Cannot open %1: %2").arg(device, QString::fromLocal8Bit(std::strerror(error))),
+            error == ENOENT || error == ENOTDIR ? Failure::kLineDown : Failure::kGeneric);
     }
     if (!S_ISCHR(info.st_mode))
-        throw Failure(kSource, QStringLiteral("%1 is no serial port: %2").arg(device, whatAPortNameLooksLike()));
+        throw Failure(kSource,
+                      QStringLiteral("%1 is no serial port: %2").arg(device, whatAPortNameLooksLike()));
 }
 
 }  // namespace vq

@@ -18,7 +18,9 @@ public:
     static constexpr int kLineDown = 2;
 
     Failure(QString source, QString description, int number = kGeneric)
-        : source_(std::move(source)), description_(std::move(description)), number_(number),
+        : source_(std::move(source)),
+          description_(std::move(description)),
+          number_(number),
           what_(description_.toStdString()) {}
 
     const QString& source() const { return source_; }

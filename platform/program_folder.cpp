@@ -13,8 +13,8 @@ namespace vq {
 namespace {
 
 QString userFolderFilledFrom(const QString& shipped) {
-    const QString base = qEnvironmentVariable("XDG_DATA_HOME",
-                                              QDir::homePath() + QStringLiteral("/.local/share"));
+    const QString base =
+        qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
     const QString folder = base + QStringLiteral("/vq410");
     QDir().mkpath(folder);
     const QDir source(shipped);
@@ -35,10 +35,16 @@ QString resolve() {
 
 }  // namespace
 
-QString programFolder() { return resolve(); }
+QString programFolder() {
+    return resolve();
+}
 
-QString programFile(const QString& fileName) { return programFolder() + QLatin1Char('/') + fileName; }
+QString programFile(const QString& fileName) {
+    return programFolder() + QLatin1Char('/') + fileName;
+}
 
-QString installedDataFolder() { return QStringLiteral(VQ410_DATA_DIR); }
+QString installedDataFolder() {
+    return QStringLiteral(VQ410_DATA_DIR);
+}
 
 }  // namespace vq

@@ -31,7 +31,9 @@ TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
 }
 
-QSize TextBox::sizeHint() const { return {int(80 * charWidth_), 4 * lineHeight_ + 2 * frameWidth()}; }
+QSize TextBox::sizeHint() const {
+    return {int(80 * charWidth_), 4 * lineHeight_ + 2 * frameWidth()};
+}
 
 void TextBox::setPlainText(const QString& text) {
     text_ = text;
@@ -49,7 +51,9 @@ void TextBox::appendPlainText(const QString& text) {
 }
 
 // Two pixels of margin on each side; a partly visible character is never drawn.
-int TextBox::columns() const { return std::max(1, int((viewport()->width() - 4) / charWidth_)); }
+int TextBox::columns() const {
+    return std::max(1, int((viewport()->width() - 4) / charWidth_));
+}
 
 // Splits the text at its line ends (CR LF, LF or CR) and wraps each line at
 // the box's width in whole characters.
@@ -57,7 +61,9 @@ void TextBox::relayout() {
     rows_.clear();
     const int width = columns();
     const qsizetype n = text_.size();
-    const auto isLineEnd = [this](qsizetype i) { return text_[i] == QLatin1Char('\r') || text_[i] == QLatin1Char('\n'); };
+    const auto isLineEnd = [this](qsizetype i) {
+        return text_[i] == QLatin1Char('\r') || text_[i] == QLatin1Char('\n');
+    };
     qsizetype start = 0;
     for (;;) {
         qsizetype end = start;
@@ -65,7 +71,8 @@ void TextBox::relayout() {
         if (end == start) rows_.append({start, 0});
         for (qsizetype s = start; s < end; s += width) rows_.append({s, std::min<qsizetype>(width, end - s)});
         if (end >= n) break;
-        const bool crlf = text_[end] == QLatin1Char('\r') && end + 1 < n && text_[end + 1] == QLatin1Char('\n');
+        const bool crlf =
+            text_[end] == QLatin1Char('\r') && end + 1 < n && text_[end + 1] == QLatin1Char('\n');
         start = end + (crlf ? 2 : 1);
         if (start >= n) break;  // a final line end opens no further row
     }
@@ -98,7 +105,9 @@ QStringList TextBox::rows() const {
     return out;
 }
 
-void TextBox::copyAll() const { QApplication::clipboard()->setText(text_); }
+void TextBox::copyAll() const {
+    QApplication::clipboard()->setText(text_);
+}
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {

@@ -19,9 +19,12 @@ const QString kSource = QStringLiteral("TextFile");
 void requireRegularFile(const QString& path, const char* verb) {
     const QFileInfo info(path);
     if (!info.exists())
-        throw Failure(kSource, QStringLiteral("Cannot %1 %2: No such file or directory").arg(QLatin1String(verb), path));
+        throw Failure(
+            kSource,
+            QStringLiteral("Cannot %1 %2: No such file or directory").arg(QLatin1String(verb), path));
     if (!info.isFile())
-        throw Failure(kSource, QStringLiteral("Cannot %1 %2: it is not a regular file").arg(QLatin1String(verb), path));
+        throw Failure(
+            kSource, QStringLiteral("Cannot %1 %2: it is not a regular file").arg(QLatin1String(verb), path));
 }
 
 bool fitsLatin1(const QString& text) {
@@ -52,9 +55,13 @@ QByteArray readBytes(const QString& path) {
     return file.readAll();
 }
 
-Content readContent(const QString& path) { return decode(readBytes(path)); }
+Content readContent(const QString& path) {
+    return decode(readBytes(path));
+}
 
-QString read(const QString& path) { return readContent(path).text; }
+QString read(const QString& path) {
+    return readContent(path).text;
+}
 
 void write(const QString& path, const QString& text, Encoding encoding) {
     writeBytes(path, encoding == Encoding::Latin1 && fitsLatin1(text) ? text.toLatin1() : text.toUtf8());
@@ -103,7 +110,8 @@ QStringList removeStaleTemporaries(const QString& folder, const QStringList& nam
         // The atomic writer's temporary: the name, a dot and six letters or digits.
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(
             QRegularExpression::escape(name) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-        for (const QFileInfo& entry : dir.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
+        for (const QFileInfo& entry :
+             dir.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
             if (!pattern.match(entry.fileName()).hasMatch()) continue;
             if (QFile::remove(entry.filePath())) removed << entry.filePath();
         }

@@ -20,7 +20,9 @@ void setSerialSettings(SettingsTable& table, const SerialSettings& settings) {
     for (int i = 0; i < 5; ++i) table.setCell(kFirstValueRow + i, kSerialColumn, values[i]);
 }
 
-QString languageText(const SettingsTable& table) { return table.cell(kFirstValueRow, kLanguageColumn); }
+QString languageText(const SettingsTable& table) {
+    return table.cell(kFirstValueRow, kLanguageColumn);
+}
 
 void setLanguage(SettingsTable& table, int language) {
     table.setCell(kFirstValueRow, kLanguageColumn, QString::number(language));

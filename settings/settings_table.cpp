@@ -8,17 +8,27 @@ namespace vq {
 
 int SettingsTable::indexOf(int r, int c) {
     if (r < 0 || r >= kRows || c < 0 || c >= kColumns)
-        throw Failure(kProgramSource,
-                      QStringLiteral("Cell (%1, %2) lies outside the settings table of %3 rows and %4 columns")
-                          .arg(r).arg(c).arg(kRows).arg(kColumns));
+        throw Failure(
+            kProgramSource,
+            QStringLiteral("Cell (%1, %2) lies outside the settings table of %3 rows and %4 columns")
+                .arg(r)
+                .arg(c)
+                .arg(kRows)
+                .arg(kColumns));
     return c * kRows + r;
 }
 
-const QString& SettingsTable::cell(int r, int c) const { return cells_[indexOf(r, c)]; }
+const QString& SettingsTable::cell(int r, int c) const {
+    return cells_[indexOf(r, c)];
+}
 
-void SettingsTable::setCell(int r, int c, const QString& text) { cells_[indexOf(r, c)] = text; }
+void SettingsTable::setCell(int r, int c, const QString& text) {
+    cells_[indexOf(r, c)] = text;
+}
 
-void SettingsTable::clear() { cells_.fill(QString()); }
+void SettingsTable::clear() {
+    cells_.fill(QString());
+}
 
 bool wholeNumber(const QString& text, int& value) {
     bool ok = false;

@@ -29,8 +29,8 @@ private:
 };
 
 // How many values each saved column holds (the column's row 1).
-inline constexpr std::array<int, SettingsTable::kSavedColumns> kColumnCounts = {
-    5, 7, 8, 8, 7, 7, 3, 3, 6, 5, 5, 5, 1};
+inline constexpr std::array<int, SettingsTable::kSavedColumns> kColumnCounts = {5, 7, 8, 8, 7, 7, 3,
+                                                                                3, 6, 5, 5, 5, 1};
 
 // The value of a count or index cell when it is a whole number (blanks
 // around it allowed); false otherwise.

@@ -52,9 +52,10 @@ void storeLines(SettingsTable& table, const QString& crlfText, const QString& pa
             for (; stored < fields.size(); ++stored) table.setCell(stored, line, fields[stored]);
         } catch (const Failure& failure) {
             if (fieldCounts) *fieldCounts << stored;
-            throw Failure(failure.source(),
-                          QStringLiteral("%1, line %2: %3").arg(path, QString::number(line + 1), failure.description()),
-                          failure.number());
+            throw Failure(
+                failure.source(),
+                QStringLiteral("%1, line %2: %3").arg(path, QString::number(line + 1), failure.description()),
+                failure.number());
         }
         if (fieldCounts) *fieldCounts << stored;
         from = end + 1;
@@ -71,7 +72,9 @@ bool soundValue(int row, int column, const QString& text) {
     return wholeNumber(text, number);
 }
 
-QString cellName(int row, int column) { return QStringLiteral("(%1, %2)").arg(row).arg(column); }
+QString cellName(int row, int column) {
+    return QStringLiteral("(%1, %2)").arg(row).arg(column);
+}
 
 // The defaults with every sound cell of the loaded file over them; the cells
 // that had to come from the defaults are listed in `restored`.
@@ -89,8 +92,10 @@ SettingsTable merged(const SettingsTable& loaded, const QList<int>& fieldCounts,
             restored << cellName(1, c);
         for (int r = 2; r < std::min(present, int(SettingsTable::kRows)); ++r) {
             const bool layoutRow = r <= kColumnCounts[c] + 1;
-            if (!layoutRow || soundValue(r, c, loaded.cell(r, c))) table.setCell(r, c, loaded.cell(r, c));
-            else restored << cellName(r, c);
+            if (!layoutRow || soundValue(r, c, loaded.cell(r, c)))
+                table.setCell(r, c, loaded.cell(r, c));
+            else
+                restored << cellName(r, c);
         }
         for (int r = std::max(present, 2); r <= kColumnCounts[c] + 1; ++r) restored << cellName(r, c);
     }
@@ -121,7 +126,8 @@ QString setupText(const SettingsTable& table) {
     return text;
 }
 
-bool SaveSetup(const SettingsTable& table, const QString& path, textfile::Encoding encoding, QString* failure) {
+bool SaveSetup(const SettingsTable& table, const QString& path, textfile::Encoding encoding,
+               QString* failure) {
     if (path.isEmpty()) return false;
     QStringList unsound;
     for (int c = 0; c < SettingsTable::kSavedColumns; ++c) {
@@ -131,7 +137,9 @@ bool SaveSetup(const SettingsTable& table, const QString& path, textfile::Encodi
             unsound << QStringLiteral("column %1 has the count \"%2\", no values written").arg(c).arg(count);
         else if (n > SettingsTable::kRows - 2)
             unsound << QStringLiteral("column %1 has the count %2, only %3 values written")
-                           .arg(c).arg(n).arg(SettingsTable::kRows - 2);
+                           .arg(c)
+                           .arg(n)
+                           .arg(SettingsTable::kRows - 2);
     }
     try {
         textfile::write(path, setupText(table), encoding);
@@ -152,7 +160,8 @@ StartupSetup loadStartupSetup(SettingsTable& table, const QString& path) {
     try {
         bytes = textfile::readBytes(path);
     } catch (const Failure& failure) {
-        LogError(QStringLiteral("LoadSetup : ") + failure.description() + QStringLiteral("; the built-in settings are used"),
+        LogError(QStringLiteral("LoadSetup : ") + failure.description() +
+                     QStringLiteral("; the built-in settings are used"),
                  failure.source());
         return found;
     }
@@ -181,7 +190,8 @@ StartupSetup loadStartupSetup(SettingsTable& table, const QString& path) {
         kept = QStringLiteral("it could not be kept aside: ") + failure.description();
     }
     if (!restored.isEmpty())
-        problems << restored.join(QStringLiteral(", ")) + QStringLiteral(" missing or malformed, restored from the built-in defaults");
+        problems << restored.join(QStringLiteral(", ")) +
+                        QStringLiteral(" missing or malformed, restored from the built-in defaults");
     LogError(QStringLiteral("LoadSetup : %1: %2; %3").arg(path, problems.join(QStringLiteral("; ")), kept));
     return found;
 }

@@ -17,8 +17,8 @@ void logLine(const MessageSink& sink, const QString& line) {
 
 }  // namespace
 
-bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, int c,
-                  const QString& header, const VerifyPlan& plan, const MessageSink& sink) {
+bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, int c, const QString& header,
+                  const VerifyPlan& plan, const MessageSink& sink) {
     if (plan.log == LogMoment::NoReadBack) {
         const QString command = commands::setting(header, table.cell(r, c));
         channel.SendDSOCmd(command);

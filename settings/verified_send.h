@@ -44,8 +44,8 @@ struct MessageSink {
 // whether the instrument confirmed it (always false without read-back);
 // an unconfirmed setting is not reported. Throws vq::Failure for a cell
 // outside the table.
-bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, int c,
-                  const QString& header, const VerifyPlan& plan, const MessageSink& sink);
+bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, int c, const QString& header,
+                  const VerifyPlan& plan, const MessageSink& sink);
 
 // Runs a series of sends with the reply time-out at twice ShortTimeout and
 // a cleared message box, then sets the time-out back to CmdTimeout, also

@@ -15,10 +15,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 
@@ -41,11 +41,11 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
 
     MainControls& c = controls_;
     liveView_ = std::make_unique<LiveView>(
-        channel_,
-        LiveView::Widgets{*c.graphDSO,  *c.txtMsg,    *c.cmdStart,  *c.spConnect, *c.lblConnect, *c.lblTest,
-                          *c.cmdRunStop, *c.knobChan1, *c.knobChan2, *c.knobTime,  *c.lblChan1,   *c.lblChan2,
-                          *c.lblTime,   *c.slideCH1,  *c.slideCH2,  *c.slideTime, *c.slideTrig,  *c.cbCh1,
-                          *c.cbCh2,     *c.cbMath,    *c.opOff,     *c.opTime,    *c.opVoltage,  *c.cbCurChan},
+        channel_, LiveView::Widgets{*c.graphDSO,  *c.txtMsg,     *c.cmdStart,  *c.spConnect, *c.lblConnect,
+                                    *c.lblTest,   *c.cmdRunStop, *c.knobChan1, *c.knobChan2, *c.knobTime,
+                                    *c.lblChan1,  *c.lblChan2,   *c.lblTime,   *c.slideCH1,  *c.slideCH2,
+                                    *c.slideTime, *c.slideTrig,  *c.cbCh1,     *c.cbCh2,     *c.cbMath,
+                                    *c.opOff,     *c.opTime,     *c.opVoltage, *c.cbCurChan},
         [this](Message entry) { return message(entry); }, [this] { return serialSettings(gridMeasure); },
         this);
     wireMenus();
@@ -73,10 +73,11 @@ void FrmDSO::startUp() {
     errorLog_.setMirrorPath(programFile(QStringLiteral("dso.err")));
     ErrorLog::install(&errorLog_);
     // Handing the front panel back switches the lock off.
-    connect(&channel_, &CommandChannel::stateChanged, this, [this, locked = false](const LinkState& state) mutable {
-        if (locked && !state.panelLocked) controls_.cmdLock->setOn(false);
-        locked = state.panelLocked;
-    });
+    connect(&channel_, &CommandChannel::stateChanged, this,
+            [this, locked = false](const LinkState& state) mutable {
+                if (locked && !state.panelLocked) controls_.cmdLock->setOn(false);
+                locked = state.panelLocked;
+            });
 
     controls_.graphDSO->setCursorPosition(1, 5, 5);
     controls_.graphDSO->setCursorPosition(2, 5, 5);
@@ -110,8 +111,9 @@ void FrmDSO::fitToScreen() {
 // else would ever remove it.
 void FrmDSO::removeStaleTemporaries() {
     const QStringList removed = textfile::removeStaleTemporaries(
-        programFolder(), {QStringLiteral("default.dso"), QStringLiteral("default.dso.bad"), QStringLiteral("dso.err"),
-                          QStringLiteral("default.sir"), QStringLiteral("text.csv")});
+        programFolder(),
+        {QStringLiteral("default.dso"), QStringLiteral("default.dso.bad"), QStringLiteral("dso.err"),
+         QStringLiteral("default.sir"), QStringLiteral("text.csv")});
     for (const QString& path : removed)
         LogError(QStringLiteral("Start-up : removed %1, left by a save that did not finish").arg(path));
 }
@@ -213,8 +215,9 @@ void FrmDSO::shutDown() {
         setupFailure_ = QStringLiteral("The settings could not be saved to %1: %2").arg(setupPath, failure);
         // The user closing the window is told now; a signal's caller reads it on standard error.
         if (!closingUnattended_)
-            dialogs::showMessage(this, windowTitle(),
-                                 setupFailure_ + QStringLiteral(". This run's settings are lost when the program ends."));
+            dialogs::showMessage(
+                this, windowTitle(),
+                setupFailure_ + QStringLiteral(". This run's settings are lost when the program ends."));
     }
     for (const QString& name : unloadOrder()) {
         for (auto it = dialogs_.begin(); it != dialogs_.end(); ++it) {

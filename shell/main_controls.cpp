@@ -44,7 +44,8 @@ QLabel* scaleReadout(const char* name, const char* caption) {
     readout->setFrameShape(QFrame::Panel);
     readout->setFrameShadow(QFrame::Sunken);
     readout->setMinimumWidth(110);
-    readout->setStyleSheet(QStringLiteral("background:#101810; color:#7CFC7C; font-weight:bold; padding:2px;"));
+    readout->setStyleSheet(
+        QStringLiteral("background:#101810; color:#7CFC7C; font-weight:bold; padding:2px;"));
     return readout;
 }
 
@@ -114,7 +115,8 @@ void MainControls::build(QWidget* central) {
     cbCh2 = named<QCheckBox>("cbCh2", QStringLiteral("CH2"));
     lblMath = label("lblMath", "Math :");
     cbMath = named<QComboBox>("cbMath");
-    cbMath->addItems({QStringLiteral("1+2"), QStringLiteral("1-2"), QStringLiteral("2-1"), QStringLiteral("Off")});
+    cbMath->addItems(
+        {QStringLiteral("1+2"), QStringLiteral("1-2"), QStringLiteral("2-1"), QStringLiteral("Off")});
     cbMath->setCurrentIndex(-1);
 
     fraCursor = named<QGroupBox>("fraCursor", QStringLiteral("Cursor "));
@@ -159,12 +161,12 @@ void MainControls::build(QWidget* central) {
     lineDisplay = named<QFrame>("lineDisplay");
     lineDisplay->setFrameShape(QFrame::HLine);
     txtTest = named<QLineEdit>("txtTest");
-    for (QWidget* unseen : {static_cast<QWidget*>(lblDSOCmd), static_cast<QWidget*>(cmdDSOcmd),
-                            static_cast<QWidget*>(cmdLoadCSV), static_cast<QWidget*>(cmdExportCSV),
-                            static_cast<QWidget*>(cmdFMeasure), static_cast<QWidget*>(cmdTest),
-                            static_cast<QWidget*>(cmdCursor), static_cast<QWidget*>(lineDisplay),
-                            static_cast<QWidget*>(txtTest), static_cast<QWidget*>(lblMath),
-                            static_cast<QWidget*>(cbMath)}) {
+    for (QWidget* unseen :
+         {static_cast<QWidget*>(lblDSOCmd), static_cast<QWidget*>(cmdDSOcmd),
+          static_cast<QWidget*>(cmdLoadCSV), static_cast<QWidget*>(cmdExportCSV),
+          static_cast<QWidget*>(cmdFMeasure), static_cast<QWidget*>(cmdTest),
+          static_cast<QWidget*>(cmdCursor), static_cast<QWidget*>(lineDisplay),
+          static_cast<QWidget*>(txtTest), static_cast<QWidget*>(lblMath), static_cast<QWidget*>(cbMath)}) {
         unseen->setParent(central);
         unseen->hide();
     }
@@ -254,11 +256,11 @@ QList<QObject*> MainControls::captionControls() const {
     for (QLabel* l : lblVoltsDiv) controls.append(l);
     controls << lblSecDiv << lblChan1 << lblChan2 << lblTime << cmdChannel1 << cmdChannel2 << cmdTime
              << slideCH1 << slideCH2 << slideTime << slideTrig << fraChannel << cbCh1 << cbCh2 << lblMath
-             << fraCursor << opOff << opVoltage << opTime << lblSource << fraSetup << cmdCh1 << cmdCh2 << cmdTrig
-             << cmdAcq << cmdDisplay << cmdAutoset << fraMeasure << cmdVMeasure;
+             << fraCursor << opOff << opVoltage << opTime << lblSource << fraSetup << cmdCh1 << cmdCh2
+             << cmdTrig << cmdAcq << cmdDisplay << cmdAutoset << fraMeasure << cmdVMeasure;
     for (QLabel* l : lblMeasure) controls.append(l);
-    controls << cmdSave << cmdLoad << cmdRemove << cmdPrint << cmdGraph << lblDSOCmd << cmdDSOcmd << cmdLoadCSV
-             << cmdExportCSV << cmdFMeasure << cmdTest << cmdCursor;
+    controls << cmdSave << cmdLoad << cmdRemove << cmdPrint << cmdGraph << lblDSOCmd << cmdDSOcmd
+             << cmdLoadCSV << cmdExportCSV << cmdFMeasure << cmdTest << cmdCursor;
     return controls;
 }
 

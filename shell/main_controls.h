@@ -36,7 +36,7 @@ struct MainControls {
     LockSwitch* cmdLock = nullptr;
     QPushButton* cmdClose = nullptr;
 
-    QList<QLabel*> lblKnob;      // "CH1", "CH2", "Horizontal" above the three knobs
+    QList<QLabel*> lblKnob;  // "CH1", "CH2", "Horizontal" above the three knobs
     Knob* knobChan1 = nullptr;
     Knob* knobChan2 = nullptr;
     Knob* knobTime = nullptr;
@@ -77,7 +77,7 @@ struct MainControls {
 
     QGroupBox* fraMeasure = nullptr;
     QPushButton* cmdVMeasure = nullptr;
-    QList<QLabel*> lblMeasure;   // 16 readout labels
+    QList<QLabel*> lblMeasure;  // 16 readout labels
 
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdLoad = nullptr;

@@ -71,10 +71,10 @@ void MainMenu::tickLanguage(int n) {
 }
 
 QList<QObject*> MainMenu::captionControls() const {
-    QList<QObject*> controls = {mnbFile,  mnbLoadSetup, mnbSaveSetup, mnbSaveWaveform, mnbLoadCSV, mnbLoad,
-                                mnbPrint, mnbPrintSetup, mnbClose,    mnbSetup,        mnbConf,    mnbRS232,
-                                mnbVoltage, mnbFrequence, mnbTrig,    mnbAcq,          mnbDisplay, mnbCh1,
-                                mnbCh2,   mnbLanguage};
+    QList<QObject*> controls = {mnbFile, mnbLoadSetup, mnbSaveSetup,  mnbSaveWaveform, mnbLoadCSV,
+                                mnbLoad, mnbPrint,     mnbPrintSetup, mnbClose,        mnbSetup,
+                                mnbConf, mnbRS232,     mnbVoltage,    mnbFrequence,    mnbTrig,
+                                mnbAcq,  mnbDisplay,   mnbCh1,        mnbCh2,          mnbLanguage};
     for (QAction* a : mnbLA) controls.append(a);
     controls << mnbAbout << mnbVQ410 << mnbVN;
     return controls;

@@ -1,11 +1,11 @@
 #include "sim/firmware_loop.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <iostream>
-#include <poll.h>
-#include <unistd.h>
 
 namespace vq::sim {
 
@@ -161,8 +161,10 @@ void FirmwareLoop::interpretPending(Clock::time_point now) {
 void FirmwareLoop::handle(const std::string& command, Clock::time_point now) {
     if (command.find_first_not_of(" \t") == std::string::npos) return;
     const Response response = instrument_.handle(command);
-    if (!response.understood) std::cerr << "vq410-sim: ignored: " << command << '\n';
-    else if (options_.verbose) std::cerr << "vq410-sim: " << command << '\n';
+    if (!response.understood)
+        std::cerr << "vq410-sim: ignored: " << command << '\n';
+    else if (options_.verbose)
+        std::cerr << "vq410-sim: " << command << '\n';
     busyUntil_ = now + std::chrono::milliseconds(response.busyMs);
     const LineFaults& faults = faults_;
     const bool block = response.kind == Response::Kind::Block;
@@ -217,7 +219,8 @@ void FirmwareLoop::pumpOutput(Clock::time_point now) {
         allowed = std::min(allowed, static_cast<std::size_t>(credit_));
     }
     while (allowed > 0) {
-        const ssize_t n = write(port_.masterFd(), out_.data() + outPos_, std::min<std::size_t>(allowed, 4096));
+        const ssize_t n =
+            write(port_.masterFd(), out_.data() + outPos_, std::min<std::size_t>(allowed, 4096));
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 writeBlocked_ = true;

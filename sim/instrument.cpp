@@ -20,7 +20,9 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::string line(std::string text) { return text + "\n"; }
+std::string line(std::string text) {
+    return text + "\n";
+}
 
 std::optional<int> wholeNumber(const std::string& text) {
     const auto value = parseNumber(text);
@@ -29,8 +31,8 @@ std::optional<int> wholeNumber(const std::string& text) {
 }
 
 bool isMeasurement(const std::string& name) {
-    static const char* const kItems[] = {"VPP", "VAMP", "VAV", "VRMS", "VHI", "VLO", "VMAX", "VMIN",
-                                         "FREQ", "PER", "RIS", "FALL", "PWID", "NWID", "PDUT"};
+    static const char* const kItems[] = {"VPP",  "VAMP", "VAV", "VRMS", "VHI",  "VLO",  "VMAX", "VMIN",
+                                         "FREQ", "PER",  "RIS", "FALL", "PWID", "NWID", "PDUT"};
     return std::find(std::begin(kItems), std::end(kItems), name) != std::end(kItems);
 }
 
@@ -56,7 +58,9 @@ Response blockResponse(std::string bytes) {
 
 }  // namespace
 
-Instrument::Instrument(InstrumentConfig config) : config_(config) { reset(); }
+Instrument::Instrument(InstrumentConfig config) : config_(config) {
+    reset();
+}
 
 void Instrument::reset() {
     settings_.clear();
@@ -140,8 +144,10 @@ Response Instrument::query(const std::string& header) {
         r.bytes = line(value ? formatReading(*value, quantityOf(item)) : "Null");
     } else if (const auto it = settings_.find(header); it != settings_.end()) {
         // A firmware that drops settings answers with something else than was set.
-        if (config_.noEcho) r.bytes = line(it->second == "0" ? "1" : "0");
-        else r.bytes = line(it->second);
+        if (config_.noEcho)
+            r.bytes = line(it->second == "0" ? "1" : "0");
+        else
+            r.bytes = line(it->second);
     } else {
         return ignored();
     }
@@ -152,8 +158,10 @@ Response Instrument::setting(const std::string& header, const std::string& value
     const auto number = parseNumber(value);
     if (header == "CHAN1:SCAL" || header == "CHAN2:SCAL" || header == "TIM:SCAL") {
         if (!number || *number <= 0) return ignored();
-        if (header == "TIM:SCAL") timeRow_ = nearestRow(kTimeDiv, *number);
-        else voltsRow_[header[4] - '1'] = nearestRow(kVoltsDiv, *number);
+        if (header == "TIM:SCAL")
+            timeRow_ = nearestRow(kTimeDiv, *number);
+        else
+            voltsRow_[header[4] - '1'] = nearestRow(kVoltsDiv, *number);
     } else if (header == "CHAN1:OFFS" || header == "CHAN2:OFFS") {
         if (!number) return ignored();
         offset_[header[4] - '1'] = *number;
@@ -169,12 +177,15 @@ Response Instrument::setting(const std::string& header, const std::string& value
 }
 
 Response Instrument::action(const std::string& header) {
-    if (header == "ACQ1:POIN" || header == "ACQ2:POIN")
-        return blockResponse(block(header[3] - '0'));
-    if (header == "RUN") running_ = true;
-    else if (header == "STOP") running_ = false;
-    else if (header == "SYST:UNL") remote_ = false;
-    else if (header == "*RST") reset();
+    if (header == "ACQ1:POIN" || header == "ACQ2:POIN") return blockResponse(block(header[3] - '0'));
+    if (header == "RUN")
+        running_ = true;
+    else if (header == "STOP")
+        running_ = false;
+    else if (header == "SYST:UNL")
+        remote_ = false;
+    else if (header == "*RST")
+        reset();
     else if (header == "*CLS") {
     } else if (header == "AUT") {
         autoset();

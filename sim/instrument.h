@@ -26,8 +26,8 @@ struct InstrumentConfig {
 struct Response {
     enum class Kind { None, Line, Block };
     Kind kind = Kind::None;
-    std::string bytes;     // the reply line with its LF, or the whole block
-    int busyMs = 0;        // time the instrument is busy after the command
+    std::string bytes;  // the reply line with its LF, or the whole block
+    int busyMs = 0;     // time the instrument is busy after the command
     bool understood = true;
 };
 

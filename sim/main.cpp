@@ -4,13 +4,13 @@
 #include "sim/options.h"
 #include "sim/pty_port.h"
 
-#include <csignal>
-#include <cstdio>
 #include <fcntl.h>
-#include <iostream>
-#include <stdexcept>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
 
 namespace {
 

@@ -67,23 +67,32 @@ std::string applyFault(const std::string& kind, Options& o) {
     const bool hasArg = eq != std::string::npos;
     const auto n = wholeNumber(arg);
     if (!hasArg) {
-        if (name == "silent") o.faults.silent = true;
-        else if (name == "no-echo") o.instrument.noEcho = true;
-        else if (name == "garbage") o.faults.garbage = true;
-        else if (name == "nul-reply") o.instrument.ch2Null = true;
+        if (name == "silent")
+            o.faults.silent = true;
+        else if (name == "no-echo")
+            o.instrument.noEcho = true;
+        else if (name == "garbage")
+            o.faults.garbage = true;
+        else if (name == "nul-reply")
+            o.instrument.ch2Null = true;
         else if (takesValue(name))
             return "fault " + name + " needs a value (" + name + "=N)";
-        else return "unknown fault: " + kind;
+        else
+            return "unknown fault: " + kind;
         return "";
     }
-    if (name == "short-block" && n && *n >= 0 && *n < kBlockBytes) o.faults.shortBlock = *n;
-    else if (name == "hangup-after" && n && *n >= 1) o.faults.hangupAfter = *n;
+    if (name == "short-block" && n && *n >= 0 && *n < kBlockBytes)
+        o.faults.shortBlock = *n;
+    else if (name == "hangup-after" && n && *n >= 1)
+        o.faults.hangupAfter = *n;
     else if (name == "hangup-in-block" && n && *n >= 1 && *n < kBlockBytes)
         o.faults.hangupInBlock = *n;
-    else if (name == "slow" && n && *n >= 0) o.faults.slowMs = *n;
+    else if (name == "slow" && n && *n >= 0)
+        o.faults.slowMs = *n;
     else if (takesValue(name))
         return "bad value for fault " + name + ": " + arg;
-    else return "unknown fault: " + kind;
+    else
+        return "unknown fault: " + kind;
     return "";
 }
 
@@ -105,25 +114,36 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         };
     };
     const std::map<std::string, std::function<bool(const std::string&)>> valued{
-        {"--link", [&](const std::string& v) { o.linkPath = v; return !v.empty(); }},
-        {"--log", [&](const std::string& v) { o.logPath = v; return !v.empty(); }},
+        {"--link",
+         [&](const std::string& v) {
+             o.linkPath = v;
+             return !v.empty();
+         }},
+        {"--log",
+         [&](const std::string& v) {
+             o.logPath = v;
+             return !v.empty();
+         }},
         {"--ch1-amp", number(o.instrument.ch1.amplitude)},
         {"--ch1-freq", number(o.instrument.ch1.frequency)},
         {"--ch1-dc", number(o.instrument.ch1.dc)},
         {"--ch2-amp", number(o.instrument.ch2.amplitude)},
         {"--ch2-freq", number(o.instrument.ch2.frequency)},
         {"--ch2-dc", number(o.instrument.ch2.dc)},
-        {"--noise", [&](const std::string& v) {
+        {"--noise",
+         [&](const std::string& v) {
              const auto x = parseNumber(v);
              if (x && *x >= 0) o.instrument.noiseVolts = *x;
              return x && *x >= 0;
          }},
-        {"--seed", [&](const std::string& v) {
+        {"--seed",
+         [&](const std::string& v) {
              const auto x = wholeNumber(v);
              if (x && *x >= 0) o.instrument.seed = static_cast<std::uint64_t>(*x);
              return x && *x >= 0;
          }},
-        {"--autoset-ms", [&](const std::string& v) {
+        {"--autoset-ms",
+         [&](const std::string& v) {
              const auto x = wholeNumber(v);
              if (x && *x >= 0) o.instrument.autosetMs = *x;
              return x && *x >= 0;
@@ -140,14 +160,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             result.out = arg == "--help" ? kHelp : kVersion;
             return result;
         }
-        const bool flag = arg == "--fast" || arg == "--exit-with-parent" || arg == "--verbose" ||
-                          arg == "--ch2-null";
+        const bool flag =
+            arg == "--fast" || arg == "--exit-with-parent" || arg == "--verbose" || arg == "--ch2-null";
         if (flag) {
             if (inlineValue) return fail("option " + arg + " takes no value");
-            if (arg == "--fast") o.fast = true;
-            else if (arg == "--exit-with-parent") o.exitWithParent = true;
-            else if (arg == "--verbose") o.verbose = true;
-            else o.instrument.ch2Null = true;
+            if (arg == "--fast")
+                o.fast = true;
+            else if (arg == "--exit-with-parent")
+                o.exitWithParent = true;
+            else if (arg == "--verbose")
+                o.verbose = true;
+            else
+                o.instrument.ch2Null = true;
             continue;
         }
         const auto it = valued.find(arg);
@@ -157,8 +181,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             inlineValue = args[++i];
         }
         if (arg == "--fault") {
-            if (const std::string error = applyFault(*inlineValue, o); !error.empty())
-                return fail(error);
+            if (const std::string error = applyFault(*inlineValue, o); !error.empty()) return fail(error);
         } else if (!it->second(*inlineValue)) {
             return fail("bad value for " + arg + ": " + *inlineValue);
         }

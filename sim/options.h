@@ -10,12 +10,12 @@ namespace vq::sim {
 
 // Faults the transport injects; those that change answers live in InstrumentConfig.
 struct LineFaults {
-    bool silent = false;       // read and log everything, answer nothing
-    bool garbage = false;      // replies are endless bytes without a terminator
-    int shortBlock = -1;       // block length when >= 0
-    int hangupAfter = -1;      // exit after this many handled lines when > 0
-    int hangupInBlock = -1;    // exit after this many bytes of the first block when > 0
-    int slowMs = 0;            // delay before every reply or block
+    bool silent = false;     // read and log everything, answer nothing
+    bool garbage = false;    // replies are endless bytes without a terminator
+    int shortBlock = -1;     // block length when >= 0
+    int hangupAfter = -1;    // exit after this many handled lines when > 0
+    int hangupInBlock = -1;  // exit after this many bytes of the first block when > 0
+    int slowMs = 0;          // delay before every reply or block
 };
 
 struct Options {

@@ -8,20 +8,26 @@
 namespace vq::sim {
 
 const std::array<ScaleRow, 11> kVoltsDiv{{
-    {"2.000 mV", 2e-3}, {"5.000 mV", 5e-3}, {"10.00 mV", 1e-2}, {"20.00 mV", 2e-2},
-    {"50.00 mV", 5e-2}, {"100.0 mV", 1e-1}, {"200.0 mV", 2e-1}, {"500.0 mV", 5e-1},
-    {"1.000 V", 1},     {"2.000 V", 2},     {"5.000 V", 5},
+    {"2.000 mV", 2e-3},
+    {"5.000 mV", 5e-3},
+    {"10.00 mV", 1e-2},
+    {"20.00 mV", 2e-2},
+    {"50.00 mV", 5e-2},
+    {"100.0 mV", 1e-1},
+    {"200.0 mV", 2e-1},
+    {"500.0 mV", 5e-1},
+    {"1.000 V", 1},
+    {"2.000 V", 2},
+    {"5.000 V", 5},
 }};
 
 const std::array<ScaleRow, 29> kTimeDiv{{
-    {"2.000 ns", 2e-9}, {"5.000 ns", 5e-9}, {"10.00 ns", 1e-8}, {"20.00 ns", 2e-8},
-    {"50.00 ns", 5e-8}, {"100.0 ns", 1e-7}, {"200.0 ns", 2e-7}, {"500.0 ns", 5e-7},
-    {"1.000 us", 1e-6}, {"2.000 us", 2e-6}, {"5.000 us", 5e-6}, {"10.00 us", 1e-5},
-    {"20.00 us", 2e-5}, {"50.00 us", 5e-5}, {"100.0 us", 1e-4}, {"200.0 us", 2e-4},
-    {"500.0 us", 5e-4}, {"1.000 ms", 1e-3}, {"2.000 ms", 2e-3}, {"5.000 ms", 5e-3},
-    {"10.00 ms", 1e-2}, {"20.00 ms", 2e-2}, {"50.00 ms", 5e-2}, {"100.0 ms", 1e-1},
-    {"200.0 ms", 2e-1}, {"500.0 ms", 5e-1}, {"1.000 s", 1},     {"2.000 s", 2},
-    {"5.000 s", 5},
+    {"2.000 ns", 2e-9}, {"5.000 ns", 5e-9}, {"10.00 ns", 1e-8}, {"20.00 ns", 2e-8}, {"50.00 ns", 5e-8},
+    {"100.0 ns", 1e-7}, {"200.0 ns", 2e-7}, {"500.0 ns", 5e-7}, {"1.000 us", 1e-6}, {"2.000 us", 2e-6},
+    {"5.000 us", 5e-6}, {"10.00 us", 1e-5}, {"20.00 us", 2e-5}, {"50.00 us", 5e-5}, {"100.0 us", 1e-4},
+    {"200.0 us", 2e-4}, {"500.0 us", 5e-4}, {"1.000 ms", 1e-3}, {"2.000 ms", 2e-3}, {"5.000 ms", 5e-3},
+    {"10.00 ms", 1e-2}, {"20.00 ms", 2e-2}, {"50.00 ms", 5e-2}, {"100.0 ms", 1e-1}, {"200.0 ms", 2e-1},
+    {"500.0 ms", 5e-1}, {"1.000 s", 1},     {"2.000 s", 2},     {"5.000 s", 5},
 }};
 
 int nearestRow(std::span<const ScaleRow> rows, double value) {
@@ -59,20 +65,28 @@ struct Prefix {
 // Prefixes from the largest down; the last one is the smallest the panel shows.
 std::vector<Prefix> prefixesOf(Quantity quantity) {
     switch (quantity) {
-    case Quantity::Volts: return {{1, "V"}, {1e-3, "mV"}, {1e-6, "uV"}};
-    case Quantity::Seconds: return {{1, "s"}, {1e-3, "ms"}, {1e-6, "us"}, {1e-9, "ns"}};
-    case Quantity::Hertz: return {{1e6, "MHz"}, {1e3, "kHz"}, {1, "Hz"}};
-    case Quantity::Percent: return {{1, "%"}};
+        case Quantity::Volts:
+            return {{1, "V"}, {1e-3, "mV"}, {1e-6, "uV"}};
+        case Quantity::Seconds:
+            return {{1, "s"}, {1e-3, "ms"}, {1e-6, "us"}, {1e-9, "ns"}};
+        case Quantity::Hertz:
+            return {{1e6, "MHz"}, {1e3, "kHz"}, {1, "Hz"}};
+        case Quantity::Percent:
+            return {{1, "%"}};
     }
     return {{1, ""}};
 }
 
 const char* baseUnit(Quantity quantity) {
     switch (quantity) {
-    case Quantity::Volts: return "V";
-    case Quantity::Seconds: return "s";
-    case Quantity::Hertz: return "Hz";
-    case Quantity::Percent: return "%";
+        case Quantity::Volts:
+            return "V";
+        case Quantity::Seconds:
+            return "s";
+        case Quantity::Hertz:
+            return "Hz";
+        case Quantity::Percent:
+            return "%";
     }
     return "";
 }
@@ -103,8 +117,7 @@ std::string formatReading(double value, Quantity quantity) {
         }
     }
     for (std::size_t i = start + 1; i-- > 0;) {
-        if (auto text = fiveCharacters(value / prefixes[i].factor))
-            return *text + " " + prefixes[i].unit;
+        if (auto text = fiveCharacters(value / prefixes[i].factor)) return *text + " " + prefixes[i].unit;
     }
     char text[64];
     std::snprintf(text, sizeof text, "%.0f", value / prefixes[start].factor);

@@ -99,8 +99,8 @@ std::optional<double> triggerTime(const Channel& channel, double level, bool fal
     return crossing(channel, u, g < 0 ? !falling : falling);
 }
 
-Trace sampleTrace(const Channel& channel, double secondsPerDiv, double centreTime,
-                  double noiseVolts, std::uint64_t seed) {
+Trace sampleTrace(const Channel& channel, double secondsPerDiv, double centreTime, double noiseVolts,
+                  std::uint64_t seed) {
     Trace trace{};
     if (!channel.display) return trace;
     std::mt19937_64 random(seed);

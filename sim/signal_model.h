@@ -49,8 +49,8 @@ using Trace = std::array<std::int16_t, kSamples>;
 
 // 500 samples in display units; sample k is taken at centre + (k - 250) / 50 * secondsPerDiv.
 // noiseVolts > 0 adds Gaussian noise drawn from `seed`, so one seed gives one trace.
-Trace sampleTrace(const Channel& channel, double secondsPerDiv, double centreTime,
-                  double noiseVolts, std::uint64_t seed);
+Trace sampleTrace(const Channel& channel, double secondsPerDiv, double centreTime, double noiseVolts,
+                  std::uint64_t seed);
 
 // An automatic measurement ("VPP", "FREQ", ...) of the channel in base units
 // (volts, hertz, seconds, percent); none when the instrument cannot measure it.

@@ -31,8 +31,12 @@
 
 namespace acqtest {
 
-inline QString message(int index) { return QStringLiteral("message %1").arg(index); }
-inline QString messageFor(vq::Message entry) { return message(int(entry)); }
+inline QString message(int index) {
+    return QStringLiteral("message %1").arg(index);
+}
+inline QString messageFor(vq::Message entry) {
+    return message(int(entry));
+}
 
 struct Rig {
     vq::test::LogCapture log;
@@ -88,10 +92,10 @@ struct Rig {
         graphDSO->setCursorPosition(2, 5, 5);
         view = std::make_unique<vq::LiveView>(
             channel,
-            vq::LiveView::Widgets{*graphDSO,  *txtMsg,    *cmdStart,  *spConnect, *lblConnect, *lblTest,
+            vq::LiveView::Widgets{*graphDSO,   *txtMsg,    *cmdStart,  *spConnect, *lblConnect, *lblTest,
                                   *cmdRunStop, *knobChan1, *knobChan2, *knobTime,  *lblChan1,   *lblChan2,
-                                  *lblTime,   *slideCH1,  *slideCH2,  *slideTime, *slideTrig,  *cbCh1,
-                                  *cbCh2,     *cbMath,    *opOff,     *opTime,    *opVoltage,  *cbCurChan},
+                                  *lblTime,    *slideCH1,  *slideCH2,  *slideTime, *slideTrig,  *cbCh1,
+                                  *cbCh2,      *cbMath,    *opOff,     *opTime,    *opVoltage,  *cbCurChan},
             messageFor, [this] { return stored; });
         live = &view->live();
         scales = &view->scales();

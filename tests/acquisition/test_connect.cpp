@@ -44,8 +44,8 @@ void TestConnect::readsScalesAndOffsetsBack() {
     Rig rig(sim.path());
     rig.openLine();
     // The instrument's own state: 500 mV/div, offsets of 0.75 and 2.5 div, 5 s/div.
-    for (const char* setup : {":CHAN1:SCAL 5E-1", ":CHAN1:OFFS 3.75E-1", ":CHAN2:SCAL 5E-1",
-                              ":CHAN2:OFFS 1.25", ":TIM:SCAL 5"})
+    for (const char* setup :
+         {":CHAN1:SCAL 5E-1", ":CHAN1:OFFS 3.75E-1", ":CHAN2:SCAL 5E-1", ":CHAN2:OFFS 1.25", ":TIM:SCAL 5"})
         rig.channel.SendDSOCmd(setup);
     // A fresh simulator: the mark follows the five setup lines, which may still be on their way.
     const qsizetype mark = 5;
@@ -56,8 +56,8 @@ void TestConnect::readsScalesAndOffsetsBack() {
     rig.cmdStart->click();
 
     QCOMPARE(commands(sim.linesSince(mark)),
-             (QStringList{":CHAN1:SCAL?", ":CHAN1:SCAL 5E-1", ":CHAN2:SCAL?", ":CHAN2:SCAL 5E-1", ":TIM:SCAL?",
-                          ":TIM:SCAL 5", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
+             (QStringList{":CHAN1:SCAL?", ":CHAN1:SCAL 5E-1", ":CHAN2:SCAL?", ":CHAN2:SCAL 5E-1",
+                          ":TIM:SCAL?", ":TIM:SCAL 5", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
     QVERIFY(waitingShown);
     QVERIFY(rig.lblTest->isHidden());
     QCOMPARE(rig.lblChan1->text(), QString("500.0 mV"));
@@ -235,7 +235,8 @@ void TestConnect::hangUpDuringConnectIsOneEntry() {
     QFETCH(int, after);
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("com2"));
-    auto sim = std::make_unique<Sim>(QStringList{"--fault", QStringLiteral("hangup-after=%1").arg(after)}, link);
+    auto sim =
+        std::make_unique<Sim>(QStringList{"--fault", QStringLiteral("hangup-after=%1").arg(after)}, link);
     VQ_REQUIRE_SIM(*sim);
     Rig rig(link);
     rig.cmdStart->click();
@@ -252,7 +253,8 @@ void TestConnect::hangUpDuringConnectIsOneEntry() {
     VQ_REQUIRE_SIM(*sim);
     rig.cmdStart->click();
     QStringList queries = commands(sim->lines()).filter(QStringLiteral("?"));
-    QCOMPARE(queries, (QStringList{":CHAN1:SCAL?", ":CHAN2:SCAL?", ":TIM:SCAL?", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
+    QCOMPARE(queries,
+             (QStringList{":CHAN1:SCAL?", ":CHAN2:SCAL?", ":TIM:SCAL?", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
     QVERIFY(rig.channel.Connected());
     QVERIFY(rig.acquiring());
     QCOMPARE(rig.lblChan1->text(), QStringLiteral("1.000 V"));

@@ -31,7 +31,8 @@ struct CursorPanel {
         graph->setCursorPosition(2, 5, 5);
         readout = std::make_unique<vq::CursorReadout>(
             *graph, traces,
-            vq::CursorReadout::Widgets{*opOff, *opTime, *opVoltage, *cbCurChan, *lblChan1, *lblChan2, *lblTime});
+            vq::CursorReadout::Widgets{*opOff, *opTime, *opVoltage, *cbCurChan, *lblChan1, *lblChan2,
+                                       *lblTime});
     }
     QString caption() const { return graph->axisCaption(vq::Graph::Axis::X); }
 };

@@ -69,11 +69,16 @@ void TestScales::knobSendsRowAndShowsLabel_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("label");
-    QTest::newRow("channel 2 row 10") << 2 << 10 << ":CHAN2:SCAL 5" << "5.000 V";
-    QTest::newRow("time row 28") << 3 << 28 << ":TIM:SCAL 5" << "5.000 s";
-    QTest::newRow("channel 1 row 0") << 1 << 0 << ":CHAN1:SCAL 2E-3" << "2.000 mV";
-    QTest::newRow("channel 1 row 7") << 1 << 7 << ":CHAN1:SCAL 5E-1" << "500.0 mV";
-    QTest::newRow("time row 16") << 3 << 16 << ":TIM:SCAL 5E-4" << "500.0 us";
+    QTest::newRow("channel 2 row 10") << 2 << 10 << ":CHAN2:SCAL 5"
+                                      << "5.000 V";
+    QTest::newRow("time row 28") << 3 << 28 << ":TIM:SCAL 5"
+                                 << "5.000 s";
+    QTest::newRow("channel 1 row 0") << 1 << 0 << ":CHAN1:SCAL 2E-3"
+                                     << "2.000 mV";
+    QTest::newRow("channel 1 row 7") << 1 << 7 << ":CHAN1:SCAL 5E-1"
+                                     << "500.0 mV";
+    QTest::newRow("time row 16") << 3 << 16 << ":TIM:SCAL 5E-4"
+                                 << "500.0 us";
 }
 
 void TestScales::knobSendsRowAndShowsLabel() {
@@ -135,7 +140,8 @@ void TestScales::channelPositionSendsOffset() {
     QFETCH(int, counts);
     LiveRig r;
     (channel == 1 ? r.rig.knobChan1 : r.rig.knobChan2)->setPosition(row);
-    const qsizetype mark = r.sim.markAfter(QStringLiteral(":CHAN%1:SCAL ").arg(channel) + vq::VoltsDivValue[row]);
+    const qsizetype mark =
+        r.sim.markAfter(QStringLiteral(":CHAN%1:SCAL ").arg(channel) + vq::VoltsDivValue[row]);
     commit(*(channel == 1 ? r.rig.slideCH1 : r.rig.slideCH2), value);
     QCOMPARE(r.linesAfter(mark, 1).value(0), command);
     QCOMPARE(r.rig.positions().position(channel), stored);
@@ -247,8 +253,9 @@ void TestScales::channelCountFollowsClicks() {
     r.rig.cbCh2->click();
     r.rig.cbCh1->click();
     QCOMPARE(r.rig.channel.timing().ChannelCount, qint16(2));
-    QCOMPARE(r.linesAfter(0, 7), (QStringList{":CHAN1:DISP 0", ":CHAN1:DISP 1", ":CHAN2:DISP 1", ":CHAN1:DISP 0",
-                                              ":CHAN2:DISP 0", ":CHAN2:DISP 1", ":CHAN1:DISP 1"}));
+    QCOMPARE(r.linesAfter(0, 7),
+             (QStringList{":CHAN1:DISP 0", ":CHAN1:DISP 1", ":CHAN2:DISP 1", ":CHAN1:DISP 0", ":CHAN2:DISP 0",
+                          ":CHAN2:DISP 1", ":CHAN1:DISP 1"}));
     QVERIFY(r.rig.log.messages().isEmpty());
 }
 
@@ -256,7 +263,8 @@ void TestScales::mathSelectionSendsCommand() {
     LiveRig r;
     QCOMPARE(r.rig.cbMath->count(), 4);
     for (int i : {0, 1, 2, 3, -1}) emit r.rig.cbMath->activated(i);
-    QCOMPARE(r.linesAfter(0, 4), (QStringList{"CHAN1:MATH 1", "CHAN1:MATH 2", "CHAN2:MATH 2", "CHAN1:MATH 0"}));
+    QCOMPARE(r.linesAfter(0, 4),
+             (QStringList{"CHAN1:MATH 1", "CHAN1:MATH 2", "CHAN2:MATH 2", "CHAN1:MATH 0"}));
 }
 
 QTEST_MAIN(TestScales)

@@ -1,7 +1,7 @@
 // Decoding a waveform block into a shifted trace and its message text.
+#include "acquisition/channel_positions.h"
 #include "acquisition/trace.h"
 #include "acquisition/trace_state.h"
-#include "acquisition/channel_positions.h"
 #include "link/protocol.h"
 
 #include <QtTest>

@@ -33,9 +33,12 @@ public:
 private:
     template <typename Control>
     static void setText(Control* control, const QString& caption) {
-        if constexpr (requires { control->setText(caption); }) control->setText(caption);
-        else if constexpr (requires { control->setTitle(caption); }) control->setTitle(caption);
-        else control->setProperty("caption", caption);
+        if constexpr (requires { control->setText(caption); })
+            control->setText(caption);
+        else if constexpr (requires { control->setTitle(caption); })
+            control->setTitle(caption);
+        else
+            control->setProperty("caption", caption);
     }
 
     QString name_;

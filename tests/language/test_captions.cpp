@@ -36,7 +36,8 @@ struct FourButtons {
     QList<QPushButton*> buttons;
     FourButtons() {
         for (const char* name : {"cmdA", "cmdB", "cmdC", "cmdD"})
-            buttons << window.add<QPushButton>(QString::fromLatin1(name), QString::fromLatin1(name + 3).toLower());
+            buttons << window.add<QPushButton>(QString::fromLatin1(name),
+                                               QString::fromLatin1(name + 3).toLower());
     }
     QStringList captions() const {
         QStringList texts;
@@ -45,7 +46,9 @@ struct FourButtons {
     }
 };
 
-QString crlf(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); }
+QString crlf(const QStringList& lines) {
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
 
 }  // namespace
 
@@ -69,20 +72,21 @@ void TestCaptions::sectionLines_data() {
     QTest::addColumn<QStringList>("captions");
     QTest::newRow("in order") << QStringList{"cmdA,x,A1", "cmdB,x,B1", "cmdC,x,C1", "cmdD,x,D1"}
                               << QStringList{"A1", "B1", "C1", "D1"};
-    QTest::newRow("some controls skipped") << QStringList{"cmdB,x,B1", "cmdD,x,D1"}
-                                           << QStringList{"a", "B1", "c", "D1"};
+    QTest::newRow("some controls skipped")
+        << QStringList{"cmdB,x,B1", "cmdD,x,D1"} << QStringList{"a", "B1", "c", "D1"};
     QTest::newRow("out of order: lines from the first backward one have no effect")
-        << QStringList{"cmdA,x,A1", "cmdC,x,C1", "cmdB,x,B1", "cmdD,x,D1"} << QStringList{"A1", "b", "C1", "d"};
+        << QStringList{"cmdA,x,A1", "cmdC,x,C1", "cmdB,x,B1", "cmdD,x,D1"}
+        << QStringList{"A1", "b", "C1", "d"};
     QTest::newRow("a line with one comma matches nothing and holds the rest")
         << QStringList{"cmdA,A1", "cmdB,x,B1"} << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("unknown control holds the rest") << QStringList{"cmdZ,x,Z", "cmdB,x,B1"}
-                                                    << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("unknown control holds the rest")
+        << QStringList{"cmdZ,x,Z", "cmdB,x,B1"} << QStringList{"a", "b", "c", "d"};
     QTest::newRow("caption keeps commas and inner blanks, line blanks trimmed")
         << QStringList{"  cmdA,x, Hello,  world  ", "cmdB,,"} << QStringList{" Hello,  world", "", "c", "d"};
-    QTest::newRow("names are compared exactly") << QStringList{"cmda,x,A1", "cmdB ,x,B1"}
-                                                << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("blank lines in a section are passed over") << QStringList{"cmdA,x,A1", "", "   ", "cmdB,x,B1"}
-                                                              << QStringList{"A1", "B1", "c", "d"};
+    QTest::newRow("names are compared exactly")
+        << QStringList{"cmda,x,A1", "cmdB ,x,B1"} << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("blank lines in a section are passed over")
+        << QStringList{"cmdA,x,A1", "", "   ", "cmdB,x,B1"} << QStringList{"A1", "B1", "c", "d"};
     QTest::newRow("the next header ends the section")
         << QStringList{"cmdA,x,A1", "// Other,x,Other", "cmdB,x,B1"} << QStringList{"A1", "b", "c", "d"};
 }
@@ -101,7 +105,8 @@ void TestCaptions::controlArrayTakesOneLinePerMember() {
     FakeWindow window(QStringLiteral("frmTrig"), QStringLiteral("Trigger"));
     auto* ok = window.add<QPushButton>(QStringLiteral("cmdOK"), QStringLiteral("OK"));
     QList<QLabel*> labels;
-    for (int i = 0; i < 3; ++i) labels << window.add<QLabel>(QStringLiteral("lblTrig"), QStringLiteral("L%1").arg(i));
+    for (int i = 0; i < 3; ++i)
+        labels << window.add<QLabel>(QStringLiteral("lblTrig"), QStringLiteral("L%1").arg(i));
     auto* cancel = window.add<QPushButton>(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     vq::LoadCaptions(window, crlf({"// Trig,Trigger,Déclenchement", "cmdOK,OK,Valider", "lblTrig,L0,Source :",
                                    "lblTrig,L1,Mode :", "lblTrig,L2,Pente :", "cmdCancel,Cancel,Annuler"}));
@@ -127,8 +132,9 @@ void TestCaptions::headerFindsItsWindowAmongOthers() {
     FourButtons four;
     // Text before the first header is ignored; a header without a caption
     // field finds its window but leaves the caption; a bare LF ends a line too.
-    const QString text = QStringLiteral("cmdA,x,before\r\n//Acq,x,Acquisition\r\ncmdA,x,wrong\r\n"
-                                        "//   Test  \ncmdA,x,A1\r\ncmdB,x,B1");
+    const QString text = QStringLiteral(
+        "cmdA,x,before\r\n//Acq,x,Acquisition\r\ncmdA,x,wrong\r\n"
+        "//   Test  \ncmdA,x,A1\r\ncmdB,x,B1");
     QVERIFY(vq::LoadCaptions(four.window, text));
     QCOMPARE(four.captions(), (QStringList{"A1", "B1", "c", "d"}));
     QCOMPARE(four.window.windowCaption(), QStringLiteral("Test"));
@@ -171,7 +177,8 @@ void TestCaptions::dumpIsAUsableSection() {
     window.add<QLineEdit>(QStringLiteral("txtValue"));
     window.add<QPushButton>(QStringLiteral("cmdOK"), QStringLiteral("OK"));
     const QString dump = vq::DumpCaptions(window);
-    QCOMPARE(dump, QStringLiteral("// Acq,Acquisition,Acquisition\r\nlblMode,Mode : ,Mode : \r\ncmdOK,OK,OK\r\n"));
+    QCOMPARE(dump,
+             QStringLiteral("// Acq,Acquisition,Acquisition\r\nlblMode,Mode : ,Mode : \r\ncmdOK,OK,OK\r\n"));
 
     // Edited into a translation, the template renames the window and its controls.
     QString edited = dump;

@@ -1,10 +1,10 @@
 // The real main window in each shipped language: captions change through the
 // Language menu, nothing is clipped, and a picture of each is kept.
 
-#include "settings/settings_fields.h"
 #include "language/caption_text.h"
-#include "shell/frm_dso.h"
 #include "language/localisation.h"
+#include "settings/settings_fields.h"
+#include "shell/frm_dso.h"
 #include "test_program_folder.h"
 
 #include <QAction>
@@ -29,7 +29,8 @@ namespace {
 // Captions by control, in the window's order, without the state labels the
 // program writes at run time (the status label keeps the language it was set in).
 QStringList captionsOf(const FrmDSO& window) {
-    static const QStringList runTime{"lblConnect", "lblChan1", "lblChan2", "lblTime", "lblMeasure", "cmdLock"};
+    static const QStringList runTime{"lblConnect", "lblChan1",   "lblChan2",
+                                     "lblTime",    "lblMeasure", "cmdLock"};
     QStringList captions{window.windowCaption()};
     for (const QObject* control : window.captionControls())
         if (!runTime.contains(control->objectName())) captions << captionOf(control);
@@ -41,9 +42,10 @@ int textRoom(const QAbstractButton* b) {
     QStyleOptionButton option;
     option.initFrom(b);
     option.text = b->text();
-    const QStyle::SubElement contents = qobject_cast<const QCheckBox*>(b)      ? QStyle::SE_CheckBoxContents
-                                        : qobject_cast<const QRadioButton*>(b) ? QStyle::SE_RadioButtonContents
-                                                                               : QStyle::SE_PushButtonContents;
+    const QStyle::SubElement contents = qobject_cast<const QCheckBox*>(b) ? QStyle::SE_CheckBoxContents
+                                        : qobject_cast<const QRadioButton*>(b)
+                                            ? QStyle::SE_RadioButtonContents
+                                            : QStyle::SE_PushButtonContents;
     return b->style()->subElementRect(contents, &option, b).width();
 }
 
@@ -59,7 +61,10 @@ QStringList clipped(FrmDSO& window) {
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         const bool captioned = qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w);
         if (captioned && w->isVisible() && w->width() < w->minimumSizeHint().width())
-            found << QStringLiteral("%1 %2 < %3").arg(w->objectName()).arg(w->width()).arg(w->minimumSizeHint().width());
+            found << QStringLiteral("%1 %2 < %3")
+                         .arg(w->objectName())
+                         .arg(w->width())
+                         .arg(w->minimumSizeHint().width());
     }
     QMenuBar* bar = window.menuBar();
     for (const QAction* menu : bar->actions()) {
@@ -93,8 +98,10 @@ void TestMainWindowLanguages::languageMenuTranslatesTheWindow_data() {
     QTest::addColumn<QString>("fileMenu");
     QTest::addColumn<QString>("picture");
     QTest::addRow("Chinese") << 2 << QStringLiteral("连接") << QStringLiteral("文件") << QStringLiteral("zh");
-    QTest::addRow("French") << 3 << QStringLiteral("Connecter") << QStringLiteral("Fichier") << QStringLiteral("fr");
-    QTest::addRow("Russian") << 4 << QStringLiteral("Подключить") << QStringLiteral("Файл") << QStringLiteral("ru");
+    QTest::addRow("French") << 3 << QStringLiteral("Connecter") << QStringLiteral("Fichier")
+                            << QStringLiteral("fr");
+    QTest::addRow("Russian") << 4 << QStringLiteral("Подключить") << QStringLiteral("Файл")
+                             << QStringLiteral("ru");
 }
 
 void TestMainWindowLanguages::languageMenuTranslatesTheWindow() {
@@ -111,7 +118,8 @@ void TestMainWindowLanguages::languageMenuTranslatesTheWindow() {
 
     w.menu().mnbLA[language - 1]->trigger();
     QCOMPARE(languageNumber(languageText(w.settings())), language);
-    for (int i = 0; i < w.menu().mnbLA.size(); ++i) QCOMPARE(w.menu().mnbLA[i]->isChecked(), i == language - 1);
+    for (int i = 0; i < w.menu().mnbLA.size(); ++i)
+        QCOMPARE(w.menu().mnbLA[i]->isChecked(), i == language - 1);
     QCOMPARE(w.controls().cmdStart->text(), connect);
     QCOMPARE(w.menu().mnbFile->title(), fileMenu);
     QCOMPARE(w.menu().mnbLA[1]->text(), QStringLiteral("中文"));
@@ -123,7 +131,8 @@ void TestMainWindowLanguages::languageMenuTranslatesTheWindow() {
 
     showAtPreferredSize(w);
     const QString out = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());
-    QVERIFY(w.grab().toImage().save(out + QStringLiteral("/main_window_") + picture + QStringLiteral(".png")));
+    QVERIFY(
+        w.grab().toImage().save(out + QStringLiteral("/main_window_") + picture + QStringLiteral(".png")));
     const QStringList cut = clipped(w);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }

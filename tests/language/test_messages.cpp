@@ -1,6 +1,6 @@
 #include "fake_window.h"
-#include "settings/settings_table.h"
 #include "language/localisation.h"
+#include "settings/settings_table.h"
 #include "test_log_capture.h"
 
 #include <QFile>
@@ -19,7 +19,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 // A message file whose line k reads "k,<prefix>k".
 QByteArray numberedMessages(const QString& prefix, int lines = vq::kMessageFileLines) {
     QByteArray bytes;
-    for (int k = 0; k < lines; ++k) bytes += QStringLiteral("%1,%2%1\r\n").arg(QString::number(k), prefix).toUtf8();
+    for (int k = 0; k < lines; ++k)
+        bytes += QStringLiteral("%1,%2%1\r\n").arg(QString::number(k), prefix).toUtf8();
     return bytes;
 }
 
@@ -44,13 +45,15 @@ private:
 
 void TestMessages::messageFiles_data() {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QStringList>("fromFile");  // "k=text" entries taken from the file; the rest stay built in
+    QTest::addColumn<QStringList>(
+        "fromFile");  // "k=text" entries taken from the file; the rest stay built in
     QTest::addColumn<int>("logged");
 
     QStringList all;
     for (int k = 0; k < vq::kMessageFileLines; ++k) all << QStringLiteral("%1=m%1").arg(k);
     QTest::newRow("thirteen lines") << numberedMessages(QStringLiteral("m")) << all << 0;
-    QTest::newRow("lines after the thirteenth are ignored") << numberedMessages(QStringLiteral("m"), 20) << all << 0;
+    QTest::newRow("lines after the thirteenth are ignored")
+        << numberedMessages(QStringLiteral("m"), 20) << all << 0;
 
     QByteArray lfOnly = numberedMessages(QStringLiteral("m"));
     lfOnly.replace("\r\n", "\n");
@@ -60,13 +63,15 @@ void TestMessages::messageFiles_data() {
     QTest::newRow("last line without its line end") << unterminated << all << 0;
 
     QTest::newRow("text after the first comma, further commas and blanks kept")
-        << QByteArray("0,Quit, really? \r\nlabel1,  Wait\r\n") << QStringList{"0=Quit, really? ", "1=  Wait"} << 1;
+        << QByteArray("0,Quit, really? \r\nlabel1,  Wait\r\n") << QStringList{"0=Quit, really? ", "1=  Wait"}
+        << 1;
     QByteArray noComma = numberedMessages(QStringLiteral("m"));
     noComma.replace("3,m3", "m3");
     QStringList withoutThree = all;
     withoutThree.removeAt(3);
     QTest::newRow("a line without a comma keeps its built-in text") << noComma << withoutThree << 1;
-    QTest::newRow("fewer than thirteen lines") << numberedMessages(QStringLiteral("m"), 5) << all.mid(0, 5) << 1;
+    QTest::newRow("fewer than thirteen lines")
+        << numberedMessages(QStringLiteral("m"), 5) << all.mid(0, 5) << 1;
     QByteArray both = numberedMessages(QStringLiteral("m"), 5);
     both.replace("1,m1", "m1");
     QStringList bothKept = all.mid(0, 5);
@@ -109,11 +114,16 @@ void TestMessages::languageFileNames_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("1") << 1 << "dso_la1.msg" << "dso_la1.cap";
-    QTest::newRow("5") << 5 << "dso_la5.msg" << "dso_la5.cap";
-    QTest::newRow("0") << 0 << "dso_.msg" << "dso_.cap";
-    QTest::newRow("6") << 6 << "dso_.msg" << "dso_.cap";
-    QTest::newRow("-1") << -1 << "dso_.msg" << "dso_.cap";
+    QTest::newRow("1") << 1 << "dso_la1.msg"
+                       << "dso_la1.cap";
+    QTest::newRow("5") << 5 << "dso_la5.msg"
+                       << "dso_la5.cap";
+    QTest::newRow("0") << 0 << "dso_.msg"
+                       << "dso_.cap";
+    QTest::newRow("6") << 6 << "dso_.msg"
+                       << "dso_.cap";
+    QTest::newRow("-1") << -1 << "dso_.msg"
+                        << "dso_.cap";
 }
 
 void TestMessages::languageFileNames() {

@@ -1,8 +1,8 @@
-#include "fake_window.h"
 #include "acquisition/scale_controls.h"
+#include "fake_window.h"
 #include "language/caption_text.h"
-#include "shell/frm_dso.h"
 #include "language/localisation.h"
+#include "shell/frm_dso.h"
 #include "test_log_capture.h"
 #include "test_program_folder.h"
 
@@ -19,15 +19,29 @@
 
 namespace {
 
-const QStringList kWindowOrder{"frmDSO",    "frmAcq",    "frmChannel", "frmChDiv",   "frmCmd",  "frmDisplay",
-                               "frmErrLog", "frmFMeasure", "frmGraph", "frmLoad",    "frmMsg",  "frmRS232",
-                               "frmSave",   "frmSetup",  "frmTimeDiv", "frmTrig",    "frmVMeasure"};
+const QStringList kWindowOrder{"frmDSO",     "frmAcq",     "frmChannel",  "frmChDiv", "frmCmd",
+                               "frmDisplay", "frmErrLog",  "frmFMeasure", "frmGraph", "frmLoad",
+                               "frmMsg",     "frmRS232",   "frmSave",     "frmSetup", "frmTimeDiv",
+                               "frmTrig",    "frmVMeasure"};
 
 // The windows' captions as designed, which the English file gives unchanged.
-const QStringList kDesignedCaptions{
-    "VELNOR Digitizing Oscilloscope VQ-410", "Acquisition", "Channel Setup", "Volts/Div", "VQ-410 Command List",
-    "Display Setup", "Error Log", "Frequence Measure", "Graph Setup", "Load Waveform", "Message", "RS-232 Setup",
-    "Save Waveform", "Setup", "Time/Div", "Trigger", "Voltage Measure"};
+const QStringList kDesignedCaptions{"VELNOR Digitizing Oscilloscope VQ-410",
+                                    "Acquisition",
+                                    "Channel Setup",
+                                    "Volts/Div",
+                                    "VQ-410 Command List",
+                                    "Display Setup",
+                                    "Error Log",
+                                    "Frequence Measure",
+                                    "Graph Setup",
+                                    "Load Waveform",
+                                    "Message",
+                                    "RS-232 Setup",
+                                    "Save Waveform",
+                                    "Setup",
+                                    "Time/Div",
+                                    "Trigger",
+                                    "Voltage Measure"};
 
 using WindowFactory = std::function<std::unique_ptr<vq::CaptionWindow>()>;
 
@@ -45,15 +59,20 @@ QByteArray shipped(const QString& name) {
 }
 
 // The caption a control line gives: everything after its second comma.
-QString captionOfLine(const QString& line) { return line.trimmed().section(QLatin1Char(','), 2); }
+QString captionOfLine(const QString& line) {
+    return line.trimmed().section(QLatin1Char(','), 2);
+}
 
 // UTF-8 without a byte order mark, every line ended by CR LF.
 QStringList checkedLines(const QByteArray& bytes, QString& problem) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
-    if (utf8.hasError()) problem = QStringLiteral("not UTF-8");
-    else if (bytes.startsWith("\xEF\xBB\xBF")) problem = QStringLiteral("begins with a byte order mark");
-    else if (!text.endsWith(QStringLiteral("\r\n"))) problem = QStringLiteral("last line has no CR LF");
+    if (utf8.hasError())
+        problem = QStringLiteral("not UTF-8");
+    else if (bytes.startsWith("\xEF\xBB\xBF"))
+        problem = QStringLiteral("begins with a byte order mark");
+    else if (!text.endsWith(QStringLiteral("\r\n")))
+        problem = QStringLiteral("last line has no CR LF");
     else if (text.count(QLatin1Char('\n')) != text.count(QStringLiteral("\r\n")))
         problem = QStringLiteral("a line ends without CR");
     QStringList lines = text.split(QStringLiteral("\r\n"));
@@ -119,7 +138,8 @@ private:
 void TestShippedFiles::captionFileSections() {
     QFETCH(int, language);
     QString problem;
-    const QStringList lines = checkedLines(shipped(vq::languageFile(language, QStringLiteral("cap"))), problem);
+    const QStringList lines =
+        checkedLines(shipped(vq::languageFile(language, QStringLiteral("cap"))), problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     const QList<Section> sections = sectionsOf(lines);
     QStringList windows;
@@ -138,15 +158,18 @@ void TestShippedFiles::captionFileSections() {
 void TestShippedFiles::sectionsNameControlsInOrder() {
     QFETCH(int, language);
     QString problem;
-    const QStringList lines = checkedLines(shipped(vq::languageFile(language, QStringLiteral("cap"))), problem);
+    const QStringList lines =
+        checkedLines(shipped(vq::languageFile(language, QStringLiteral("cap"))), problem);
     const QMap<QString, WindowFactory> factories = realWindows();
     for (const Section& section : sectionsOf(lines)) {
         if (section.lines.isEmpty()) continue;
         QVERIFY2(factories.contains(section.window),
-                 qPrintable(section.window + QStringLiteral(" renames controls but is not among the real windows")));
+                 qPrintable(section.window +
+                            QStringLiteral(" renames controls but is not among the real windows")));
         const std::unique_ptr<vq::CaptionWindow> window = factories.value(section.window)();
         const QStringList stray = linesNotApplied(*window, section.lines);
-        QVERIFY2(stray.isEmpty(), qPrintable(section.window + QStringLiteral(": ") + stray.join(QStringLiteral(" | "))));
+        QVERIFY2(stray.isEmpty(),
+                 qPrintable(section.window + QStringLiteral(": ") + stray.join(QStringLiteral(" | "))));
 
         // Applied, every line's control shows the line's caption.
         QVERIFY(vq::LoadCaptions(*window, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
@@ -165,7 +188,8 @@ void TestShippedFiles::sectionsNameControlsInOrder() {
 void TestShippedFiles::languageEntriesAndSlideCaptions() {
     QFETCH(int, language);
     QString problem;
-    const QStringList lines = checkedLines(shipped(vq::languageFile(language, QStringLiteral("cap"))), problem);
+    const QStringList lines =
+        checkedLines(shipped(vq::languageFile(language, QStringLiteral("cap"))), problem);
     const Section main = sectionsOf(lines).value(0);
     QCOMPARE(main.window, QStringLiteral("frmDSO"));
     QStringList entries;
@@ -208,7 +232,8 @@ void TestShippedFiles::messageFiles() {
     if (language >= 2 && language <= 4) {
         // A translation, not the English texts again.
         int english = 0;
-        for (int k = 0; k < vq::kMessageFileLines; ++k) english += table[k] == vq::builtInMessages()[k] ? 1 : 0;
+        for (int k = 0; k < vq::kMessageFileLines; ++k)
+            english += table[k] == vq::builtInMessages()[k] ? 1 : 0;
         QVERIFY(english < 3);
     }
 }

@@ -20,7 +20,7 @@ public:
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
         path_ = QString::fromLocal8Bit(::ptsname(master_));
-        termios tio {};
+        termios tio{};
         ::tcgetattr(master_, &tio);
         ::cfmakeraw(&tio);
         ::tcsetattr(master_, TCSANOW, &tio);
@@ -54,7 +54,8 @@ private:
             received_.append(buf[i]);
             if (buf[i] == '\n' && !replies_.isEmpty()) {
                 const QByteArray r = replies_.takeFirst();
-                if (::write(master_, r.constData(), size_t(r.size())) != r.size()) qWarning("peer write short");
+                if (::write(master_, r.constData(), size_t(r.size())) != r.size())
+                    qWarning("peer write short");
             }
         }
     }

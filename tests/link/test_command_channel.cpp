@@ -3,8 +3,8 @@
 #include "link/commands.h"
 #include "link/error_log.h"
 #include "link/protocol.h"
-#include "platform/clock.h"
 #include "link_rig.h"
+#include "platform/clock.h"
 #include "test_sim.h"
 
 using namespace vq;
@@ -110,7 +110,8 @@ private slots:
         QCOMPARE(rig.channel.SendDSOCmd(command), QString());
         const QStringList entries = rig.entries();
         QCOMPARE(entries.size(), 1);
-        QVERIFY2(entries[0].contains(QStringLiteral("  RS232 - SendDSOCmd : Cannot open ") + dir.filePath(QStringLiteral("no-such-tty")) + ": "),
+        QVERIFY2(entries[0].contains(QStringLiteral("  RS232 - SendDSOCmd : Cannot open ") +
+                                     dir.filePath(QStringLiteral("no-such-tty")) + ": "),
                  qPrintable(entries[0]));
         QVERIFY(!rig.channel.LinkOk());
         QVERIFY(!rig.channel.PanelLocked());
@@ -188,7 +189,7 @@ private slots:
         const quint32 start = clock::tickCount();
         QCOMPARE(rig.channel.SendCmd(QStringLiteral(":TIM:SCAL?")), QString());
         QVERIFY(quint32(clock::tickCount() - start) >= 600);  // 2 x ShortTimeout at 9600 baud
-        QCOMPARE(rig.channel.replyTimeout(), 1200);          // then CmdTimeout
+        QCOMPARE(rig.channel.replyTimeout(), 1200);           // then CmdTimeout
         QVERIFY(sim.waitForLog(12));
         QCOMPARE(sim.log(), QByteArray(":TIM:SCAL?\r\n"));
     }
@@ -216,7 +217,8 @@ private slots:
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.path());
         QString nested = QStringLiteral("not run");
-        QTimer::singleShot(0, &rig.channel, [&] { nested = rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")); });
+        QTimer::singleShot(0, &rig.channel,
+                           [&] { nested = rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")); });
         QCOMPARE(rig.channel.SendDSOCmd(commands::kIdentify), QString());
         QCOMPARE(nested, QString());
         QVERIFY(rig.log.text().contains(QStringLiteral("RS232 - SendDSOCmd : The line is busy")));
@@ -244,7 +246,8 @@ private slots:
     void brokenLineIsReportedOnce() {
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("com2"));
-        auto sim = std::make_unique<Sim>(QStringList{QStringLiteral("--fault"), QStringLiteral("hangup-after=1")}, link);
+        auto sim = std::make_unique<Sim>(
+            QStringList{QStringLiteral("--fault"), QStringLiteral("hangup-after=1")}, link);
         VQ_REQUIRE_SIM(*sim);
         Rig rig(link);
         rig.channel.markConnected();

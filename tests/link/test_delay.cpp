@@ -12,7 +12,8 @@ class DelayTest : public QObject {
 private slots:
     void zeroStillHandlesEvents() {
         bool ran = false;
-        QMetaObject::invokeMethod(this, [&ran] { ran = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&ran] { ran = true; }, Qt::QueuedConnection);
         Delay(0);
         QVERIFY(ran);
         Delay(-5);  // a negative wait returns after one pass too

@@ -22,13 +22,15 @@ private slots:
         log.setMirrorPath(file("dso.err"));
         QSignalSpy logged(&log, &ErrorLog::logged);
 
-        LogError(QStringLiteral("SendDSOCmd : Cannot open /dev/ttyS1: No such file"), QStringLiteral("RS232"));
+        LogError(QStringLiteral("SendDSOCmd : Cannot open /dev/ttyS1: No such file"),
+                 QStringLiteral("RS232"));
         LogError(QStringLiteral("InitDSO : bad cell"));
 
         const QStringList entries = log.text().split(QStringLiteral("\r\n"));
         QCOMPARE(entries.size(), 3);
         QVERIFY(entries[2].isEmpty());
-        const QRegularExpression first(QStringLiteral("^(.+\\S)  RS232 - SendDSOCmd : Cannot open /dev/ttyS1: No such file$"));
+        const QRegularExpression first(
+            QStringLiteral("^(.+\\S)  RS232 - SendDSOCmd : Cannot open /dev/ttyS1: No such file$"));
         const QRegularExpression second(QStringLiteral("^(.+\\S)  VQ410 - InitDSO : bad cell$"));
         const auto m1 = first.match(entries[0]);
         QVERIFY2(m1.hasMatch(), qPrintable(entries[0]));
@@ -92,7 +94,8 @@ private slots:
         ErrorLog log;
         ErrorLog::install(&log);
         log.setMirrorPath(file("escaped.err"));
-        LogError(QStringLiteral("RS232 : Cannot open \x1b[2J/dev/tty\r\nS1\t\x7f\u0085"), QStringLiteral("RS\n232"));
+        LogError(QStringLiteral("RS232 : Cannot open \x1b[2J/dev/tty\r\nS1\t\x7f\u0085"),
+                 QStringLiteral("RS\n232"));
         const QByteArray written = readBytes(file("escaped.err"));
         QCOMPARE(written.count("\r\n"), 1);
         QVERIFY(written.endsWith("RS\\n232 - RS232 : Cannot open \\x1b[2J/dev/tty\\r\\nS1\\t\\x7f\\x85\r\n"));

@@ -1,7 +1,7 @@
 #include "link/commands.h"
 #include "link/protocol.h"
-#include "platform/failure.h"
 #include "platform/device_names.h"
+#include "platform/failure.h"
 
 #include <QtTest>
 
@@ -147,7 +147,9 @@ private slots:
             QVERIFY2(!accepted, qPrintable(f.description()));
             QCOMPARE(f.isLineDown(), lineDown);
             QVERIFY2(f.description().contains(device), qPrintable(f.description()));
-            if (!lineDown) QVERIFY2(f.description().contains(QStringLiteral("/dev/ttyUSB0")), qPrintable(f.description()));
+            if (!lineDown)
+                QVERIFY2(f.description().contains(QStringLiteral("/dev/ttyUSB0")),
+                         qPrintable(f.description()));
         }
     }
 };

@@ -1,8 +1,8 @@
 // Reply framing against a scripted instrument whose exact bytes the test controls.
 #include "link/command_channel.h"
 #include "link/error_log.h"
-#include "platform/clock.h"
 #include "link_rig.h"
+#include "platform/clock.h"
 #include "pty_peer.h"
 
 using namespace vq;
@@ -31,7 +31,8 @@ private slots:
         QTest::newRow("blank and terminator") << QByteArray(" \n") << QString();
         // Blanks before the terminator are not trailing: they stay for the caller's trim.
         QTest::newRow("blank before terminator") << QByteArray("500.0 mV \n") << QStringLiteral("500.0 mV ");
-        QTest::newRow("latin-1 passes unchanged") << QByteArray("10.00 \xB5s\n") << QStringLiteral("10.00 \u00B5s");
+        QTest::newRow("latin-1 passes unchanged")
+            << QByteArray("10.00 \xB5s\n") << QStringLiteral("10.00 \u00B5s");
     }
     void repliesAreTrimmedAndLoseTheirTerminator() {
         QFETCH(QByteArray, raw);

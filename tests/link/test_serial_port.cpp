@@ -5,9 +5,9 @@
 #include "link/delay.h"
 #include "link/error_log.h"
 #include "link/protocol.h"
+#include "link_rig.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
-#include "link_rig.h"
 
 #include <array>
 #include "test_sim.h"
@@ -19,7 +19,7 @@ namespace {
 
 // The adapter as the program uses it: through the command channel's verbs.
 struct Rig : vq::test::LinkRig {
-    QSignalSpy blocks {&channel, &CommandChannel::blockArrived};
+    QSignalSpy blocks{&channel, &CommandChannel::blockArrived};
     explicit Rig(const QString& device) : LinkRig(device) {}
 
     void requestBlock(int n) { channel.requestBlock(n); }
@@ -145,7 +145,8 @@ private slots:
     void hangUpClosesOnceAndReopensLater() {
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("com2"));
-        auto sim = std::make_unique<Sim>(QStringList {QStringLiteral("--fault"), QStringLiteral("hangup-after=2")}, link);
+        auto sim = std::make_unique<Sim>(
+            QStringList{QStringLiteral("--fault"), QStringLiteral("hangup-after=2")}, link);
         VQ_REQUIRE_SIM(*sim);
         SerialPort port;
         port.setPortNumber(link);
@@ -169,11 +170,12 @@ private slots:
             QFAIL("opened");
         } catch (const Failure& f) {
             QVERIFY(f.isLineDown());
-            QVERIFY2(f.description().startsWith(QStringLiteral("Cannot open ") + link), qPrintable(f.description()));
+            QVERIFY2(f.description().startsWith(QStringLiteral("Cannot open ") + link),
+                     qPrintable(f.description()));
         }
         QCOMPARE(failed.size(), 1);
 
-        sim = std::make_unique<Sim>(QStringList {}, link);
+        sim = std::make_unique<Sim>(QStringList{}, link);
         VQ_REQUIRE_SIM(*sim);
         port.setTimeout(2000);
         port.prepare();
@@ -247,7 +249,8 @@ private slots:
             QFAIL("opened");
         } catch (const Failure& f) {
             QCOMPARE(f.source(), QStringLiteral("RS232"));
-            QVERIFY2(f.description().startsWith(QStringLiteral("Cannot open /nonexistent/tty: ")), qPrintable(f.description()));
+            QVERIFY2(f.description().startsWith(QStringLiteral("Cannot open /nonexistent/tty: ")),
+                     qPrintable(f.description()));
         }
         QVERIFY(!port.isOpen());
         QVERIFY_THROWS_EXCEPTION(Failure, port.read());

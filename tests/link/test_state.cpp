@@ -29,19 +29,32 @@ private slots:
         QTest::addColumn<LinkPhase>("after");
         QTest::addColumn<bool>("connectedAfter");
         enum { Pause, Start, Resume, Halt, Break, NoAnswer, Connect, Toggle };
-        QTest::newRow("a dialog pauses acquisition") << int(Pause) << LinkPhase::Acquiring << true << LinkPhase::Paused << true;
-        QTest::newRow("pausing before Connect shows nothing new") << int(Pause) << LinkPhase::Idle << false << LinkPhase::Idle << false;
-        QTest::newRow("start always starts") << int(Start) << LinkPhase::Idle << false << LinkPhase::Acquiring << false;
-        QTest::newRow("resume after a dialog") << int(Resume) << LinkPhase::Paused << true << LinkPhase::Acquiring << true;
-        QTest::newRow("a failure stops acquisition") << int(Halt) << LinkPhase::Acquiring << true << LinkPhase::Stopped << true;
-        QTest::newRow("a failure while paused") << int(Halt) << LinkPhase::Paused << true << LinkPhase::Stopped << true;
-        QTest::newRow("a failure before Connect changes no phase") << int(Halt) << LinkPhase::Idle << false << LinkPhase::Idle << false;
-        QTest::newRow("a broken line disconnects") << int(Break) << LinkPhase::Acquiring << true << LinkPhase::Stopped << false;
-        QTest::newRow("no answer") << int(NoAnswer) << LinkPhase::Stopped << false << LinkPhase::NoAnswer << false;
-        QTest::newRow("connected while a dialog ran acquisition") << int(Connect) << LinkPhase::Acquiring << false << LinkPhase::Paused << true;
-        QTest::newRow("connected from idle") << int(Connect) << LinkPhase::Idle << false << LinkPhase::Idle << true;
-        QTest::newRow("the switch on") << int(Toggle) << LinkPhase::Stopped << true << LinkPhase::Acquiring << true;
-        QTest::newRow("the switch off") << int(Toggle) << LinkPhase::Acquiring << true << LinkPhase::Stopped << true;
+        QTest::newRow("a dialog pauses acquisition")
+            << int(Pause) << LinkPhase::Acquiring << true << LinkPhase::Paused << true;
+        QTest::newRow("pausing before Connect shows nothing new")
+            << int(Pause) << LinkPhase::Idle << false << LinkPhase::Idle << false;
+        QTest::newRow("start always starts")
+            << int(Start) << LinkPhase::Idle << false << LinkPhase::Acquiring << false;
+        QTest::newRow("resume after a dialog")
+            << int(Resume) << LinkPhase::Paused << true << LinkPhase::Acquiring << true;
+        QTest::newRow("a failure stops acquisition")
+            << int(Halt) << LinkPhase::Acquiring << true << LinkPhase::Stopped << true;
+        QTest::newRow("a failure while paused")
+            << int(Halt) << LinkPhase::Paused << true << LinkPhase::Stopped << true;
+        QTest::newRow("a failure before Connect changes no phase")
+            << int(Halt) << LinkPhase::Idle << false << LinkPhase::Idle << false;
+        QTest::newRow("a broken line disconnects")
+            << int(Break) << LinkPhase::Acquiring << true << LinkPhase::Stopped << false;
+        QTest::newRow("no answer") << int(NoAnswer) << LinkPhase::Stopped << false << LinkPhase::NoAnswer
+                                   << false;
+        QTest::newRow("connected while a dialog ran acquisition")
+            << int(Connect) << LinkPhase::Acquiring << false << LinkPhase::Paused << true;
+        QTest::newRow("connected from idle")
+            << int(Connect) << LinkPhase::Idle << false << LinkPhase::Idle << true;
+        QTest::newRow("the switch on")
+            << int(Toggle) << LinkPhase::Stopped << true << LinkPhase::Acquiring << true;
+        QTest::newRow("the switch off")
+            << int(Toggle) << LinkPhase::Acquiring << true << LinkPhase::Stopped << true;
     }
     void stepsLeadToTheirPhase() {
         QFETCH(int, step);
@@ -50,7 +63,7 @@ private slots:
         QFETCH(LinkPhase, after);
         QFETCH(bool, connectedAfter);
         const LinkState s = with(before, connectedBefore);
-        const LinkState steps[] = {s.paused(), s.started(), s.resumed(), s.halted(),
+        const LinkState steps[] = {s.paused(),     s.started(),  s.resumed(),      s.halted(),
                                    s.brokenLine(), s.noAnswer(), s.connectedNow(), s.toggled()};
         const LinkState& result = steps[step];
         QCOMPARE(result.phase, after);

@@ -35,7 +35,8 @@ private slots:
         const int latin1 = int(textfile::Encoding::Latin1);
         QTest::newRow("ASCII") << QByteArray("R\r\n") << QStringLiteral("R\r\n") << utf8;
         QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9") << QStringLiteral("caf\u00e9") << utf8;
-        QTest::newRow("not UTF-8 is Latin-1") << QByteArray("caf\xE9") << QStringLiteral("caf\u00e9") << latin1;
+        QTest::newRow("not UTF-8 is Latin-1")
+            << QByteArray("caf\xE9") << QStringLiteral("caf\u00e9") << latin1;
         QTest::newRow("UTF-8 mark dropped") << QByteArray("\xEF\xBB\xBFR") << QStringLiteral("R") << utf8;
         QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFER\0\xE9\0", 6) << QStringLiteral("R\u00e9") << utf8;
         QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0R\0\xE9", 6) << QStringLiteral("R\u00e9") << utf8;
@@ -111,8 +112,8 @@ private slots:
     void staleTemporariesAreRemoved() {
         QTemporaryDir dir;
         const QStringList stale{"default.dso.Ab12Cd", "dso.err.000000"};
-        const QStringList others{"default.dso", "default.dso.bad", "default.dso.Ab12C", "default.dso.Ab12Cde",
-                                 "other.dso.Ab12Cd", "default.dso.Ab-2Cd"};
+        const QStringList others{"default.dso",         "default.dso.bad",  "default.dso.Ab12C",
+                                 "default.dso.Ab12Cde", "other.dso.Ab12Cd", "default.dso.Ab-2Cd"};
         for (const QString& name : stale + others) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -1,15 +1,15 @@
-#include "test_log_capture.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
 #include "settings/setup_file.h"
+#include "test_log_capture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <csignal>
 
 using vq::SettingsTable;
 
@@ -98,13 +98,15 @@ void TestSetupFiles::loadCases_data() {
         << QByteArray("RA,1,x\r\nB,1,y") << QStringList{"0:0=A", "1:0=1", "2:0=x"} << 0;
     // A hand-edited file may end its lines otherwise: read what is there.
     QTest::newRow("line feeds alone end lines")
-        << QByteArray("RA,1,x\nB,1,y\n") << QStringList{"0:0=A", "1:0=1", "2:0=x", "0:1=B", "1:1=1", "2:1=y"} << 0;
+        << QByteArray("RA,1,x\nB,1,y\n") << QStringList{"0:0=A", "1:0=1", "2:0=x", "0:1=B", "1:1=1", "2:1=y"}
+        << 0;
     QTest::newRow("carriage returns alone end lines")
-        << QByteArray("RA,1,x\rB,1,y\r") << QStringList{"0:0=A", "1:0=1", "2:0=x", "0:1=B", "1:1=1", "2:1=y"} << 0;
-    QTest::newRow("byte-order mark")
-        << QByteArray("\xEF\xBB\xBFRA,1,x\r\n") << QStringList{"0:0=A", "1:0=1", "2:0=x"} << 0;
-    QTest::newRow("UTF-16 with its mark")
-        << QByteArray("\xFF\xFER\0A\0,\0001\0,\0x\0\r\0\n\0", 18) << QStringList{"0:0=A", "1:0=1", "2:0=x"} << 0;
+        << QByteArray("RA,1,x\rB,1,y\r") << QStringList{"0:0=A", "1:0=1", "2:0=x", "0:1=B", "1:1=1", "2:1=y"}
+        << 0;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFRA,1,x\r\n")
+                                     << QStringList{"0:0=A", "1:0=1", "2:0=x"} << 0;
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFER\0A\0,\0001\0,\0x\0\r\0\n\0", 18)
+                                          << QStringList{"0:0=A", "1:0=1", "2:0=x"} << 0;
     QTest::newRow("empty file") << QByteArray() << QStringList{} << 0;
     QTest::newRow("blanks trimmed per line, not per field")
         << QByteArray("R  A , 2 ,x  \r\n") << QStringList{"0:0=A ", "1:0= 2 ", "2:0=x"} << 0;
@@ -116,12 +118,13 @@ void TestSetupFiles::loadCases_data() {
     QTest::newRow("more values than the count are all stored")
         << QByteArray("RA,1,x,y,z\r\n") << QStringList{"0:0=A", "1:0=1", "2:0=x", "3:0=y", "4:0=z"} << 0;
     QTest::newRow("fewer lines keep the other columns")
-        << QByteArray("RA,1,x\r\nB,1,y\r\n") << QStringList{"0:0=A", "1:0=1", "2:0=x", "0:1=B", "1:1=1", "2:1=y"}
-        << 0;
+        << QByteArray("RA,1,x\r\nB,1,y\r\n")
+        << QStringList{"0:0=A", "1:0=1", "2:0=x", "0:1=B", "1:1=1", "2:1=y"} << 0;
 
     QStringList tooWide{"0:0=A", "1:0=1", "2:0=x"};
     QByteArray wide("RA,1,x\r\nB,10");
-    tooWide << "0:1=B" << "1:1=10";
+    tooWide << "0:1=B"
+            << "1:1=10";
     for (int r = 2; r <= 11; ++r) {
         wide += "," + QByteArray::number(r);
         if (r < SettingsTable::kRows) tooWide << QStringLiteral("%1:1=%1").arg(r);
@@ -162,7 +165,9 @@ void TestSetupFiles::loadCases() {
         for (int c = 0; c < SettingsTable::kColumns; ++c)
             QVERIFY2(table.cell(r, c) == expected.cell(r, c),
                      qPrintable(QStringLiteral("cell (%1, %2) is \"%3\", expected \"%4\"")
-                                    .arg(r).arg(c).arg(table.cell(r, c), expected.cell(r, c))));
+                                    .arg(r)
+                                    .arg(c)
+                                    .arg(table.cell(r, c), expected.cell(r, c))));
     QCOMPARE(log.messages().size(), logged);
     QCOMPARE(countStartingWith(log.messages(), QStringLiteral("LoadSetup : ")), logged);
 }
@@ -198,12 +203,18 @@ void TestSetupFiles::saveCounts_data() {
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("logged");
-    QTest::newRow("count 0 writes no values") << "0" << "X,0" << 0;
-    QTest::newRow("count below the values held") << "2" << "X,2,a,b" << 0;
-    QTest::newRow("negative count writes no values") << "-1" << "X,-1" << 0;
-    QTest::newRow("count that is not a number") << "abc" << "X,abc" << 1;
-    QTest::newRow("empty count") << "" << "X," << 1;
-    QTest::newRow("count beyond the rows writes the rows held") << "12" << "X,12,a,b,c,d,e,f,g,h" << 1;
+    QTest::newRow("count 0 writes no values") << "0"
+                                              << "X,0" << 0;
+    QTest::newRow("count below the values held") << "2"
+                                                 << "X,2,a,b" << 0;
+    QTest::newRow("negative count writes no values") << "-1"
+                                                     << "X,-1" << 0;
+    QTest::newRow("count that is not a number") << "abc"
+                                                << "X,abc" << 1;
+    QTest::newRow("empty count") << ""
+                                 << "X," << 1;
+    QTest::newRow("count beyond the rows writes the rows held") << "12"
+                                                                << "X,12,a,b,c,d,e,f,g,h" << 1;
 }
 
 void TestSetupFiles::saveCounts() {
@@ -213,7 +224,8 @@ void TestSetupFiles::saveCounts() {
     SettingsTable table = vq::shippedDefaults();
     table.setCell(0, 5, QStringLiteral("X"));
     table.setCell(1, 5, count);
-    for (int r = 2; r < SettingsTable::kRows; ++r) table.setCell(r, 5, QString(QLatin1Char(char('a' + r - 2))));
+    for (int r = 2; r < SettingsTable::kRows; ++r)
+        table.setCell(r, 5, QString(QLatin1Char(char('a' + r - 2))));
 
     const QString path = dir_.filePath(QStringLiteral("counts.dso"));
     vq::test::LogCapture log;
@@ -304,7 +316,9 @@ void TestSetupFiles::startupRepairsDamagedCells() {
         for (int r = 0; r < SettingsTable::kRows; ++r)
             QVERIFY2(table.cell(r, c) == expected.cell(r, c),
                      qPrintable(QStringLiteral("cell (%1, %2) is \"%3\", expected \"%4\"")
-                                    .arg(r).arg(c).arg(table.cell(r, c), expected.cell(r, c))));
+                                    .arg(r)
+                                    .arg(c)
+                                    .arg(table.cell(r, c), expected.cell(r, c))));
     QCOMPARE(log.messages().size(), 1);
     const QString entry = log.messages().first();
     QVERIFY(entry.startsWith(QStringLiteral("LoadSetup : ")));
@@ -412,8 +426,9 @@ void TestSetupFiles::shippedFileEqualsBuiltInDefaults() {
     vq::loadStartupSetup(loaded, QStringLiteral(VQ_DATA_DIR "/default.dso"));
     QCOMPARE(loaded, vq::shippedDefaults());
     QVERIFY(log.messages().isEmpty());
-    const QStringList names{"RS232", "FreqMeasure", "Ch1VMeasure", "Ch2VMeasure", "Ch1TMeasure", "Ch2TMeasure",
-                            "Acquire", "Display", "Trigger", "Channel1", "Channel2", "TrigAdvance", "Language"};
+    const QStringList names{"RS232",       "FreqMeasure", "Ch1VMeasure", "Ch2VMeasure", "Ch1TMeasure",
+                            "Ch2TMeasure", "Acquire",     "Display",     "Trigger",     "Channel1",
+                            "Channel2",    "TrigAdvance", "Language"};
     for (int c = 0; c < SettingsTable::kSavedColumns; ++c) QCOMPARE(loaded.cell(0, c), names[c]);
     QCOMPARE(loaded.cell(2, 0), QStringLiteral("19200"));
     QCOMPARE(loaded.cell(4, 0), QStringLiteral("1"));     // the serial dialog's text for one stop bit

@@ -1,10 +1,10 @@
 #include "link/command_channel.h"
 #include "link/timing.h"
-#include "test_log_capture.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "settings/command_headers.h"
 #include "settings/verified_send.h"
+#include "test_log_capture.h"
 #include "test_sim.h"
 
 #include <QtTest>
@@ -70,7 +70,9 @@ void TestVerifiedSend::initTestCase() {
     vq::clock::setTimeScale(20.0);
 }
 
-void TestVerifiedSend::cleanupTestCase() { vq::clock::setTimeScale(1.0); }
+void TestVerifiedSend::cleanupTestCase() {
+    vq::clock::setTimeScale(1.0);
+}
 
 void TestVerifiedSend::confirmedAtOnce() {
     SimLink link;
@@ -114,7 +116,8 @@ void TestVerifiedSend::unconfirmed() {
 
     SinkRecord record;
     const quint32 before = vq::clock::tickCount();
-    QVERIFY(!vq::VerifiedSend(*link.channel, table, row, vq::TrigCmd.column, vq::TrigCmd[2], plan, record.sink()));
+    QVERIFY(!vq::VerifiedSend(*link.channel, table, row, vq::TrigCmd.column, vq::TrigCmd[2], plan,
+                              record.sink()));
     const quint32 elapsed = vq::clock::tickCount() - before;
     QVERIFY(elapsed >= quint32(waits * vq::kVerifyWaitMs));
     if (waits == 0) QVERIFY(elapsed < quint32(vq::kVerifyWaitMs));
@@ -153,10 +156,10 @@ void TestVerifiedSend::burstRestoresTimeoutWhenSendsFail() {
     channel.timing() = {19200, 1};
     SinkRecord record;
     QVERIFY_THROWS_EXCEPTION(vq::Failure, vq::sendBurst(channel, record.sink(), [&] {
-        SettingsTable table;
-        vq::VerifiedSend(channel, table, SettingsTable::kRows, 0, QStringLiteral(":X"), vq::kChannel1Plan,
-                         record.sink());
-    }));
+                                 SettingsTable table;
+                                 vq::VerifiedSend(channel, table, SettingsTable::kRows, 0,
+                                                  QStringLiteral(":X"), vq::kChannel1Plan, record.sink());
+                             }));
     QCOMPARE(channel.replyTimeout(), 600);
 }
 

@@ -4,12 +4,12 @@
 // no freeze beyond the reply time-out, one log entry per event, a status
 // that tells the truth, and a Connect that works again once the fault ends.
 
-#include "test_program_folder.h"
-#include "test_sim.h"
 #include "acquisition/live_view.h"
 #include "link/connect_button.h"
 #include "platform/clock.h"
 #include "shell/frm_dso.h"
+#include "test_program_folder.h"
+#include "test_sim.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -38,9 +38,8 @@ class StallWatch {
 public:
     StallWatch() {
         beat_.start();
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, beat_.restart());
-        });
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, beat_.restart()); });
         timer_.start(10);
     }
     qint64 longest() const { return longest_; }
@@ -78,31 +77,33 @@ void TestFaults::faultTable_data() {
     QTest::addColumn<int>("logged");
     QTest::addColumn<Ending>("ending");
 
-    const auto fault = [](const char* kind) { return QStringList{QStringLiteral("--fault"), QLatin1String(kind)}; };
+    const auto fault = [](const char* kind) {
+        return QStringList{QStringLiteral("--fault"), QLatin1String(kind)};
+    };
     // Connect reads 5 replies back and moves 3 knobs: 8 lines, then the block requests.
-    QTest::newRow("hang-up before Connect") << QStringList{} << Before::StopSim << After::Nothing
-                                            << LinkPhase::NoAnswer << 1 << Ending::Restart;
+    QTest::newRow("hang-up before Connect")
+        << QStringList{} << Before::StopSim << After::Nothing << LinkPhase::NoAnswer << 1 << Ending::Restart;
     QTest::newRow("hang-up during Connect") << fault("hangup-after=3") << Before::Nothing << After::Nothing
                                             << LinkPhase::NoAnswer << 1 << Ending::Restart;
     QTest::newRow("hang-up after Connect") << fault("hangup-after=10") << Before::Nothing << After::Nothing
                                            << LinkPhase::Stopped << 1 << Ending::Restart;
-    QTest::newRow("hang-up in the middle of a block") << fault("hangup-in-block=500") << Before::Nothing
-                                                      << After::Nothing << LinkPhase::Stopped << 1
-                                                      << Ending::Restart;
-    QTest::newRow("silence") << fault("silent") << Before::Nothing << After::Nothing << LinkPhase::NoAnswer << 0
-                             << Ending::ClearFaults;
-    QTest::newRow("garbage") << fault("garbage") << Before::Nothing << After::Nothing << LinkPhase::NoAnswer << 0
-                             << Ending::ClearFaults;
+    QTest::newRow("hang-up in the middle of a block")
+        << fault("hangup-in-block=500") << Before::Nothing << After::Nothing << LinkPhase::Stopped << 1
+        << Ending::Restart;
+    QTest::newRow("silence") << fault("silent") << Before::Nothing << After::Nothing << LinkPhase::NoAnswer
+                             << 0 << Ending::ClearFaults;
+    QTest::newRow("garbage") << fault("garbage") << Before::Nothing << After::Nothing << LinkPhase::NoAnswer
+                             << 0 << Ending::ClearFaults;
     QTest::newRow("short blocks") << fault("short-block=100") << Before::Nothing << After::Nothing
                                   << LinkPhase::Acquiring << 0 << Ending::ClearFaults;
-    QTest::newRow("no echo") << fault("no-echo") << Before::Nothing << After::Nothing << LinkPhase::Acquiring << 0
-                             << Ending::ClearFaults;
+    QTest::newRow("no echo") << fault("no-echo") << Before::Nothing << After::Nothing << LinkPhase::Acquiring
+                             << 0 << Ending::ClearFaults;
     QTest::newRow("slower than the time-out") << fault("slow=1500") << Before::Nothing << After::Nothing
                                               << LinkPhase::NoAnswer << 0 << Ending::ClearFaults;
-    QTest::newRow("frozen before Connect") << QStringList{} << Before::Freeze << After::Nothing
-                                           << LinkPhase::NoAnswer << 0 << Ending::Thaw;
-    QTest::newRow("frozen while acquiring") << QStringList{} << Before::Nothing << After::Freeze
-                                            << LinkPhase::Acquiring << 0 << Ending::Thaw;
+    QTest::newRow("frozen before Connect")
+        << QStringList{} << Before::Freeze << After::Nothing << LinkPhase::NoAnswer << 0 << Ending::Thaw;
+    QTest::newRow("frozen while acquiring")
+        << QStringList{} << Before::Nothing << After::Freeze << LinkPhase::Acquiring << 0 << Ending::Thaw;
 }
 
 void TestFaults::faultTable() {
@@ -145,15 +146,21 @@ void TestFaults::faultTable() {
     QCOMPARE(w.channel().Connected(), shown == LinkPhase::Acquiring);
     QCOMPARE(w.channel().state().acquiring(), shown == LinkPhase::Acquiring);
     const QString status = w.controls().lblConnect->text();
-    const QString expectedStatus = shown == LinkPhase::NoAnswer ? w.message(Message::NotResponding)
-                                 : shown == LinkPhase::Stopped  ? w.message(Message::Stopped)
-                                                                : w.message(Message::Acquiring);
+    const QString expectedStatus = shown == LinkPhase::NoAnswer  ? w.message(Message::NotResponding)
+                                   : shown == LinkPhase::Stopped ? w.message(Message::Stopped)
+                                                                 : w.message(Message::Acquiring);
     QCOMPARE(status, expectedStatus);
 
     switch (ending) {
-    case Ending::Restart: QVERIFY(sim.restart()); break;
-    case Ending::ClearFaults: QVERIFY(sim.clearFaults()); break;
-    case Ending::Thaw: QVERIFY(sim.thaw()); break;
+        case Ending::Restart:
+            QVERIFY(sim.restart());
+            break;
+        case Ending::ClearFaults:
+            QVERIFY(sim.clearFaults());
+            break;
+        case Ending::Thaw:
+            QVERIFY(sim.thaw());
+            break;
     }
     if (w.channel().Connected()) {
         if (after == After::Freeze) {

@@ -1,7 +1,5 @@
 // The main window driven offscreen: start-up state, menus, closing.
 
-#include "test_program_folder.h"
-#include "test_sim.h"
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
@@ -9,16 +7,18 @@
 #include "platform/lock_switch.h"
 #include "platform/slide.h"
 #include "shell/frm_dso.h"
+#include "test_program_folder.h"
+#include "test_sim.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -42,7 +42,9 @@ std::unique_ptr<dialogs::ScopedAnswers> answerNextMessageBox(bool yes) {
 }
 
 // The simulator behind COM2, as the shipped setup names it.
-void pointCom2At(const Sim& sim) { qputenv("VQ410_COM2", sim.path().toLocal8Bit()); }
+void pointCom2At(const Sim& sim) {
+    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+}
 
 }  // namespace
 
@@ -114,12 +116,15 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     QVERIFY(m.mnbLA[0]->isChecked());  // the shipped setup chooses English
 
     // A menu entry with a button as its target runs exactly what the button runs.
-    const std::pair<QAction*, QPushButton*> routes[] = {
-        {m.mnbSaveWaveform, w.controls().cmdSave}, {m.mnbLoad, w.controls().cmdLoad},
-        {m.mnbPrint, w.controls().cmdPrint},       {m.mnbVoltage, w.controls().cmdVMeasure},
-        {m.mnbTrig, w.controls().cmdTrig},         {m.mnbAcq, w.controls().cmdAcq},
-        {m.mnbDisplay, w.controls().cmdDisplay},   {m.mnbCh1, w.controls().cmdCh1},
-        {m.mnbCh2, w.controls().cmdCh2}};
+    const std::pair<QAction*, QPushButton*> routes[] = {{m.mnbSaveWaveform, w.controls().cmdSave},
+                                                        {m.mnbLoad, w.controls().cmdLoad},
+                                                        {m.mnbPrint, w.controls().cmdPrint},
+                                                        {m.mnbVoltage, w.controls().cmdVMeasure},
+                                                        {m.mnbTrig, w.controls().cmdTrig},
+                                                        {m.mnbAcq, w.controls().cmdAcq},
+                                                        {m.mnbDisplay, w.controls().cmdDisplay},
+                                                        {m.mnbCh1, w.controls().cmdCh1},
+                                                        {m.mnbCh2, w.controls().cmdCh2}};
     for (const auto& [entry, target] : routes) {
         QSignalSpy clicked(target, &QPushButton::clicked);
         entry->trigger();
@@ -140,8 +145,7 @@ void TestMainWindow::picturesTheWindow() {
     // Nothing is clipped: every visible button is at least as wide as its text needs.
     for (QPushButton* b : w.findChildren<QPushButton*>()) {
         if (!b->isVisible()) continue;
-        QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()),
-                 qPrintable(b->objectName()));
+        QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->objectName()));
     }
 }
 

@@ -2,8 +2,6 @@
 // measure with time cursors, disconnect; the instrument switched off or
 // hanging up.
 
-#include "test_program_folder.h"
-#include "test_sim.h"
 #include "acquisition/live_view.h"
 #include "acquisition/trace_state.h"
 #include "platform/clock.h"
@@ -11,6 +9,8 @@
 #include "platform/indicator.h"
 #include "platform/knob.h"
 #include "shell/frm_dso.h"
+#include "test_program_folder.h"
+#include "test_sim.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -31,7 +31,9 @@ namespace {
 constexpr double kTimeScale = 10.0;
 
 // The simulator behind COM2, as the shipped setup names it.
-void pointCom2At(const Sim& sim) { qputenv("VQ410_COM2", sim.path().toLocal8Bit()); }
+void pointCom2At(const Sim& sim) {
+    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+}
 
 }  // namespace
 
@@ -73,7 +75,8 @@ void TestMainWindowLive::connectWatchMeasureDisconnect() {
     QCOMPARE(w.channel().timing().ChannelCount, qint16(2));
     w.liveView().traces().Ch1Block.clear();
     w.liveView().traces().Ch2Block.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.liveView().traces().Ch1Block.isEmpty() && !w.liveView().traces().Ch2Block.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !w.liveView().traces().Ch1Block.isEmpty() && !w.liveView().traces().Ch2Block.isEmpty(), 15000);
     QCOMPARE(p.graphDSO->plotData(1).size(), 500);
     QCOMPARE(p.graphDSO->plotData(2).size(), 500);
 
@@ -97,7 +100,8 @@ void TestMainWindowLive::connectWatchMeasureDisconnect() {
     QStringList queries;
     for (const QString& l : lines)
         if (l.endsWith('?')) queries.append(l);
-    QCOMPARE(queries.mid(0, 5), (QStringList{":CHAN1:SCAL?", ":CHAN2:SCAL?", ":TIM:SCAL?", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
+    QCOMPARE(queries.mid(0, 5),
+             (QStringList{":CHAN1:SCAL?", ":CHAN2:SCAL?", ":TIM:SCAL?", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
     QCOMPARE(lines.count(":SYST:UNL"), 1);
     QVERIFY(w.errorLog().text().isEmpty());
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-QString program() { return qEnvironmentVariable("VQ410_BUILD_BIN") + QStringLiteral("/vq410"); }
+QString program() {
+    return qEnvironmentVariable("VQ410_BUILD_BIN") + QStringLiteral("/vq410");
+}
 
 }  // namespace
 

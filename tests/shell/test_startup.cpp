@@ -22,7 +22,9 @@
 
 namespace {
 
-QString program() { return qEnvironmentVariable("VQ410_BUILD_BIN") + QStringLiteral("/vq410"); }
+QString program() {
+    return qEnvironmentVariable("VQ410_BUILD_BIN") + QStringLiteral("/vq410");
+}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -110,16 +112,17 @@ void TestStartup::damagedProgramFolders_data() {
         });
     };
     QTest::newRow("as shipped") << Damage([](const vq::test::ProgramFolder&) {}) << 0 << false << false;
-    QTest::newRow("no setup file")
-        << Damage([setup](const vq::test::ProgramFolder& f) { QFile::remove(setup(f)); }) << 1 << false << false;
+    QTest::newRow("no setup file") << Damage([setup](const vq::test::ProgramFolder& f) {
+        QFile::remove(setup(f));
+    }) << 1 << false << false;
     QTest::newRow("hand-edited, CR LF")
-        << Damage([setup](const vq::test::ProgramFolder& f) { writeFile(setup(f), editedSetup()); }) << 0 << false
-        << true;
+        << Damage([setup](const vq::test::ProgramFolder& f) { writeFile(setup(f), editedSetup()); }) << 0
+        << false << true;
     QTest::newRow("hand-edited, LF") << lineEnds("\n") << 0 << false << true;
     QTest::newRow("hand-edited, CR") << lineEnds("\r") << 0 << false << true;
-    QTest::newRow("hand-edited, byte-order mark")
-        << Damage([setup](const vq::test::ProgramFolder& f) { writeFile(setup(f), "\xEF\xBB\xBF" + editedSetup()); })
-        << 0 << false << true;
+    QTest::newRow("hand-edited, byte-order mark") << Damage([setup](const vq::test::ProgramFolder& f) {
+        writeFile(setup(f), "\xEF\xBB\xBF" + editedSetup());
+    }) << 0 << false << true;
     QTest::newRow("hand-edited, UTF-16") << Damage([setup](const vq::test::ProgramFolder& f) {
         const QString text = QString::fromLatin1(editedSetup());
         QByteArray bytes("\xFF\xFE");
@@ -198,7 +201,8 @@ void TestStartup::unsavableSetupIsToldOnStandardError() {
     const QString gone = folder.file(QStringLiteral("gone"));
     qputenv("VQ410_HOME", QFile::encodeName(gone));
     QProcess p;
-    p.start(program(), bySignal ? QStringList{} : QStringList{QStringLiteral("--screenshot"), folder.file("w.png")});
+    p.start(program(),
+            bySignal ? QStringList{} : QStringList{QStringLiteral("--screenshot"), folder.file("w.png")});
     QVERIFY(p.waitForStarted(10000));
     QByteArray errors;
     if (bySignal) {
@@ -211,7 +215,8 @@ void TestStartup::unsavableSetupIsToldOnStandardError() {
     qputenv("VQ410_HOME", QFile::encodeName(folder.path()));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QVERIFY(p.exitCode() != 0);
-    QVERIFY2(errors.contains("The settings could not be saved to " + QFile::encodeName(gone)), errors.constData());
+    QVERIFY2(errors.contains("The settings could not be saved to " + QFile::encodeName(gone)),
+             errors.constData());
     QVERIFY(!QFile::exists(gone));
 }
 

@@ -10,7 +10,9 @@
 #include <unistd.h>
 #include <cerrno>
 
-QString simulatorPath() { return qEnvironmentVariable("VQ410_SIM"); }
+QString simulatorPath() {
+    return qEnvironmentVariable("VQ410_SIM");
+}
 
 QString testOutputPath(const QString& name) {
     QString folder = qEnvironmentVariable("VQ410_TEST_OUTPUT");
@@ -137,8 +139,10 @@ QByteArray LineEnd::readLine(int timeoutMs) {
         if (poll(&p, 1, 50) <= 0) continue;
         if (!(p.revents & POLLIN)) break;
         char c;
-        if (read(fd_, &c, 1) == 1) data.append(c);
-        else break;
+        if (read(fd_, &c, 1) == 1)
+            data.append(c);
+        else
+            break;
     }
     return data;
 }

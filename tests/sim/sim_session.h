@@ -21,13 +21,13 @@ public:
     bool open(const QString& path, speed_t baud = B19200, bool twoStopBits = false);
     void close();
 
-    void send(const QByteArray& command);        // appends CR LF
+    void send(const QByteArray& command);  // appends CR LF
     void sendRaw(const QByteArray& bytes);
-    QByteArray readLine(int timeoutMs = 5000);   // up to and including LF, or what came
+    QByteArray readLine(int timeoutMs = 5000);  // up to and including LF, or what came
     QByteArray readBytes(int count, int timeoutMs = 5000);
     // Everything that arrives until the line has been quiet for quietMs.
     QByteArray readUntilQuiet(int quietMs, int timeoutMs = 10000);
-    QByteArray query(const QByteArray& command); // the reply without its LF
+    QByteArray query(const QByteArray& command);  // the reply without its LF
 
     int fd() const { return fd_; }
 

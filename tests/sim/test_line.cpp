@@ -181,8 +181,8 @@ void TestSimLine::slowDelaysEveryReply() {
 }
 
 void TestSimLine::channelTwoWithoutProbeReadsNull() {
-    for (const QStringList& args : {QStringList{"--fast", "--ch2-null"},
-                                    QStringList{"--fast", "--fault", "nul-reply"}}) {
+    for (const QStringList& args :
+         {QStringList{"--fast", "--ch2-null"}, QStringList{"--fast", "--fault", "nul-reply"}}) {
         SimSession sim;
         QVERIFY2(sim.start(args), qPrintable(sim.errorText()));
         QCOMPARE(sim.query(":CHAN2:SCAL?"), QByteArray("Null"));

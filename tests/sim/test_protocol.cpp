@@ -50,9 +50,12 @@ void TestSimProtocol::headersIgnoreCaseAndLeadingColon_data() {
     QTest::addColumn<QByteArray>("setting");
     QTest::addColumn<QByteArray>("query");
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("colon-less offset") << QByteArray(":CHAN1:OFFS 1E0") << QByteArray("CHAN1:OFFS?") << QByteArray("1.000 V");
-    QTest::newRow("lower case") << QByteArray(":chan2:scal 2E-1") << QByteArray(":Chan2:Scal?") << QByteArray("200.0 mV");
-    QTest::newRow("display headers") << QByteArray("DISP:BRIG:DATA 80") << QByteArray(":disp:brig:data?") << QByteArray("80");
+    QTest::newRow("colon-less offset")
+        << QByteArray(":CHAN1:OFFS 1E0") << QByteArray("CHAN1:OFFS?") << QByteArray("1.000 V");
+    QTest::newRow("lower case") << QByteArray(":chan2:scal 2E-1") << QByteArray(":Chan2:Scal?")
+                                << QByteArray("200.0 mV");
+    QTest::newRow("display headers") << QByteArray("DISP:BRIG:DATA 80") << QByteArray(":disp:brig:data?")
+                                     << QByteArray("80");
     QTest::newRow("math") << QByteArray("CHAN1:MATH 2") << QByteArray(":CHAN1:MATH?") << QByteArray("2");
 }
 
@@ -78,12 +81,12 @@ void TestSimProtocol::unknownCommandGetsNoReply() {
 
 void TestSimProtocol::everySettingEchoesItsValue() {
     const QList<QByteArray> headers{
-        ":CHAN1:DISP", ":CHAN1:INV", ":CHAN1:BWL", ":CHAN1:COUP", ":CHAN1:PROB",
-        ":CHAN2:DISP", ":CHAN2:INV", ":CHAN2:BWL", ":CHAN2:COUP", ":CHAN2:PROB",
-        ":ACQ:MOD", ":ACQ:AVER", ":ACQ:LEN", "DISP:BRIG:DATA", "DISP:BRIG:GRAT", "DISP:BRIG:WAV",
-        ":TRIG:SOUR", ":TRIG:MOD", ":TRIG:SLOP", ":TRIG:COUP", ":TRIG:REJ", ":TRIG:NREJ",
-        ":TRIG:ADV:MOD", ":TRIG:ADV:TYP", ":TRIG:ADV:EVEN", ":TRIG:ADV:LEV", ":TRIG:ADV:DEL",
-        "CHAN2:MATH", ":MEAS:SOUR"};
+        ":CHAN1:DISP",   ":CHAN1:INV",    ":CHAN1:BWL",    ":CHAN1:COUP",    ":CHAN1:PROB",
+        ":CHAN2:DISP",   ":CHAN2:INV",    ":CHAN2:BWL",    ":CHAN2:COUP",    ":CHAN2:PROB",
+        ":ACQ:MOD",      ":ACQ:AVER",     ":ACQ:LEN",      "DISP:BRIG:DATA", "DISP:BRIG:GRAT",
+        "DISP:BRIG:WAV", ":TRIG:SOUR",    ":TRIG:MOD",     ":TRIG:SLOP",     ":TRIG:COUP",
+        ":TRIG:REJ",     ":TRIG:NREJ",    ":TRIG:ADV:MOD", ":TRIG:ADV:TYP",  ":TRIG:ADV:EVEN",
+        ":TRIG:ADV:LEV", ":TRIG:ADV:DEL", "CHAN2:MATH",    ":MEAS:SOUR"};
     SimSession sim;
     QVERIFY2(sim.start({"--fast"}), qPrintable(sim.errorText()));
     for (const QByteArray& header : headers) {
@@ -105,7 +108,8 @@ void TestSimProtocol::scaleValueMapsToNearestLabel_data() {
     QTest::newRow("500 mV") << QByteArray(":CHAN1:SCAL") << QByteArray("5E-1") << QByteArray("500.0 mV");
     QTest::newRow("5 V") << QByteArray(":CHAN2:SCAL") << QByteArray("5") << QByteArray("5.000 V");
     QTest::newRow("between rows") << QByteArray(":CHAN2:SCAL") << QByteArray("0.3") << QByteArray("200.0 mV");
-    QTest::newRow("beyond the table") << QByteArray(":CHAN1:SCAL") << QByteArray("100") << QByteArray("5.000 V");
+    QTest::newRow("beyond the table")
+        << QByteArray(":CHAN1:SCAL") << QByteArray("100") << QByteArray("5.000 V");
     QTest::newRow("2 ns") << QByteArray(":TIM:SCAL") << QByteArray("2E-9") << QByteArray("2.000 ns");
     QTest::newRow("10 us") << QByteArray(":TIM:SCAL") << QByteArray("1E-5") << QByteArray("10.00 us");
     QTest::newRow("1 ms") << QByteArray(":TIM:SCAL") << QByteArray("1E-3") << QByteArray("1.000 ms");

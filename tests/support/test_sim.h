@@ -97,8 +97,8 @@ public:
     }
     // Waits until the simulator has exited; 0 only looks.
     bool waitForExit(int ms = 5000) {
-        return waitUntil([&] { return process_.state() == QProcess::NotRunning || process_.waitForFinished(0); },
-                         ms);
+        return waitUntil(
+            [&] { return process_.state() == QProcess::NotRunning || process_.waitForFinished(0); }, ms);
     }
 
     // Ends every injected fault (SIGUSR1) and waits until the simulator has

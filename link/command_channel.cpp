@@ -41,6 +41,15 @@ CommandChannel::CommandChannel(ErrorLog& log, QObject* parent) : QObject(parent)
 
 CommandChannel::~CommandChannel() = default;
 
+CommandChannel::Sequence::Sequence(CommandChannel& channel)
+    : channel_(channel), started_(!channel.sequenceRunning_ && !channel.state_.shuttingDown) {
+    if (started_) channel_.sequenceRunning_ = true;
+}
+
+CommandChannel::Sequence::~Sequence() {
+    if (started_) channel_.sequenceRunning_ = false;
+}
+
 void CommandChannel::applyLineSettings(const QString& baudText, const QString& port) {
     bool ok = false;
     const int baud = baudText.trimmed().toInt(&ok);

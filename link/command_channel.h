@@ -52,6 +52,24 @@ public:
 
     // An exchange is waiting on the line; events (ticks, clicks) run meanwhile.
     bool busy() const { return lineUse_ > 0; }
+
+    // One operation that exchanges a series of commands (Connect, a dialog's
+    // handler) while it lives. Only one runs at a time: one begun while
+    // another runs (a click handled inside its waits) is not started, and
+    // none starts once the program is ending.
+    class Sequence {
+    public:
+        explicit Sequence(CommandChannel& channel);
+        ~Sequence();
+        Sequence(const Sequence&) = delete;
+        Sequence& operator=(const Sequence&) = delete;
+        bool started() const { return started_; }
+
+    private:
+        CommandChannel& channel_;
+        bool started_;
+    };
+    bool sequenceRunning() const { return sequenceRunning_; }
     bool blockInFlight() const;
     // Runs `action` from the event loop once no exchange waits on the line.
     void whenIdle(std::function<void()> action);
@@ -98,6 +116,7 @@ private:
     LinkTiming timing_;
     LinkState state_;
     int lineUse_ = 0;
+    bool sequenceRunning_ = false;
     bool flushing_ = false;
     QStringList waitingCommands_;
     std::vector<std::function<void()>> idleActions_;

@@ -35,13 +35,9 @@ ConnectButton::ConnectButton(CommandChannel& channel, ScaleDisplay& display, con
 
 void ConnectButton::cmdStart_Click() {
     // The press waits for replies and for the link to settle while events run;
-    // a second press meanwhile is ignored rather than nested.
-    if (pressing_ || channel_.state().shuttingDown) return;
-    pressing_ = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{pressing_};
+    // a second press (or a dialog's handler) meanwhile is ignored rather than nested.
+    const CommandChannel::Sequence sequence(channel_);
+    if (!sequence.started()) return;
 
     if (!channel_.Connected()) {
         channel_.beginConnect();

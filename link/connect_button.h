@@ -47,7 +47,6 @@ private:
     MessageText message_;
     std::function<SerialSettings()> storedSettings_;
     LinkPhase shown_ = LinkPhase::Idle;
-    bool pressing_ = false;
 };
 
 }  // namespace vq

@@ -3,6 +3,7 @@
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/delay.h"
+#include "link/dialog_host.h"
 #include "link/timing.h"
 #include "platform/failure.h"
 
@@ -15,12 +16,17 @@ void logLine(const MessageSink& sink, const QString& line) {
     if (sink.appendLine) sink.appendLine(line);
 }
 
+void tellProgress(const MessageSink& sink, const QString& command, int attempt, int attempts) {
+    if (sink.progress) sink.progress(command, attempt, attempts);
+}
+
 }  // namespace
 
 bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, int c, const QString& header,
                   const VerifyPlan& plan, const MessageSink& sink) {
     if (plan.log == LogMoment::NoReadBack) {
         const QString command = commands::setting(header, table.cell(r, c));
+        tellProgress(sink, command, 1, 1);
         channel.SendDSOCmd(command);
         logLine(sink, command);
         return false;
@@ -31,6 +37,7 @@ bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, in
     for (int attempt = 0; attempt < attempts && !confirmed; ++attempt) {
         const QString value = table.cell(r, c);
         command = commands::setting(header, value);
+        tellProgress(sink, command, attempt + 1, attempts);
         channel.SendDSOCmd(command);
         if (plan.log == LogMoment::EveryAttempt) logLine(sink, command);
         Delay(kVerifyWaitMs);
@@ -55,6 +62,14 @@ void sendBurst(CommandChannel& channel, const MessageSink& sink, const std::func
         throw;
     }
     channel.setReplyTimeout(CmdTimeout(channel.timing()));
+}
+
+MessageSink messageSinkOf(DialogHost& host) {
+    return {[&host] { host.clearMessages(); }, [&host](const QString& line) { host.appendMessage(line); },
+            [&host](const QString& command, int attempt, int attempts) {
+                host.showWaiting(attempts > 1 ? QStringLiteral("%1 (attempt %2 of %3)").arg(command).arg(attempt).arg(attempts)
+                                              : command);
+            }};
 }
 
 }  // namespace vq

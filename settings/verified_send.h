@@ -37,7 +37,15 @@ struct MessageSink {
     std::function<void()> clear;
     // Appends the line and CR LF, then repaints the box.
     std::function<void(const QString& line)> appendLine;
+    // Says which setting is being sent and which attempt it is, so that a
+    // send of many seconds never looks hung.
+    std::function<void(const QString& command, int attempt, int attempts)> progress;
 };
+
+class DialogHost;
+
+// The message box and the "Waiting" label of the main window as a sink.
+MessageSink messageSinkOf(DialogHost& host);
 
 // Sends cell (r, c) as `header value`, waits and reads it back until the
 // reply equals the cell's text or the plan's attempts are used up. Returns

@@ -12,9 +12,11 @@
 #include "settings/settings_fields.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
+#include "shell/frm_msg.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -84,7 +86,10 @@ void FrmDSO::startUp() {
     controls_.graphDSO->setAxisVisible(Graph::Axis::Y2, false);
     update();
 
-    dialogs_ = createSecondaryWindows(this);
+    auto msg = std::make_unique<FrmMsg>(this);
+    frmMsg_ = msg.get();
+    dialogs_.push_back(std::move(msg));
+    addPlaceholderWindows(dialogs_, this);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
     applyStoredLine();
@@ -174,6 +179,37 @@ void FrmDSO::wireMenus() {
         connect(menu_.mnbLA[i], &QAction::triggered, this, [this, i] { chooseLanguage(i + 1); });
 
     connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
+}
+
+void FrmDSO::showWaiting(const QString& detail) {
+    QLabel& label = *controls_.lblTest;
+    if (label.isHidden()) waitingCaption_ = label.text();
+    label.setText(detail.isEmpty() ? waitingCaption_ : waitingCaption_ + QStringLiteral(": ") + detail);
+    label.setVisible(true);
+    label.repaint();
+}
+
+void FrmDSO::hideWaiting() {
+    QLabel& label = *controls_.lblTest;
+    if (label.isHidden()) return;
+    label.setVisible(false);
+    label.setText(waitingCaption_);
+}
+
+void FrmDSO::clearMessages() { controls_.txtMsg->setPlainText(QString()); }
+
+void FrmDSO::appendMessage(const QString& line) {
+    controls_.txtMsg->appendPlainText(line + QStringLiteral("\r\n"));
+    controls_.txtMsg->repaint();
+}
+
+void FrmDSO::showNotice(const QString& text) { frmMsg_->showText(text); }
+
+void FrmDSO::hideNotice() {
+    if (frmMsg_->isVisible()) {
+        frmMsg_->hide();
+        repaint();
+    }
 }
 
 void FrmDSO::SendCmd() {

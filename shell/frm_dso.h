@@ -3,6 +3,7 @@
 #include "language/caption_window.h"
 #include "language/messages.h"
 #include "link/command_channel.h"
+#include "link/dialog_host.h"
 #include "link/error_log.h"
 #include "platform/text_file.h"
 #include "settings/settings_table.h"
@@ -18,11 +19,12 @@
 
 namespace vq {
 
+class FrmMsg;
 class LiveView;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
-class FrmDSO : public QMainWindow, public CaptionWindow {
+class FrmDSO : public QMainWindow, public CaptionWindow, public DialogHost {
     Q_OBJECT
 public:
     // The designed caption; the caption file replaces it at start-up.
@@ -35,6 +37,16 @@ public:
     QString windowCaption() const override { return windowTitle(); }
     void setWindowCaption(const QString& caption) override { setWindowTitle(caption); }
     QList<QObject*> captionControls() const override;
+    // What the dialogs need of the window while they run.
+    QWidget* hostWindow() override { return this; }
+    void showWaiting(const QString& detail = QString()) override;
+    void hideWaiting() override;
+    void clearMessages() override;
+    void appendMessage(const QString& line) override;
+    void showNotice(const QString& text) override;
+    void hideNotice() override;
+    void repaintHost() override { repaint(); }
+
     // The size the controls ask for, whatever the screen.
     QSize sizeHint() const override;
     // Takes the size the controls ask for, as far as the screen has room.
@@ -84,6 +96,8 @@ private:
     MainMenu menu_;
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
+    FrmMsg* frmMsg_ = nullptr;
+    QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;
     bool shutDown_ = false;

@@ -2,14 +2,9 @@
 
 #include <QStringList>
 
-namespace vq {
+#include <algorithm>
 
-SecondaryWindow::SecondaryWindow(const QString& name, const QString& caption, QWidget* parent)
-    : QDialog(parent) {
-    setObjectName(name);
-    setWindowTitle(caption);
-    setModal(true);
-}
+namespace vq {
 
 const QStringList& captionWindowOrder() {
     static const QStringList order = {
@@ -33,29 +28,24 @@ const QStringList& unloadOrder() {
     return order;
 }
 
-std::vector<std::unique_ptr<SecondaryWindow>> createSecondaryWindows(QWidget* parent) {
-    // Window captions as designed; each dialog's own controls come with its window class.
-    static const std::pair<const char*, const char*> windows[] = {{"frmAcq", "Acquisition"},
-                                                                  {"frmChannel", "Channel Setup"},
-                                                                  {"frmChDiv", "Volts/Div"},
-                                                                  {"frmCmd", "VQ-410 Command List"},
-                                                                  {"frmDisplay", "Display Setup"},
-                                                                  {"frmErrLog", "Error Log"},
-                                                                  {"frmFMeasure", "Frequence Measure"},
-                                                                  {"frmGraph", "Graph Setup"},
-                                                                  {"frmLoad", "Load Waveform"},
-                                                                  {"frmMsg", "Message"},
-                                                                  {"frmRS232", "RS-232 Setup"},
-                                                                  {"frmSave", "Save Waveform"},
-                                                                  {"frmSetup", "Setup"},
-                                                                  {"frmTimeDiv", "Time/Div"},
-                                                                  {"frmTrig", "Trigger"},
-                                                                  {"frmVMeasure", "Voltage Measure"}};
-    std::vector<std::unique_ptr<SecondaryWindow>> created;
-    for (const auto& [name, caption] : windows)
-        created.push_back(std::make_unique<SecondaryWindow>(QString::fromLatin1(name),
-                                                            QString::fromLatin1(caption), parent));
-    return created;
+void addPlaceholderWindows(std::vector<std::unique_ptr<SecondaryWindow>>& windows, QWidget* parent) {
+    // Window captions as designed.
+    static const std::pair<const char*, const char*> designed[] = {
+        {"frmAcq", "Acquisition"},           {"frmChannel", "Channel Setup"},
+        {"frmChDiv", "Volts/Div"},           {"frmCmd", "VQ-410 Command List"},
+        {"frmDisplay", "Display Setup"},     {"frmErrLog", "Error Log"},
+        {"frmFMeasure", "Frequence Measure"}, {"frmGraph", "Graph Setup"},
+        {"frmLoad", "Load Waveform"},        {"frmMsg", "Message"},
+        {"frmRS232", "RS-232 Setup"},        {"frmSave", "Save Waveform"},
+        {"frmSetup", "Setup"},               {"frmTimeDiv", "Time/Div"},
+        {"frmTrig", "Trigger"},              {"frmVMeasure", "Voltage Measure"}};
+    for (const auto& [name, caption] : designed) {
+        const QString windowName = QString::fromLatin1(name);
+        const bool built = std::any_of(windows.begin(), windows.end(),
+                                       [&](const auto& w) { return w->objectName() == windowName; });
+        if (!built)
+            windows.push_back(std::make_unique<SecondaryWindow>(windowName, QString::fromLatin1(caption), parent));
+    }
 }
 
 }  // namespace vq

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "language/caption_window.h"
+#include "language/caption_dialog.h"
 
 #include <QDialog>
 #include <QList>
@@ -9,25 +9,8 @@
 
 namespace vq {
 
-// A dialog of the main window: created hidden at start-up so that it takes
-// its captions with the others, hidden again (not destroyed) when closed.
-class SecondaryWindow : public QDialog, public CaptionWindow {
-    Q_OBJECT
-public:
-    SecondaryWindow(const QString& name, const QString& caption, QWidget* parent = nullptr);
-
-    QString windowName() const override { return objectName(); }
-    QString windowCaption() const override { return windowTitle(); }
-    void setWindowCaption(const QString& caption) override { setWindowTitle(caption); }
-    QList<QObject*> captionControls() const override { return controls_; }
-
-protected:
-    // Registers a control for captions, in the window's order.
-    void addCaptionControl(QObject* control) { controls_.append(control); }
-
-private:
-    QList<QObject*> controls_;
-};
+// The main window's dialogs, each a window class of its subsystem.
+using SecondaryWindow = CaptionDialog;
 
 // The seventeen windows in the order captions are applied; the first is the main window.
 const QStringList& captionWindowOrder();
@@ -35,7 +18,8 @@ const QStringList& captionWindowOrder();
 // The sixteen dialogs in the order they are unloaded at exit.
 const QStringList& unloadOrder();
 
-// Creates every dialog the main window owns that has no window class of its own yet.
-std::vector<std::unique_ptr<SecondaryWindow>> createSecondaryWindows(QWidget* parent);
+// Adds, as plain captioned dialogs, those of the sixteen that `windows`
+// does not hold yet (their window classes come with their subsystems).
+void addPlaceholderWindows(std::vector<std::unique_ptr<SecondaryWindow>>& windows, QWidget* parent);
 
 }  // namespace vq

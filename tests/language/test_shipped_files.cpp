@@ -43,14 +43,22 @@ const QStringList kDesignedCaptions{"VELNOR Digitizing Oscilloscope VQ-410",
                                     "Trigger",
                                     "Voltage Measure"};
 
-using WindowFactory = std::function<std::unique_ptr<vq::CaptionWindow>()>;
+using WindowFactory = std::function<vq::CaptionWindow*()>;
 
-// The real windows the shipped sections are checked against, by name. A
-// section that renames controls needs its window here.
+// The real windows the shipped sections are checked against, by name: the
+// main window and the dialogs it owns, each built fresh.
 QMap<QString, WindowFactory> realWindows() {
     // The main window reads its start-up files from there.
     static const auto folder = vq::test::ProgramFolder::fromSourceData();
-    return {{QStringLiteral("frmDSO"), [] { return std::unique_ptr<vq::CaptionWindow>(new vq::FrmDSO); }}};
+    static std::unique_ptr<vq::FrmDSO> window;
+    const auto fresh = [] {
+        window = std::make_unique<vq::FrmDSO>();
+        return window.get();
+    };
+    QMap<QString, WindowFactory> windows{{QStringLiteral("frmDSO"), [fresh] { return fresh(); }}};
+    for (const QString& name : vq::unloadOrder())
+        windows.insert(name, [fresh, name] { return fresh()->secondaryWindow(name); });
+    return windows;
 }
 
 QByteArray shipped(const QString& name) {
@@ -166,7 +174,8 @@ void TestShippedFiles::sectionsNameControlsInOrder() {
         QVERIFY2(factories.contains(section.window),
                  qPrintable(section.window +
                             QStringLiteral(" renames controls but is not among the real windows")));
-        const std::unique_ptr<vq::CaptionWindow> window = factories.value(section.window)();
+        vq::CaptionWindow* window = factories.value(section.window)();
+        QVERIFY2(window, qPrintable(section.window));
         const QStringList stray = linesNotApplied(*window, section.lines);
         QVERIFY2(stray.isEmpty(),
                  qPrintable(section.window + QStringLiteral(": ") + stray.join(QStringLiteral(" | "))));

@@ -1,0 +1,49 @@
+#pragma once
+
+// Driving the program's own dialogs as a user would: once the dialog is on
+// the screen, its real buttons are pressed through a queued call, never from
+// inside a polling timer.
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace vq::test {
+
+// Runs `action` from the event loop the first time `window` is shown after
+// this call (for a modal dialog: inside its exec, once it is up).
+inline void onceShown(QWidget& window, std::function<void()> action) {
+    class Filter : public QObject {
+    public:
+        Filter(QWidget& window, std::function<void()> action) : QObject(&window), action_(std::move(action)) {
+            window.installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show) {
+                watched->removeEventFilter(this);
+                QMetaObject::invokeMethod(
+                    watched, [action = std::move(action_)] { action(); }, Qt::QueuedConnection);
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> action_;
+    };
+    new Filter(window, std::move(action));
+}
+
+// Presses `button` once its dialog is shown.
+inline void clickWhenShown(QWidget& window, QAbstractButton& button) {
+    QPointer<QAbstractButton> target(&button);
+    onceShown(window, [target] {
+        if (target) target->click();
+    });
+}
+
+}  // namespace vq::test

@@ -1,0 +1,77 @@
+// One dialog handler at a time, and the window left whole however it ends.
+#include "link/command_channel.h"
+#include "link/dialog_host.h"
+#include "link/handler_scope.h"
+#include "link/timing.h"
+#include "platform/failure.h"
+#include "test_log_capture.h"
+
+#include <QtTest>
+
+using namespace vq;
+
+namespace {
+
+struct HostRecord : DialogHost {
+    bool waiting = false;
+    bool notice = false;
+    QWidget* hostWindow() override { return nullptr; }
+    void showWaiting(const QString&) override { waiting = true; }
+    void hideWaiting() override { waiting = false; }
+    void clearMessages() override {}
+    void appendMessage(const QString&) override {}
+    void showNotice(const QString&) override { notice = true; }
+    void hideNotice() override { notice = false; }
+    void repaintHost() override {}
+};
+
+}  // namespace
+
+class TestHandlerScope : public QObject {
+    Q_OBJECT
+private slots:
+    void failureIsLoggedAndTheWindowLeftWhole_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("ends normally") << false;
+        QTest::newRow("fails half-way") << true;
+    }
+    void failureIsLoggedAndTheWindowLeftWhole() {
+        QFETCH(bool, fails);
+        test::LogCapture log;
+        CommandChannel channel(log.log());
+        channel.timing() = {9600, 1};
+        HostRecord host;
+        const bool done = runHandler(channel, host, QStringLiteral("cmdTrig_Click"), [&] {
+            host.showWaiting(QString());
+            host.showNotice(QStringLiteral("Standby"));
+            channel.setReplyTimeout(2 * ShortTimeout(channel.timing()));
+            if (fails) throw Failure(kProgramSource, QStringLiteral("index 7 is out of range"));
+        });
+        QCOMPARE(done, !fails);
+        QVERIFY(!host.waiting);
+        QVERIFY(!host.notice);
+        QCOMPARE(channel.replyTimeout(), CmdTimeout(channel.timing()));
+        QCOMPARE(log.messages(),
+                 fails ? QStringList{"cmdTrig_Click : index 7 is out of range"} : QStringList{});
+    }
+
+    // A click handled inside a handler's waits does not start a second one.
+    void oneHandlerAtATime() {
+        test::LogCapture log;
+        CommandChannel channel(log.log());
+        HostRecord host;
+        bool innerRan = false;
+        const bool outer = runHandler(channel, host, QStringLiteral("cmdAcq_Click"), [&] {
+            innerRan = runHandler(channel, host, QStringLiteral("cmdDisplay_Click"), [] {});
+        });
+        QVERIFY(outer);
+        QVERIFY(!innerRan);
+        QVERIFY(!channel.sequenceRunning());
+        QVERIFY(runHandler(channel, host, QStringLiteral("cmdDisplay_Click"), [] {}));
+        channel.beginShutdown();
+        QVERIFY(!runHandler(channel, host, QStringLiteral("cmdDisplay_Click"), [] {}));
+    }
+};
+
+QTEST_MAIN(TestHandlerScope)
+#include "test_handler_scope.moc"

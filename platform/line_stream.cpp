@@ -1,0 +1,116 @@
+#include "platform/line_stream.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vq {
+namespace {
+
+bool passed(quint32 now, quint32 deadline) {
+    return qint32(now - deadline) >= 0;
+}
+
+}  // namespace
+
+quint32 lineWaitMs(const LineTiming& timing, qint64 bytes) {
+    const int transfer = int((bytes * timing.bitsPerByte * 1000 + timing.baud - 1) / timing.baud);
+    return quint32(transfer + timing.timeoutMs);
+}
+
+// Keeps every byte up to the cap and, beyond it, only what follows a line end,
+// so an endless line is cut but the lines after it stay whole.
+void LineStream::hold(const QByteArray& bytes) {
+    const qsizetype cap = textReply_ ? kLineCap : kHeldCap;
+    const bool hasLineEnd = held_.contains('\n');
+    if (hasLineEnd || held_.size() + bytes.size() <= cap) {
+        held_ += bytes;
+    } else {
+        const qsizetype room = std::max<qsizetype>(0, cap - held_.size());
+        held_ += bytes.left(room);
+        const qsizetype lineEnd = bytes.indexOf('\n', room);
+        if (lineEnd >= 0) held_ += bytes.mid(lineEnd);
+    }
+    if (held_.size() > kHeldCap) held_.remove(0, held_.size() - kHeldCap);
+}
+
+void LineStream::feed(const QByteArray& bytes, quint32 nowMs) {
+    expire(nowMs);
+    qsizetype pos = 0;
+    if (drainLeft_ > 0) {
+        const qsizetype take = std::min<qsizetype>(drainLeft_, bytes.size());
+        drainLeft_ -= take;
+        pos = take;
+        drainDeadline_ = nowMs + waitMs(drainLeft_);
+    }
+    if (pos < bytes.size() && block_ == Block::Receiving) {
+        const qsizetype take = std::min<qsizetype>(blockCount_ - blockBytes_.size(), bytes.size() - pos);
+        blockBytes_ += bytes.mid(pos, take);
+        pos += take;
+        blockDeadline_ = nowMs + waitMs(blockCount_ - blockBytes_.size());
+        if (blockBytes_.size() == blockCount_) block_ = Block::Complete;
+    }
+    if (pos < bytes.size()) hold(bytes.mid(pos));
+}
+
+std::optional<QByteArray> LineStream::takeLine() {
+    const qsizetype end = held_.indexOf('\n');
+    if (end < 0) return std::nullopt;
+    QByteArray line = held_.left(end + 1);
+    held_.remove(0, end + 1);
+    return line;
+}
+
+void LineStream::discardHeld() {
+    held_.clear();
+}
+
+void LineStream::startBlock(int count, quint32 nowMs) {
+    abandonBlock(nowMs);
+    if (count < 1) return;
+    block_ = Block::Receiving;
+    blockCount_ = count;
+    blockDeadline_ = nowMs + waitMs(count);
+    feed(std::exchange(held_, QByteArray()), nowMs);
+}
+
+void LineStream::abandonBlock(quint32 nowMs) {
+    expire(nowMs);
+    if (block_ == Block::Receiving) {
+        drainLeft_ += blockCount_ - blockBytes_.size();
+        drainDeadline_ = nowMs + waitMs(drainLeft_);
+    }
+    block_ = Block::Idle;
+    blockBytes_.clear();
+}
+
+QByteArray LineStream::takeBlock() {
+    if (block_ != Block::Complete) return QByteArray();
+    block_ = Block::Idle;
+    return std::exchange(blockBytes_, QByteArray());
+}
+
+void LineStream::expire(quint32 nowMs) {
+    if (drainLeft_ > 0 && passed(nowMs, drainDeadline_)) drainLeft_ = 0;
+    // A block the line has been silent about for too long will not come whole.
+    if (block_ == Block::Receiving && passed(nowMs, blockDeadline_)) {
+        block_ = Block::Idle;
+        blockBytes_.clear();
+    }
+}
+
+void LineStream::lineLost() {
+    if (block_ == Block::Receiving) {
+        block_ = Block::Idle;
+        blockBytes_.clear();
+    }
+    drainLeft_ = 0;
+}
+
+void LineStream::reset() {
+    held_.clear();
+    block_ = Block::Idle;
+    blockBytes_.clear();
+    drainLeft_ = 0;
+}
+
+}  // namespace vq

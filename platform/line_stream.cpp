@@ -17,18 +17,21 @@ quint32 lineWaitMs(const LineTiming& timing, qint64 bytes) {
     return quint32(transfer + timing.timeoutMs);
 }
 
-// Keeps every byte up to the cap and, beyond it, only what follows a line end,
-// so an endless line is cut but the lines after it stay whole.
+// Each line keeps at most the cap's bytes; the rest of a longer line is
+// dropped up to its end, so the lines after it stay whole.
 void LineStream::hold(const QByteArray& bytes) {
     const qsizetype cap = textReply_ ? kLineCap : kHeldCap;
-    const bool hasLineEnd = held_.contains('\n');
-    if (hasLineEnd || held_.size() + bytes.size() <= cap) {
-        held_ += bytes;
-    } else {
-        const qsizetype room = std::max<qsizetype>(0, cap - held_.size());
-        held_ += bytes.left(room);
-        const qsizetype lineEnd = bytes.indexOf('\n', room);
-        if (lineEnd >= 0) held_ += bytes.mid(lineEnd);
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', pos);
+        const qsizetype stop = end < 0 ? bytes.size() : end;
+        const qsizetype keep = std::clamp<qsizetype>(cap - tailLength_, 0, stop - pos);
+        held_.append(bytes.constData() + pos, keep);
+        tailLength_ += keep;
+        if (end < 0) break;
+        held_ += '\n';
+        tailLength_ = 0;
+        pos = end + 1;
     }
     if (held_.size() > kHeldCap) held_.remove(0, held_.size() - kHeldCap);
 }
@@ -70,7 +73,9 @@ void LineStream::startBlock(int count, quint32 nowMs) {
     block_ = Block::Receiving;
     blockCount_ = count;
     blockDeadline_ = nowMs + waitMs(count);
-    feed(std::exchange(held_, QByteArray()), nowMs);
+    const QByteArray start = std::exchange(held_, QByteArray());
+    tailLength_ = 0;
+    feed(start, nowMs);
 }
 
 void LineStream::abandonBlock(quint32 nowMs) {
@@ -107,7 +112,7 @@ void LineStream::lineLost() {
 }
 
 void LineStream::reset() {
-    held_.clear();
+    discardHeld();
     block_ = Block::Idle;
     blockBytes_.clear();
     drainLeft_ = 0;

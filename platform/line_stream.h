@@ -73,6 +73,7 @@ private:
     LineTiming timing_;
     bool textReply_ = true;
     QByteArray held_;
+    qsizetype tailLength_ = 0;  // bytes held of the line not ended yet
     Block block_ = Block::Idle;
     int blockCount_ = 0;
     QByteArray blockBytes_;

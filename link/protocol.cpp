@@ -1,8 +1,16 @@
 #include "link/protocol.h"
 
+#include "platform/blanks.h"
+
 #include <algorithm>
 
 namespace vq {
+
+QString replyText(const QByteArray& line) {
+    QString reply = trimBlanks(QString::fromLatin1(line));
+    if (reply.endsWith(QLatin1Char(kReplyTerminator))) reply.chop(1);
+    return reply;
+}
 
 qint16 decodeSample(quint8 hi, quint8 lo) {
     const int value = hi * 256 + lo;

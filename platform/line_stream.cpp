@@ -19,7 +19,7 @@ quint32 lineWaitMs(const LineTiming& timing, qint64 bytes) {
 
 // Each line keeps at most the cap's bytes; the rest of a longer line is
 // dropped up to its end, so the lines after it stay whole.
-void LineStream::hold(const QByteArray& bytes) {
+void LineStream::hold(QByteArrayView bytes) {
     const qsizetype cap = textReply_ ? kLineCap : kHeldCap;
     qsizetype pos = 0;
     while (pos < bytes.size()) {
@@ -36,7 +36,7 @@ void LineStream::hold(const QByteArray& bytes) {
     if (held_.size() > kHeldCap) held_.remove(0, held_.size() - kHeldCap);
 }
 
-void LineStream::feed(const QByteArray& bytes, quint32 nowMs) {
+void LineStream::feed(QByteArrayView bytes, quint32 nowMs) {
     expire(nowMs);
     qsizetype pos = 0;
     if (drainLeft_ > 0) {
@@ -47,12 +47,12 @@ void LineStream::feed(const QByteArray& bytes, quint32 nowMs) {
     }
     if (pos < bytes.size() && block_ == Block::Receiving) {
         const qsizetype take = std::min<qsizetype>(blockCount_ - blockBytes_.size(), bytes.size() - pos);
-        blockBytes_ += bytes.mid(pos, take);
+        blockBytes_ += bytes.sliced(pos, take);
         pos += take;
         blockDeadline_ = nowMs + waitMs(blockCount_ - blockBytes_.size());
         if (blockBytes_.size() == blockCount_) block_ = Block::Complete;
     }
-    if (pos < bytes.size()) hold(bytes.mid(pos));
+    if (pos < bytes.size()) hold(bytes.sliced(pos));
 }
 
 std::optional<QByteArray> LineStream::takeLine() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <optional>
@@ -34,7 +35,7 @@ public:
 
     // Bytes off the line, in order: an abandoned block's rest first, then the
     // block being read, then everything else as held bytes.
-    void feed(const QByteArray& bytes, quint32 nowMs);
+    void feed(QByteArrayView bytes, quint32 nowMs);
     // The first whole line held, with its terminator (LF), taken out.
     std::optional<QByteArray> takeLine();
     // Drops the held bytes; a block and a drain go on.
@@ -68,7 +69,7 @@ private:
     enum class Block { Idle, Receiving, Complete };
 
     quint32 waitMs(qint64 bytes) const { return lineWaitMs(timing_, bytes); }
-    void hold(const QByteArray& bytes);
+    void hold(QByteArrayView bytes);
 
     LineTiming timing_;
     bool textReply_ = true;

@@ -7,8 +7,10 @@
 namespace vq {
 
 QString replyText(const QByteArray& line) {
+    // Only the line's last byte is a terminator; a line end the trim uncovers is data.
+    const bool terminated = line.endsWith(kReplyTerminator);
     QString reply = trimBlanks(QString::fromLatin1(line));
-    if (reply.endsWith(QLatin1Char(kReplyTerminator))) reply.chop(1);
+    if (terminated) reply.chop(1);
     return reply;
 }
 

@@ -1,10 +1,14 @@
 #include "platform/line_stream.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace vq {
 namespace {
+
+// A deadline further ahead than this would look passed to a wrapping millisecond count.
+constexpr qint64 kLongestWaitMs = std::numeric_limits<qint32>::max();
 
 bool passed(quint32 now, quint32 deadline) {
     return qint32(now - deadline) >= 0;
@@ -13,8 +17,11 @@ bool passed(quint32 now, quint32 deadline) {
 }  // namespace
 
 quint32 lineWaitMs(const LineTiming& timing, qint64 bytes) {
-    const int transfer = int((bytes * timing.bitsPerByte * 1000 + timing.baud - 1) / timing.baud);
-    return quint32(transfer + timing.timeoutMs);
+    const qint64 bitMs = qint64(timing.bitsPerByte) * 1000;
+    // From this many bytes on the transfer alone is the longest wait; below it the product stays in range.
+    if (bytes > kLongestWaitMs * timing.baud / bitMs) return quint32(kLongestWaitMs);
+    const qint64 transfer = (bytes * bitMs + timing.baud - 1) / timing.baud;
+    return quint32(std::min(transfer + timing.timeoutMs, kLongestWaitMs));
 }
 
 // Each line keeps at most the cap's bytes; the rest of a longer line is

@@ -8,14 +8,16 @@
 
 namespace vq {
 
-// How long bytes take on the line and how long it may stay silent.
+// How long bytes take on the line and how long it may stay silent; baud and
+// bits are positive, the time-out is not negative.
 struct LineTiming {
     int baud = 19200;
     int bitsPerByte = 10;  // start, data, parity and stop bits of one byte
     int timeoutMs = 1000;
 };
 
-// Milliseconds `bytes` take on the line plus the silence allowed after them.
+// Milliseconds `bytes` take on the line plus the silence allowed after them,
+// at most 2^31 - 1, the furthest a wrapping millisecond count can look ahead.
 quint32 lineWaitMs(const LineTiming& timing, qint64 bytes);
 
 // What the serial line brings in, sorted without a port or a clock: reply

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <limits>
 #include <utility>
 
 using vq::LineStream;
@@ -251,6 +252,33 @@ private slots:
         feed(stream, "late\n", start + quint32(lastAlive) + 2, chunk);
         QCOMPARE(takeLines(stream), QByteArrayList{"late\n"});
         QVERIFY(!stream.blockComplete());
+    }
+
+    // Waits longer than a wrapping millisecond count can look ahead are cut to the
+    // longest it can, instead of wrapping round to a deadline already passed.
+    void longWaitsStayAhead_data() {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("count");
+        QTest::newRow("longest time-out") << 110 << std::numeric_limits<int>::max() << 4;
+        QTest::newRow("longest block at 1 baud") << 1 << 0 << std::numeric_limits<int>::max();
+        QTest::newRow("long transfer and long time-out") << 300 << 1 << 60'000'000;
+    }
+    void longWaitsStayAhead() {
+        QFETCH(int, baud);
+        QFETCH(int, timeoutMs);
+        QFETCH(int, count);
+        constexpr quint32 kStart = 5;
+        constexpr quint32 kLongest = std::numeric_limits<qint32>::max();
+        LineStream stream;
+        stream.setTiming({baud, 12, timeoutMs});
+        QCOMPARE(vq::lineWaitMs(stream.timing(), count), kLongest);
+        stream.startBlock(count, kStart);
+        stream.expire(kStart + kLongest - 1);
+        QVERIFY(stream.blockPending());
+        stream.abandonBlock(kStart + kLongest - 1);
+        stream.expire(2 * (kStart + kLongest - 1) - kStart);
+        QVERIFY(stream.draining());
     }
 
     // A lost line ends what can no longer come and keeps what came.

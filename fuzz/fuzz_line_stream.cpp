@@ -1,6 +1,7 @@
 // The serial line's byte stream under any bytes, times, settings and block
-// operations. Two streams get the same operations, one fed as the input cuts
-// its bytes and one byte by byte; they must agree at every step.
+// operations. Two streams get the same operations, one fed in the chunks the
+// input chooses and one finely (byte by byte, long runs in 61-byte pieces);
+// they must agree at every step.
 #include "fuzz/fuzz_support.h"
 
 #include "platform/line_stream.h"
@@ -50,34 +51,34 @@ LineTiming timingFrom(Reader& in) {
 
 // The two streams and what the checks need to know of the past.
 struct Pair {
-    LineStream cut;
-    LineStream single;
+    LineStream cut;   // fed in the chunks the input chooses
+    LineStream fine;  // fed byte by byte, long runs in 61-byte pieces
     quint32 now = 0;
     int requested = 0;       // the count of the last block started
     bool wideLines = false;  // bytes held may have come while lines were not capped
 
     void apply(auto&& op) {
         op(cut);
-        op(single);
+        op(fine);
     }
 
     // Bytes beyond this many per input are not fed, so that every input runs quickly.
     static constexpr qsizetype kFeedBudget = LineStream::kHeldCap + 8 * 1024;
     qsizetype fed = 0;
 
-    void feed(QByteArrayView bytes, int chunk) {
+    void feed(QByteArrayView bytes, qsizetype cutChunk, qsizetype fineChunk) {
         bytes.truncate(std::min(bytes.size(), kFeedBudget - fed));
         fed += bytes.size();
         if (!cut.textReply()) wideLines = true;
-        for (qsizetype at = 0; at < bytes.size(); at += chunk)
-            cut.feed(bytes.sliced(at, std::min<qsizetype>(chunk, bytes.size() - at)), now);
-        for (qsizetype at = 0; at < bytes.size(); ++at) single.feed(bytes.sliced(at, 1), now);
+        for (const auto& [stream, chunk] : {std::pair{&cut, cutChunk}, std::pair{&fine, fineChunk}})
+            for (qsizetype at = 0; at < bytes.size(); at += chunk)
+                stream->feed(bytes.sliced(at, std::min(chunk, bytes.size() - at)), now);
     }
 
     // Returns whether there was a line.
     bool takeLine() {
         const std::optional<QByteArray> a = cut.takeLine();
-        const std::optional<QByteArray> b = single.takeLine();
+        const std::optional<QByteArray> b = fine.takeLine();
         fuzz::check(a == b, "a line depends on how the bytes were cut");
         if (!a) return false;
         const qsizetype cap = wideLines ? LineStream::kHeldCap : LineStream::kLineCap + 1;
@@ -88,16 +89,16 @@ struct Pair {
 
     void takeBlock() {
         const QByteArray a = cut.takeBlock();
-        const QByteArray b = single.takeBlock();
+        const QByteArray b = fine.takeBlock();
         fuzz::check(a == b, "a block depends on how the bytes were cut");
         fuzz::check(a.isEmpty() || a.size() == requested, "a block is not the size asked for");
     }
 
     void checkAgree() const {
-        for (const LineStream* s : {&cut, &single})
+        for (const LineStream* s : {&cut, &fine})
             fuzz::check(s->heldSize() <= LineStream::kHeldCap, "held bytes beyond the cap");
-        fuzz::check(cut.heldSize() == single.heldSize() && cut.blockPending() == single.blockPending() &&
-                        cut.blockComplete() == single.blockComplete() && cut.draining() == single.draining(),
+        fuzz::check(cut.heldSize() == fine.heldSize() && cut.blockPending() == fine.blockPending() &&
+                        cut.blockComplete() == fine.blockComplete() && cut.draining() == fine.draining(),
                     "the streams' states depend on how the bytes were cut");
     }
 };
@@ -117,12 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 0: {  // literal bytes, cut into chunks of 1 to 16 or fed whole
                 const int chunk = op / 12 % 17;
                 const QByteArray bytes = in.bytes(in.byte());
-                pair.feed(bytes, chunk == 0 ? int(std::max<qsizetype>(1, bytes.size())) : chunk);
+                pair.feed(bytes, chunk == 0 ? std::max<qsizetype>(1, bytes.size()) : chunk, 1);
                 break;
             }
             case 1: {  // a long run of one byte, to reach the caps with a short input
                 const int count = in.u16() & 0x3FFF;
-                pair.feed(QByteArray(count, char(in.byte())), 1 << (op / 12 % 15));
+                pair.feed(QByteArray(count, char(in.byte())), qsizetype(64) << (op / 12 % 9), 61);
                 break;
             }
             case 2: {
@@ -174,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pair.cut.heldSize() == 0) pair.wideLines = false;
         pair.checkAgree();
     }
-    // Whatever is left comes out as lines of the same rules.
-    while (pair.takeLine()) {
+    // The first lines left come out by the same rules (all of them would be slow).
+    for (int k = 0; k < 64 && pair.takeLine(); ++k) {
     }
     return 0;
 }

@@ -31,7 +31,8 @@ public:
 
     void setTiming(const LineTiming& timing) { timing_ = timing; }
     const LineTiming& timing() const { return timing_; }
-    // Text replies cut their lines at kLineCap; otherwise only kHeldCap holds.
+    // Text replies cut each line at kLineCap, otherwise at kHeldCap; the rest of
+    // a cut line is dropped up to its end.
     void setTextReply(bool on) { textReply_ = on; }
     bool textReply() const { return textReply_; }
 
@@ -57,7 +58,8 @@ public:
     // Bytes of abandoned blocks are still expected.
     bool draining() const { return drainLeft_ > 0; }
 
-    // Gives up a drain and a block the line has been silent about for too long.
+    // Gives up a drain and a block the line has been silent about for too long;
+    // feed and abandonBlock do this first.
     void expire(quint32 nowMs);
     // The line went away: nothing more of a block or a drain will come; held
     // bytes and a complete block stay.

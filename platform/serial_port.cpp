@@ -43,7 +43,7 @@ public:
     int busy = 0;
 
     LineStream stream;        // reply lines, the block being read, drained bytes
-    quint64 generation = 0;   // changes whenever a block is abandoned or delivered
+    quint64 generation = 0;   // changes whenever a block is abandoned or queued for delivery
     quint64 deliveryFor = 0;  // the generation whose complete block is queued for delivery
 
     bool hungUp = false;

@@ -3,7 +3,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include "language/caption_text.h"
-#include "tests/localisation/fake_window.h"
+#include "tests/language/fake_window.h"
 
 #include <QAction>
 #include <QCheckBox>

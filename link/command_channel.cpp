@@ -3,7 +3,6 @@
 #include "link/commands.h"
 #include "link/error_log.h"
 #include "link/protocol.h"
-#include "platform/blanks.h"
 #include "platform/failure.h"
 
 #include <utility>
@@ -81,12 +80,7 @@ QString CommandChannel::exchange(const QString& command) {
     port_.prepare();
     port_.write(line);
     QString reply = QLatin1String("");
-    if (commands::isQuery(command)) {
-        // Blanks only: the terminator survives the trim, so dropping the last
-        // character removes it and nothing else.
-        reply = trimBlanks(QString::fromLatin1(port_.read()));
-        reply.chop(1);
-    }
+    if (commands::isQuery(command)) reply = replyText(port_.read());
     port_.endTransfer();
     setState(state_.exchangeCompleted());
     return reply;

@@ -1,8 +1,18 @@
 #include "link/protocol.h"
 
+#include "platform/blanks.h"
+
 #include <algorithm>
 
 namespace vq {
+
+QString replyText(const QByteArray& line) {
+    // Only the line's last byte is a terminator; a line end the trim uncovers is data.
+    const bool terminated = line.endsWith(kReplyTerminator);
+    QString reply = trimBlanks(QString::fromLatin1(line));
+    if (terminated) reply.chop(1);
+    return reply;
+}
 
 qint16 decodeSample(quint8 hi, quint8 lo) {
     const int value = hi * 256 + lo;

@@ -14,6 +14,10 @@ inline constexpr int kSampleCount = 500;  // samples in a full block
 inline constexpr char kReplyTerminator = '\n';
 inline constexpr char kLineEnd[] = "\r\n";
 
+// The text of one reply line as read (Latin-1): blanks at its ends go, then one
+// terminator at its end. A terminator shields the blanks before it.
+QString replyText(const QByteArray& line);
+
 // One signed 16-bit sample, most significant byte first.
 qint16 decodeSample(quint8 hi, quint8 lo);
 

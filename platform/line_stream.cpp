@@ -1,0 +1,128 @@
+#include "platform/line_stream.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace vq {
+namespace {
+
+// A deadline further ahead than this would look passed to a wrapping millisecond count.
+constexpr qint64 kLongestWaitMs = std::numeric_limits<qint32>::max();
+
+bool passed(quint32 now, quint32 deadline) {
+    return qint32(now - deadline) >= 0;
+}
+
+}  // namespace
+
+quint32 lineWaitMs(const LineTiming& timing, qint64 bytes) {
+    const qint64 bitMs = qint64(timing.bitsPerByte) * 1000;
+    // From this many bytes on the transfer alone is the longest wait; below it the product stays in range.
+    if (bytes > kLongestWaitMs * timing.baud / bitMs) return quint32(kLongestWaitMs);
+    const qint64 transfer = (bytes * bitMs + timing.baud - 1) / timing.baud;
+    return quint32(std::min(transfer + timing.timeoutMs, kLongestWaitMs));
+}
+
+// Each line keeps at most the cap's bytes; the rest of a longer line is
+// dropped up to its end, so the lines after it stay whole.
+void LineStream::hold(QByteArrayView bytes) {
+    const qsizetype cap = textReply_ ? kLineCap : kHeldCap;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', pos);
+        const qsizetype stop = end < 0 ? bytes.size() : end;
+        const qsizetype keep = std::clamp<qsizetype>(cap - tailLength_, 0, stop - pos);
+        held_.append(bytes.constData() + pos, keep);
+        tailLength_ += keep;
+        if (end < 0) break;
+        held_ += '\n';
+        tailLength_ = 0;
+        pos = end + 1;
+    }
+    if (held_.size() > kHeldCap) held_.remove(0, held_.size() - kHeldCap);
+}
+
+void LineStream::feed(QByteArrayView bytes, quint32 nowMs) {
+    expire(nowMs);
+    qsizetype pos = 0;
+    if (drainLeft_ > 0) {
+        const qsizetype take = std::min<qsizetype>(drainLeft_, bytes.size());
+        drainLeft_ -= take;
+        pos = take;
+        drainDeadline_ = nowMs + waitMs(drainLeft_);
+    }
+    if (pos < bytes.size() && block_ == Block::Receiving) {
+        const qsizetype take = std::min<qsizetype>(blockCount_ - blockBytes_.size(), bytes.size() - pos);
+        blockBytes_ += bytes.sliced(pos, take);
+        pos += take;
+        blockDeadline_ = nowMs + waitMs(blockCount_ - blockBytes_.size());
+        if (blockBytes_.size() == blockCount_) block_ = Block::Complete;
+    }
+    if (pos < bytes.size()) hold(bytes.sliced(pos));
+}
+
+std::optional<QByteArray> LineStream::takeLine() {
+    const qsizetype end = held_.indexOf('\n');
+    if (end < 0) return std::nullopt;
+    QByteArray line = held_.left(end + 1);
+    held_.remove(0, end + 1);
+    return line;
+}
+
+void LineStream::discardHeld() {
+    held_.clear();
+}
+
+void LineStream::startBlock(int count, quint32 nowMs) {
+    abandonBlock(nowMs);
+    if (count < 1) return;
+    block_ = Block::Receiving;
+    blockCount_ = count;
+    blockDeadline_ = nowMs + waitMs(count);
+    const QByteArray start = std::exchange(held_, QByteArray());
+    tailLength_ = 0;
+    feed(start, nowMs);
+}
+
+void LineStream::abandonBlock(quint32 nowMs) {
+    expire(nowMs);
+    if (block_ == Block::Receiving) {
+        drainLeft_ += blockCount_ - blockBytes_.size();
+        drainDeadline_ = nowMs + waitMs(drainLeft_);
+    }
+    block_ = Block::Idle;
+    blockBytes_.clear();
+}
+
+QByteArray LineStream::takeBlock() {
+    if (block_ != Block::Complete) return QByteArray();
+    block_ = Block::Idle;
+    return std::exchange(blockBytes_, QByteArray());
+}
+
+void LineStream::expire(quint32 nowMs) {
+    if (drainLeft_ > 0 && passed(nowMs, drainDeadline_)) drainLeft_ = 0;
+    // A block the line has been silent about for too long will not come whole.
+    if (block_ == Block::Receiving && passed(nowMs, blockDeadline_)) {
+        block_ = Block::Idle;
+        blockBytes_.clear();
+    }
+}
+
+void LineStream::lineLost() {
+    if (block_ == Block::Receiving) {
+        block_ = Block::Idle;
+        blockBytes_.clear();
+    }
+    drainLeft_ = 0;
+}
+
+void LineStream::reset() {
+    discardHeld();
+    block_ = Block::Idle;
+    blockBytes_.clear();
+    drainLeft_ = 0;
+}
+
+}  // namespace vq

@@ -33,7 +33,8 @@ CommandChannel::CommandChannel(ErrorLog& log, QObject* parent) : QObject(parent)
     connect(&port_, &SerialPort::dataReady, this, &CommandChannel::onBlock);
     // A hang-up between exchanges: the port has closed itself already.
     connect(&port_, &SerialPort::portFailed, this, [this](const QString& description) {
-        reportFailure(kLineSource + QStringLiteral(" : "), Failure(kLineSource, description, Failure::kLineDown));
+        reportFailure(kLineSource + QStringLiteral(" : "),
+                      Failure(kLineSource, description, Failure::kLineDown));
     });
     // Every logged failure halts live acquisition until the user starts it again.
     connect(&log, &ErrorLog::logged, this, [this] { setState(state_.halted()); });
@@ -57,24 +58,31 @@ void CommandChannel::applyLineSettings(const QString& baudText, const QString& p
         throw Failure(kProgramSource, QStringLiteral("Type mismatch: baud rate \"%1\"").arg(baudText));
     const QString device = port.trimmed();
     if (device.isEmpty()) throw Failure(kProgramSource, QStringLiteral("Type mismatch: no port number"));
-    port_.setBaudRate(baud);
+    // The device first: a new one is opened with the new speed, and the old one never gets it.
     port_.setPortNumber(device);
+    port_.setBaudRate(baud);
     timing_.BaudRate = baud;
 }
 
 void CommandChannel::applyFraming(int dataBits, int stopCode, int parityCode) {
-    port_.setDataBits(dataBits);
-    port_.setStopBits(stopCode);
-    port_.setParity(parityCode);
+    port_.setFraming({dataBits, stopCode, parityCode});
 }
 
-QString CommandChannel::deviceName() const { return port_.deviceName(); }
+QString CommandChannel::deviceName() const {
+    return port_.deviceName();
+}
 
-void CommandChannel::setReplyTimeout(int ms) { port_.setTimeout(ms); }
+void CommandChannel::setReplyTimeout(int ms) {
+    port_.setTimeout(ms);
+}
 
-int CommandChannel::replyTimeout() const { return port_.timeout(); }
+int CommandChannel::replyTimeout() const {
+    return port_.timeout();
+}
 
-bool CommandChannel::blockInFlight() const { return port_.blockPending(); }
+bool CommandChannel::blockInFlight() const {
+    return port_.blockPending();
+}
 
 void CommandChannel::setState(const LinkState& state) {
     if (state == state_) return;
@@ -250,9 +258,13 @@ void CommandChannel::StopAcq() {
     }
 }
 
-void CommandChannel::StartAcq() { setState(state_.started()); }
+void CommandChannel::StartAcq() {
+    setState(state_.started());
+}
 
-void CommandChannel::resumeLiveDisplay() { setState(state_.resumed()); }
+void CommandChannel::resumeLiveDisplay() {
+    setState(state_.resumed());
+}
 
 void CommandChannel::beginConnect() {
     // A press tries a broken line again, and its own failure is reported.
@@ -261,14 +273,24 @@ void CommandChannel::beginConnect() {
     setState(s);
 }
 
-void CommandChannel::connectFailed() { setState(state_.noAnswer()); }
+void CommandChannel::connectFailed() {
+    setState(state_.noAnswer());
+}
 
-void CommandChannel::markConnected() { setState(state_.connectedNow()); }
+void CommandChannel::markConnected() {
+    setState(state_.connectedNow());
+}
 
-void CommandChannel::toggleAcquisition() { setState(state_.toggled()); }
+void CommandChannel::toggleAcquisition() {
+    setState(state_.toggled());
+}
 
-void CommandChannel::markDisconnected() { setState(state_.disconnected()); }
+void CommandChannel::markDisconnected() {
+    setState(state_.disconnected());
+}
 
-void CommandChannel::beginShutdown() { setState(state_.endingProgram()); }
+void CommandChannel::beginShutdown() {
+    setState(state_.endingProgram());
+}
 
 }  // namespace vq

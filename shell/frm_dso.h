@@ -21,6 +21,7 @@ namespace vq {
 
 class FrmMsg;
 class LiveView;
+class SerialSetup;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -82,6 +83,7 @@ private:
     void removeStaleTemporaries();
     void applyStoredLine();
     void wireMenus();
+    void buildSerialSetup();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
     FrmMsg* frmMsg_ = nullptr;
+    SerialSetup* serialSetup_ = nullptr;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

@@ -190,6 +190,7 @@ void FrmDSO::wireMenus() {
     for (int i = 0; i < menu_.mnbLA.size(); ++i)
         connect(menu_.mnbLA[i], &QAction::triggered, this, [this, i] { chooseLanguage(i + 1); });
 
+    connect(menu_.mnbVN, &QAction::triggered, this, [this] { aboutBox_.mnbVN_Click(); });
     connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
 }
 

@@ -114,7 +114,8 @@ void SerialSetup::cmdOK_Click() {
         if (refused) {
             noticeParent = host_.hostWindow();
             notice = refused->description() +
-                     QStringLiteral(".\n\nThe other settings were applied, and all are kept.");
+                     QStringLiteral(
+                         ".\n\nThe other settings were applied; the texts chosen are kept in the setup.");
             throw *refused;
         }
     });

@@ -86,6 +86,8 @@ struct Rig {
         answers.answerMessages([](QWidget*, const dialogs::MessageQuestion&) { return true; });
         stored = {QStringLiteral("19200"), QStringLiteral("8"), QStringLiteral("1"), QStringLiteral("None"),
                   sim.path()};
+        // Without a simulator the test fails at VQ_REQUIRE_SIM.
+        if (!sim.ok()) return;
         channel.applyLineSettings(stored.baudRate, stored.port);
         channel.setReplyTimeout(CmdTimeout(channel.timing()));
         setup = new SerialSetup(

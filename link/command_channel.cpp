@@ -57,15 +57,60 @@ void CommandChannel::applyLineSettings(const QString& baudText, const QString& p
         throw Failure(kProgramSource, QStringLiteral("Type mismatch: baud rate \"%1\"").arg(baudText));
     const QString device = port.trimmed();
     if (device.isEmpty()) throw Failure(kProgramSource, QStringLiteral("Type mismatch: no port number"));
-    port_.setBaudRate(baud);
+    // The device first: a new one is opened with the new speed, and the old one never gets it.
     port_.setPortNumber(device);
+    port_.setBaudRate(baud);
     timing_.BaudRate = baud;
 }
 
 void CommandChannel::applyFraming(int dataBits, int stopCode, int parityCode) {
-    port_.setDataBits(dataBits);
-    port_.setStopBits(stopCode);
-    port_.setParity(parityCode);
+    port_.setFraming({dataBits, stopCode, parityCode});
+}
+
+std::optional<Failure> CommandChannel::changeLine(const QString& baudText, const QString& port,
+                                                  const SerialFraming& framing) {
+    if (busy()) throw Failure(kLineSource, QStringLiteral("The line is busy with another exchange"));
+    const int baudBefore = port_.baudRate();
+    const QString portBefore = port_.portNumber();
+    const SerialFraming framingBefore = port_.framing();
+    const qint32 timingBefore = timing_.BaudRate;
+    std::optional<Failure> refused;
+    // What the device does not keep leaves it open at its own framing; every other failure closes it.
+    const auto keptOpen = [&](const Failure& f) {
+        if (!port_.isOpen()) return false;
+        refused = f;
+        return true;
+    };
+    try {
+        applyLineSettings(baudText, port);
+        try {
+            port_.setFraming(framing);
+        } catch (const Failure& f) {
+            if (!keptOpen(f)) throw;
+        }
+        if (!port_.isOpen()) {
+            LineUse use(*this);
+            try {
+                port_.prepare();
+            } catch (const Failure& f) {
+                if (!keptOpen(f)) throw;
+            }
+        }
+    } catch (const Failure&) {
+        // The line as it was: the same device still open, or the old one opened by the next exchange.
+        try {
+            port_.setPortNumber(portBefore);
+            port_.setBaudRate(baudBefore);
+            port_.setFraming(framingBefore);
+        } catch (const Failure&) {
+            // The old settings were the device's before; a framing it never kept stays as it was.
+        }
+        timing_.BaudRate = timingBefore;
+        lineReleased();
+        throw;
+    }
+    lineReleased();
+    return refused;
 }
 
 QString CommandChannel::deviceName() const {

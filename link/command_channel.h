@@ -2,6 +2,7 @@
 
 #include "link/link_state.h"
 #include "link/timing.h"
+#include "platform/failure.h"
 #include "platform/serial_port.h"
 #include "platform/ticker.h"
 
@@ -10,11 +11,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace vq {
 
 class ErrorLog;
-class Failure;
 
 // The one door to the instrument's line and the one owner of the link's
 // state. Every command line, query and block request goes through its verbs;
@@ -32,6 +33,12 @@ public:
     void applyLineSettings(const QString& baudText, const QString& port);
     // Data bits 7 or 8, stop-bit code 0 or 2, parity code 0 none, 1 even, 3 odd.
     void applyFraming(int dataBits, int stopCode, int parityCode);
+    // Baud rate, port and framing together, with the line opened on them at
+    // once. When the device cannot be opened or refuses the speed, the line is
+    // left as it was and the failure raised (its kind kept). Framing the
+    // device does not keep is returned once the rest applies.
+    std::optional<Failure> changeLine(const QString& baudText, const QString& port,
+                                      const SerialFraming& framing);
     QString deviceName() const;
     LinkTiming& timing() { return timing_; }
     const LinkTiming& timing() const { return timing_; }

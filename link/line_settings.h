@@ -12,6 +12,7 @@ struct SerialSettings {
     QString stopBits;
     QString parity;
     QString port;  // a COM port number or a device path
+    bool operator==(const SerialSettings&) const = default;
 };
 
 }  // namespace vq

@@ -17,4 +17,9 @@ QString deviceForPort(const QString& port);
 // line-down failure, as an unplugged adapter does.
 void requireSerialDevice(const QString& device);
 
+// Why this user may not open `device` for reading and writing, with what to
+// do about it ("Permission denied; add yourself to the group dialout and log
+// in again"); empty when nothing forbids it or it names nothing.
+QString accessDenial(const QString& device);
+
 }  // namespace vq

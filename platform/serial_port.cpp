@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QSerialPort>
+#include <QStringList>
 #include <QTimer>
 
 #include <poll.h>
@@ -92,9 +93,14 @@ void SerialPort::Impl::openPort() {
     requireSerialDevice(device);
     port.setPortName(device);
     port.clearError();
-    if (!port.open(QIODevice::ReadWrite))
-        throw Failure(kSource, QStringLiteral("Cannot open %1: %2").arg(device, port.errorString()),
-                      Failure::kLineDown);
+    if (!port.open(QIODevice::ReadWrite)) {
+        // The toolkit calls a busy device a permission error too; only a real denial gets the remedy.
+        const QString denial = accessDenial(device);
+        throw Failure(
+            kSource,
+            QStringLiteral("Cannot open %1: %2").arg(device, denial.isEmpty() ? port.errorString() : denial),
+            Failure::kLineDown);
+    }
     hungUp = false;
     failureReported = false;
     stream.reset();
@@ -256,12 +262,12 @@ SerialPort::~SerialPort() {
 
 void SerialPort::setBaudRate(int baud) {
     if (baud <= 0) throw Failure(kSource, QStringLiteral("Baud rate %1 is not usable").arg(baud));
-    d_->baud = baud;
-    d_->syncTiming();
     if (d_->open() && !d_->port.setBaudRate(baud))
         throw Failure(
             kSource,
             QStringLiteral("Cannot set %1 baud on %2: %3").arg(baud).arg(d_->device, d_->port.errorString()));
+    d_->baud = baud;
+    d_->syncTiming();
 }
 
 int SerialPort::baudRate() const {
@@ -282,31 +288,32 @@ QString SerialPort::deviceName() const {
     return deviceForPort(d_->portNumber);
 }
 
-void SerialPort::setDataBits(int bits) {
-    if (bits != 7 && bits != 8)
-        throw Failure(kSource, QStringLiteral("%1 data bits are not usable").arg(bits));
-    d_->dataBits = bits;
+void SerialPort::setFraming(const SerialFraming& framing) {
+    if (framing.dataBits != 7 && framing.dataBits != 8)
+        throw Failure(kSource, QStringLiteral("%1 data bits are not usable").arg(framing.dataBits));
+    if (framing.stopCode != 0 && framing.stopCode != 2)
+        throw Failure(kSource, QStringLiteral("Stop-bit code %1 is not usable").arg(framing.stopCode));
+    if (framing.parityCode != 0 && framing.parityCode != 1 && framing.parityCode != 3)
+        throw Failure(kSource, QStringLiteral("Parity code %1 is not usable").arg(framing.parityCode));
+    d_->dataBits = framing.dataBits;
+    d_->stopCode = framing.stopCode;
+    d_->parityCode = framing.parityCode;
     d_->syncTiming();
-    if (d_->open()) d_->applyFraming(Impl::Framing::DataBits, true);
+    if (!d_->open()) return;
+    // Each part is tried, so one the device refuses does not keep the others back.
+    QStringList refused;
+    if (!d_->port.setStopBits(framing.stopCode == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
+        refused << QStringLiteral("Cannot set stop bits on %1: %2").arg(d_->device, d_->port.errorString());
+    try {
+        d_->applyFraming(Impl::Framing::Both, true);
+    } catch (const Failure& f) {
+        refused << f.description();
+    }
+    if (!refused.isEmpty()) throw Failure(kSource, refused.join(QStringLiteral("; ")));
 }
 
-void SerialPort::setStopBits(int code) {
-    if (code != 0 && code != 2)
-        throw Failure(kSource, QStringLiteral("Stop-bit code %1 is not usable").arg(code));
-    d_->stopCode = code;
-    d_->syncTiming();
-    if (d_->open() && !d_->port.setStopBits(code == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
-        throw Failure(
-            kSource,
-            QStringLiteral("Cannot set stop bits on %1: %2").arg(d_->device, d_->port.errorString()));
-}
-
-void SerialPort::setParity(int code) {
-    if (code != 0 && code != 1 && code != 3)
-        throw Failure(kSource, QStringLiteral("Parity code %1 is not usable").arg(code));
-    d_->parityCode = code;
-    d_->syncTiming();
-    if (d_->open()) d_->applyFraming(Impl::Framing::Parity, true);
+SerialFraming SerialPort::framing() const {
+    return {d_->dataBits, d_->stopCode, d_->parityCode};
 }
 
 void SerialPort::setTimeout(int ms) {

@@ -8,6 +8,14 @@
 
 namespace vq {
 
+// How characters are framed on the line, in the program's codes.
+struct SerialFraming {
+    int dataBits = 8;    // 7 or 8
+    int stopCode = 0;    // 0 one stop bit, 2 two
+    int parityCode = 0;  // 0 none, 1 even, 3 odd
+    bool operator==(const SerialFraming&) const = default;
+};
+
 // The one serial line to the instrument. Text replies are read line by line
 // with a time-out; waveform blocks are read by count and delivered through
 // dataReady. Waits keep handling user-interface events. Failures throw
@@ -19,15 +27,18 @@ public:
     ~SerialPort() override;
 
     // Settings apply at once when the port is open, otherwise at the next open.
+    // A speed the open device refuses leaves the port as it was.
     void setBaudRate(int baud);
     int baudRate() const;
     void setPortNumber(const QString& port);  // "1"/"2" or a device path
     QString portNumber() const;
     QString deviceName() const;  // the resolved device path
-    void setDataBits(int bits);  // 7 or 8
-    void setStopBits(int code);  // 0 one, 2 two
-    void setParity(int code);    // 0 none, 1 even, 3 odd
-    void setTimeout(int ms);     // program milliseconds
+    // Codes outside those above are refused before anything changes. On an
+    // open device every part is applied; what it does not keep (a
+    // pseudo-terminal stays at 8 data bits, no parity) fails afterwards.
+    void setFraming(const SerialFraming& framing);
+    SerialFraming framing() const;
+    void setTimeout(int ms);  // program milliseconds
     int timeout() const;
     void setTextReply(bool on);
     bool textReply() const;

@@ -3,6 +3,8 @@
 #include "acquisition/live_view.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
+#include "link/frm_rs232.h"
+#include "link/serial_setup.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/graph.h"
@@ -16,8 +18,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -89,6 +91,7 @@ void FrmDSO::startUp() {
     auto msg = std::make_unique<FrmMsg>(this);
     frmMsg_ = msg.get();
     dialogs_.push_back(std::move(msg));
+    buildSerialSetup();
     addPlaceholderWindows(dialogs_, this);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
@@ -132,6 +135,15 @@ void FrmDSO::applyStoredLine() {
     } catch (const Failure& failure) {
         LogError(QStringLiteral("RS232 : ") + failure.description(), failure.source());
     }
+}
+
+void FrmDSO::buildSerialSetup() {
+    auto window = std::make_unique<FrmRS232>(this);
+    serialSetup_ = new SerialSetup(
+        *window, channel_, *this, [this] { return serialSettings(gridMeasure); },
+        [this](const SerialSettings& texts) { setSerialSettings(gridMeasure, texts); });
+    connect(menu_.mnbRS232, &QAction::triggered, serialSetup_, &SerialSetup::mnbRS232_Click);
+    dialogs_.push_back(std::move(window));
 }
 
 QList<CaptionWindow*> FrmDSO::captionWindows() {
@@ -178,6 +190,7 @@ void FrmDSO::wireMenus() {
     for (int i = 0; i < menu_.mnbLA.size(); ++i)
         connect(menu_.mnbLA[i], &QAction::triggered, this, [this, i] { chooseLanguage(i + 1); });
 
+    connect(menu_.mnbVN, &QAction::triggered, this, [this] { aboutBox_.mnbVN_Click(); });
     connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
 }
 
@@ -196,14 +209,18 @@ void FrmDSO::hideWaiting() {
     label.setText(waitingCaption_);
 }
 
-void FrmDSO::clearMessages() { controls_.txtMsg->setPlainText(QString()); }
+void FrmDSO::clearMessages() {
+    controls_.txtMsg->setPlainText(QString());
+}
 
 void FrmDSO::appendMessage(const QString& line) {
     controls_.txtMsg->appendPlainText(line + QStringLiteral("\r\n"));
     controls_.txtMsg->repaint();
 }
 
-void FrmDSO::showNotice(const QString& text) { frmMsg_->showText(text); }
+void FrmDSO::showNotice(const QString& text) {
+    frmMsg_->showText(text);
+}
 
 void FrmDSO::hideNotice() {
     if (frmMsg_->isVisible()) {

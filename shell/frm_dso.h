@@ -7,6 +7,7 @@
 #include "link/error_log.h"
 #include "platform/text_file.h"
 #include "settings/settings_table.h"
+#include "shell/frm_about.h"
 #include "shell/main_controls.h"
 #include "shell/main_menu.h"
 #include "shell/secondary_windows.h"
@@ -21,6 +22,7 @@ namespace vq {
 
 class FrmMsg;
 class LiveView;
+class SerialSetup;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -66,6 +68,7 @@ public:
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
     SecondaryWindow* secondaryWindow(const QString& name) const;
     LiveView& liveView() { return *liveView_; }
+    AboutBox& aboutBox() { return aboutBox_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -82,6 +85,7 @@ private:
     void removeStaleTemporaries();
     void applyStoredLine();
     void wireMenus();
+    void buildSerialSetup();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -97,6 +101,8 @@ private:
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
     FrmMsg* frmMsg_ = nullptr;
+    SerialSetup* serialSetup_ = nullptr;
+    AboutBox aboutBox_{*this};
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

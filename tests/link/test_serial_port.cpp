@@ -231,13 +231,22 @@ private slots:
 
     void unusableSettingsAreRefused() {
         SerialPort port;
-        for (const auto& set : {std::function<void()>([&] { port.setBaudRate(0); }),
-                                std::function<void()>([&] { port.setDataBits(6); }),
-                                std::function<void()>([&] { port.setStopBits(1); }),
-                                std::function<void()>([&] { port.setParity(2); })}) {
+        port.setFraming({8, 2, 3});
+        for (const auto& set :
+             {std::function<void()>([&] { port.setBaudRate(0); }), std::function<void()>([&] {
+                  port.setFraming({6, 0, 0});
+              }),
+              std::function<void()>([&] {
+                  port.setFraming({7, 1, 0});
+              }),
+              std::function<void()>([&] {
+                  port.setFraming({7, 0, 2});
+              })}) {
             QVERIFY_THROWS_EXCEPTION(Failure, set());
         }
         QCOMPARE(port.baudRate(), 19200);
+        // A refused code changes no part of the framing.
+        QCOMPARE(port.framing(), (SerialFraming{8, 2, 3}));
     }
 
     void openFailureNamesTheDevice() {

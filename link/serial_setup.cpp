@@ -1,0 +1,135 @@
+#include "link/serial_setup.h"
+
+#include "link/command_channel.h"
+#include "link/dialog_host.h"
+#include "link/handler_scope.h"
+#include "platform/device_names.h"
+#include "platform/dialogs.h"
+#include "platform/failure.h"
+
+#include <QPushButton>
+
+#include <optional>
+
+namespace vq {
+namespace {
+
+const QString kOpenHandler = QStringLiteral("mnbRS232_Click");
+const QString kOkHandler = QStringLiteral("cmdOK_Click");
+
+}  // namespace
+
+SerialFraming framingOf(const SerialSettings& texts) {
+    // Blanks around a typed text and the case of a parity name carry no meaning.
+    const QString parity = texts.parity.trimmed();
+    const auto is = [&](const char* name) {
+        return parity.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    return {texts.dataBits.trimmed() == QLatin1String("7") ? 7 : 8,
+            texts.stopBits.trimmed() == QLatin1String("1") ? 0 : 2,
+            is("None")  ? 0
+            : is("Odd") ? 3
+                        : 1};
+}
+
+QString textProblem(const SerialSettings& texts) {
+    bool isNumber = false;
+    const int baud = texts.baudRate.trimmed().toInt(&isNumber);
+    if (!isNumber || baud < kSlowestBaud || baud > kFastestBaud)
+        return QStringLiteral(
+                   "The baud rate \"%1\" cannot be used: a baud rate is a whole number from %2 to %3, "
+                   "such as 19200.")
+            .arg(texts.baudRate)
+            .arg(kSlowestBaud)
+            .arg(kFastestBaud);
+    if (texts.port.trimmed().isEmpty())
+        return QStringLiteral(
+            "No port is given: a port is a COM port number such as 2 or a serial device such as "
+            "/dev/ttyUSB0.");
+    return {};
+}
+
+QList<PortChoice> portChoices(const QList<SerialDevice>& devices) {
+    QList<PortChoice> choices{{QStringLiteral("1"), QStringLiteral("1")},
+                              {QStringLiteral("2"), QStringLiteral("2")}};
+    const QStringList named{deviceForPort(QStringLiteral("1")), deviceForPort(QStringLiteral("2"))};
+    for (const SerialDevice& d : devices) {
+        if (named.contains(d.device)) continue;
+        const QString text = d.stableName.isEmpty() ? d.device : d.stableName;
+        const QString kind = !d.description.isEmpty() ? d.description
+                             : d.usb                  ? QStringLiteral("USB adapter")
+                                                      : QStringLiteral("Built-in port");
+        choices.append({kind + QStringLiteral(": ") + text, text});
+    }
+    return choices;
+}
+
+SerialSetup::SerialSetup(FrmRS232& window, CommandChannel& channel, DialogHost& host, StoredTexts stored,
+                         StoreTexts store, DeviceList devices)
+    : QObject(&window),
+      window_(window),
+      channel_(channel),
+      host_(host),
+      stored_(std::move(stored)),
+      store_(std::move(store)),
+      devices_(std::move(devices)) {
+    connect(window_.cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(window_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void SerialSetup::mnbRS232_Click() {
+    if (window_.isVisible()) return;
+    // Opened from inside a reply wait, the dialog would hold that exchange up until it closed.
+    if (channel_.busy()) {
+        channel_.whenIdle([self = QPointer<SerialSetup>(this)] {
+            if (self) self->mnbRS232_Click();
+        });
+        return;
+    }
+    const bool filled = runHandler(channel_, host_, kOpenHandler, [this] {
+        window_.offerPorts(portChoices(devices_()));
+        window_.showTexts(stored_());
+    });
+    if (filled) window_.exec();
+}
+
+void SerialSetup::cmdOK_Click() {
+    QString notice;
+    QWidget* noticeParent = &window_;
+    runHandler(channel_, host_, kOkHandler, [&] {
+        const SerialSettings chosen = window_.texts();
+        // The dialog stays open, so the text can be put right.
+        notice = textProblem(chosen);
+        if (!notice.isEmpty()) return;
+        std::optional<Failure> refused;
+        try {
+            refused = channel_.changeLine(chosen.baudRate, chosen.port, framingOf(chosen));
+        } catch (const Failure& f) {
+            notice = f.description() + QStringLiteral(".\n\nNothing was changed.");
+            throw;
+        }
+        store_(chosen);
+        window_.accept();
+        host_.repaintHost();
+        if (refused) {
+            noticeParent = host_.hostWindow();
+            notice = refused->description() +
+                     QStringLiteral(
+                         ".\n\nThe other settings were applied; the texts chosen are kept in the setup.");
+            throw *refused;
+        }
+    });
+    // Told once the handler has ended, so the window is whole while the message is read.
+    if (!notice.isEmpty()) tell(noticeParent, notice);
+}
+
+void SerialSetup::cmdCancel_Click() {
+    window_.reject();
+    host_.repaintHost();
+}
+
+void SerialSetup::tell(QWidget* parent, const QString& text) {
+    dialogs::showMessage(parent, window_.windowTitle(), text);
+}
+
+}  // namespace vq

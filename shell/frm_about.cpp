@@ -1,0 +1,69 @@
+#include "shell/frm_about.h"
+
+#include "link/dialog_host.h"
+#include "platform/failure.h"
+#include "platform/program_folder.h"
+#include "platform/text_file.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vq {
+namespace {
+
+// Only a regular file is read, so a FIFO in its place cannot hang the window.
+QPixmap loadPicture(const QString& path, QSize area) {
+    QImage image;
+    try {
+        image.loadFromData(textfile::readBytes(path), "JPEG");
+    } catch (const Failure&) {
+        return {};
+    }
+    if (image.isNull()) return {};
+    const QImage fitted = image.size().boundedTo(area) == image.size()
+                              ? image
+                              : image.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(fitted);
+}
+
+}  // namespace
+
+FrmAbout::FrmAbout(const QString& picturePath, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About"));
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    tpAbout = new QLabel(this);
+    tpAbout->setObjectName(QStringLiteral("tpAbout"));
+    tpAbout->setFixedSize(kPictureArea);
+    tpAbout->setAlignment(Qt::AlignCenter);
+    tpAbout->setPixmap(loadPicture(picturePath, kPictureArea));
+
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tpAbout);
+    layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void AboutBox::mnbVN_Click() {
+    if (!open_) {
+        open_ = new FrmAbout(programFile(QStringLiteral("about.jpg")), host_.hostWindow());
+        QObject::connect(open_->cmdClose, &QPushButton::clicked, open_, [this] {
+            host_.repaintHost();
+            open_->close();
+        });
+    }
+    open_->show();
+    open_->raise();
+    open_->activateWindow();
+}
+
+}  // namespace vq

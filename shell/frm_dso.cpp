@@ -12,12 +12,12 @@
 #include "settings/settings_fields.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
-#include "shell/frm_msg.h"
+#include "settings/trigger_dialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -89,6 +89,9 @@ void FrmDSO::startUp() {
     auto msg = std::make_unique<FrmMsg>(this);
     frmMsg_ = msg.get();
     dialogs_.push_back(std::move(msg));
+    auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
+    frmTrig_ = trig.get();
+    dialogs_.push_back(std::move(trig));
     addPlaceholderWindows(dialogs_, this);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
@@ -179,6 +182,9 @@ void FrmDSO::wireMenus() {
         connect(menu_.mnbLA[i], &QAction::triggered, this, [this, i] { chooseLanguage(i + 1); });
 
     connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
+    connect(controls_.cmdTrig, &QPushButton::clicked, this, [this] {
+        if (frmTrig_) cmdTrig_Click(channel_, *this, gridMeasure, *frmTrig_);
+    });
 }
 
 void FrmDSO::showWaiting(const QString& detail) {
@@ -196,17 +202,21 @@ void FrmDSO::hideWaiting() {
     label.setText(waitingCaption_);
 }
 
-void FrmDSO::clearMessages() { controls_.txtMsg->setPlainText(QString()); }
+void FrmDSO::clearMessages() {
+    controls_.txtMsg->setPlainText(QString());
+}
 
 void FrmDSO::appendMessage(const QString& line) {
     controls_.txtMsg->appendPlainText(line + QStringLiteral("\r\n"));
     controls_.txtMsg->repaint();
 }
 
-void FrmDSO::showNotice(const QString& text) { frmMsg_->showText(text); }
+void FrmDSO::showNotice(const QString& text) {
+    if (frmMsg_) frmMsg_->showText(text);
+}
 
 void FrmDSO::hideNotice() {
-    if (frmMsg_->isVisible()) {
+    if (frmMsg_ && frmMsg_->isVisible()) {
         frmMsg_->hide();
         repaint();
     }

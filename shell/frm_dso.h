@@ -6,12 +6,15 @@
 #include "link/dialog_host.h"
 #include "link/error_log.h"
 #include "platform/text_file.h"
+#include "settings/frm_trig.h"
 #include "settings/settings_table.h"
+#include "shell/frm_msg.h"
 #include "shell/main_controls.h"
 #include "shell/main_menu.h"
 #include "shell/secondary_windows.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -19,7 +22,6 @@
 
 namespace vq {
 
-class FrmMsg;
 class LiveView;
 
 // The main window: it owns everything that lives for the whole run and wires
@@ -65,6 +67,7 @@ public:
     const QStringList& messages() const { return MessageTable; }
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
     SecondaryWindow* secondaryWindow(const QString& name) const;
+    FrmTrig* frmTrig() const { return frmTrig_; }
     LiveView& liveView() { return *liveView_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
@@ -96,7 +99,9 @@ private:
     MainMenu menu_;
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
-    FrmMsg* frmMsg_ = nullptr;
+    // The dialogs go at shut-down, while a handler that opened one may still be ending.
+    QPointer<FrmMsg> frmMsg_;
+    QPointer<FrmTrig> frmTrig_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

@@ -45,7 +45,10 @@ public:
         messages.clear();
         ++clears;
     }
-    void appendMessage(const QString& line) override { messages << line; }
+    void appendMessage(const QString& line) override {
+        messages << line;
+        if (!waiting) ++unannounced;
+    }
     void showNotice(const QString&) override { notice = true; }
     void hideNotice() override { notice = false; }
     void repaintHost() override {}
@@ -54,6 +57,7 @@ public:
     bool waiting = false;
     bool notice = false;
     int clears = 0;
+    int unannounced = 0;   // lines written while "Waiting" did not show
     QStringList messages;  // the message box's lines
     QStringList progress;  // every detail the "Waiting" label gave
 };
@@ -165,8 +169,9 @@ void TestTriggerDialog::openingAsksTheInstrumentAndCancelSendsNothing() {
     QVERIFY(!rig.shownWaiting);
     QCOMPARE(rig.shownEntries, (QList<int>{2, 3, 1, 0, 2, 1}));
     QCOMPARE(rig.sentSince(mark), kQueries);
-    // The box is not cleared: the queries follow what it held.
+    // The box is not cleared: the queries follow what it held, "Waiting" showing meanwhile.
     QCOMPARE(rig.host.messages, QStringList{"earlier line"} + kQueries);
+    QCOMPARE(rig.host.unannounced, 0);
     // The instrument's values, and the choice made before Cancel, stay in the table.
     QCOMPARE(rig.column(TrigCmd.column, 2, 7), (QStringList{"2", "3", "0", "0", "2", "1"}));
     QCOMPARE(rig.channel.state().phase, LinkPhase::Acquiring);
@@ -214,6 +219,7 @@ void TestTriggerDialog::unconfirmedSettingsCostThreeAttemptsEach() {
     QStringList everyAttempt;
     for (const QString& setting : settings) everyAttempt << setting << setting << setting;
     QCOMPARE(rig.host.messages, everyAttempt);
+    QCOMPARE(rig.host.unannounced, 0);
     QVERIFY(rig.host.progress.contains(QStringLiteral(":TRIG:COUP 0 (attempt 3 of 3)")));
     rig.verifyWhole();
     QVERIFY2(rig.log.messages().isEmpty(), qPrintable(rig.log.text()));

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 
@@ -63,9 +64,12 @@ public:
 };
 
 struct Rig {
-    explicit Rig(const QStringList& faults = {}) : sim(faultArgs(faults)) {
+    // The link goes with the simulator: a line that hangs up cannot reopen
+    // onto a terminal that another simulator got meanwhile.
+    explicit Rig(const QStringList& faults = {})
+        : sim(faultArgs(faults), linkDir.filePath(QStringLiteral("com"))) {
         if (!sim.ok()) return;
-        channel.applyLineSettings(QStringLiteral("19200"), sim.path());
+        channel.applyLineSettings(QStringLiteral("19200"), linkDir.filePath(QStringLiteral("com")));
         channel.setReplyTimeout(CmdTimeout(channel.timing()));
     }
     static QStringList faultArgs(const QStringList& faults) {
@@ -108,6 +112,7 @@ struct Rig {
         QCOMPARE(channel.replyTimeout(), CmdTimeout(channel.timing()));
     }
 
+    QTemporaryDir linkDir;
     Sim sim;
     test::LogCapture log;
     CommandChannel channel{log.log()};
@@ -318,23 +323,24 @@ void TestTriggerDialog::brokenLineLeavesTheWindowStopped_data() {
     QTest::addColumn<int>("hangUpAfter");
     QTest::addColumn<bool>("accept");
     QTest::addColumn<int>("lines");
-    QTest::newRow("during the opening queries") << 2 << false << 2;
-    QTest::newRow("during OK's sends") << 8 << true << 8;
+    QTest::addColumn<int>("mostMessages");
+    QTest::newRow("during the opening queries") << 2 << false << 2 << 6;
+    // The setting under way may use up its attempts; the sends stop after it.
+    QTest::newRow("during OK's sends") << 8 << true << 8 << 4;
 }
 
 void TestTriggerDialog::brokenLineLeavesTheWindowStopped() {
     QFETCH(int, hangUpAfter);
     QFETCH(bool, accept);
     QFETCH(int, lines);
+    QFETCH(int, mostMessages);
     Rig rig({QStringLiteral("hangup-after=%1").arg(hangUpAfter)});
     VQ_REQUIRE_SIM(rig.sim);
     rig.channel.StartAcq();
-    const quint32 before = clock::tickCount();
     QVERIFY(rig.open(accept ? &FrmTrig::cmdOK : &FrmTrig::cmdCancel));
     QVERIFY(rig.sim.waitForExit());
     QCOMPARE(rig.sim.lines().size(), lines);
-    // The sends stop at the broken line instead of waiting out every attempt.
-    QVERIFY(clock::tickCount() - before < 6u * 1000u);
+    QVERIFY2(rig.host.messages.size() <= mostMessages, qPrintable(rig.host.messages.join(QLatin1Char('|'))));
     QCOMPARE(rig.log.messages().size(), 1);
     QVERIFY(rig.channel.state().lineDown);
     QCOMPARE(rig.channel.state().phase, LinkPhase::Stopped);

@@ -19,7 +19,7 @@ void logProblems(const QStringList& problems) {
     for (const QString& problem : problems) LogError(kTrigHandler + QStringLiteral(" : ") + problem);
 }
 
-// Steps 4 to 6 of the opening: each list from the instrument's reply, or the table.
+// Asks the instrument for each list and fills it from the reply, or from the table.
 void fillFromInstrument(CommandChannel& channel, DialogHost& host, const SettingsTable& table,
                         FrmTrig& dialog) {
     for (std::size_t k = 0; k < TrigCmd.size(); ++k) {

@@ -93,7 +93,8 @@ public:
 
     void StopAcq();
     void StartAcq();
-    // A settings dialog's end: acquisition runs again, the pending flag as it was.
+    // A settings dialog's end: acquisition runs again, the pending flag as it
+    // was; after a broken line it stays stopped.
     void resumeLiveDisplay();
     // The steps of the Connect button.
     void beginConnect();

@@ -25,6 +25,8 @@ LinkState LinkState::started() const {
 }
 
 LinkState LinkState::resumed() const {
+    // A line that broke while the dialog ran stays stopped until Connect tries it again.
+    if (lineDown) return *this;
     return withPhase(*this, LinkPhase::Acquiring);
 }
 

@@ -28,7 +28,8 @@ struct LinkState {
     LinkState paused() const;
     // Acquisition started whatever it was doing before (also before Connect).
     LinkState started() const;
-    // A dialog's end: acquisition runs again, the pending flag as it was.
+    // A dialog's end: acquisition runs again, the pending flag as it was;
+    // a broken line stays stopped.
     LinkState resumed() const;
     // A logged failure: acquisition stops until the user starts it again.
     LinkState halted() const;

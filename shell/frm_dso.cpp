@@ -14,7 +14,7 @@
 #include "settings/settings_fields.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
-#include "shell/frm_msg.h"
+#include "settings/trigger_dialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -92,6 +92,9 @@ void FrmDSO::startUp() {
     frmMsg_ = msg.get();
     dialogs_.push_back(std::move(msg));
     buildSerialSetup();
+    auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
+    frmTrig_ = trig.get();
+    dialogs_.push_back(std::move(trig));
     addPlaceholderWindows(dialogs_, this);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
@@ -192,6 +195,9 @@ void FrmDSO::wireMenus() {
 
     connect(menu_.mnbVN, &QAction::triggered, this, [this] { aboutBox_.mnbVN_Click(); });
     connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
+    connect(controls_.cmdTrig, &QPushButton::clicked, this, [this] {
+        if (frmTrig_) cmdTrig_Click(channel_, *this, gridMeasure, *frmTrig_);
+    });
 }
 
 void FrmDSO::showWaiting(const QString& detail) {
@@ -220,10 +226,11 @@ void FrmDSO::appendMessage(const QString& line) {
 
 void FrmDSO::showNotice(const QString& text) {
     frmMsg_->showText(text);
+    if (frmMsg_) frmMsg_->showText(text);
 }
 
 void FrmDSO::hideNotice() {
-    if (frmMsg_->isVisible()) {
+    if (frmMsg_ && frmMsg_->isVisible()) {
         frmMsg_->hide();
         repaint();
     }

@@ -6,13 +6,16 @@
 #include "link/dialog_host.h"
 #include "link/error_log.h"
 #include "platform/text_file.h"
+#include "settings/frm_trig.h"
 #include "settings/settings_table.h"
 #include "shell/frm_about.h"
+#include "shell/frm_msg.h"
 #include "shell/main_controls.h"
 #include "shell/main_menu.h"
 #include "shell/secondary_windows.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -20,7 +23,6 @@
 
 namespace vq {
 
-class FrmMsg;
 class LiveView;
 class SerialSetup;
 
@@ -67,6 +69,7 @@ public:
     const QStringList& messages() const { return MessageTable; }
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
     SecondaryWindow* secondaryWindow(const QString& name) const;
+    FrmTrig* frmTrig() const { return frmTrig_; }
     LiveView& liveView() { return *liveView_; }
     AboutBox& aboutBox() { return aboutBox_; }
     bool isShutDown() const { return shutDown_; }
@@ -100,7 +103,9 @@ private:
     MainMenu menu_;
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
-    FrmMsg* frmMsg_ = nullptr;
+    // The dialogs go at shut-down, while a handler that opened one may still be ending.
+    QPointer<FrmMsg> frmMsg_;
+    QPointer<FrmTrig> frmTrig_;
     SerialSetup* serialSetup_ = nullptr;
     AboutBox aboutBox_{*this};
     QString waitingCaption_;

@@ -93,6 +93,13 @@ private slots:
         QVERIFY(!s.panelReleased().panelLocked);
     }
 
+    // A dialog that ends after the line broke does not claim acquisition runs.
+    void resumingAfterABrokenLineStaysStopped() {
+        const LinkState broken = with(LinkPhase::Acquiring, true).paused().brokenLine();
+        QCOMPARE(broken.resumed().phase, LinkPhase::Stopped);
+        QCOMPARE(broken.exchangeCompleted().resumed().phase, LinkPhase::Acquiring);
+    }
+
     // Once the program ends, no step switches acquisition on again.
     void nothingStartsWhileEnding() {
         const LinkState ending = with(LinkPhase::Acquiring, true).endingProgram();

@@ -9,6 +9,7 @@
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
+#include "test_windows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -126,6 +127,8 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
                                                         {m.mnbCh1, w.controls().cmdCh1},
                                                         {m.mnbCh2, w.controls().cmdCh2}};
     for (const auto& [entry, target] : routes) {
+        // A real dialog opens modally; it is cancelled once it is up.
+        if (entry == m.mnbTrig) vq::test::clickWhenShown(*w.frmTrig(), *w.frmTrig()->cmdCancel);
         QSignalSpy clicked(target, &QPushButton::clicked);
         entry->trigger();
         QCOMPARE(clicked.count(), 1);

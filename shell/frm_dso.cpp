@@ -1,6 +1,7 @@
 #include "shell/frm_dso.h"
 
 #include "acquisition/live_view.h"
+#include "acquisition/scale_controls.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "platform/dialogs.h"
@@ -9,6 +10,11 @@
 #include "platform/lock_switch.h"
 #include "platform/program_folder.h"
 #include "platform/text_box.h"
+#include "settings/acquisition_settings.h"
+#include "settings/autoset.h"
+#include "settings/display_settings.h"
+#include "settings/frm_acq.h"
+#include "settings/frm_display.h"
 #include "settings/settings_fields.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
@@ -16,8 +22,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -89,6 +95,7 @@ void FrmDSO::startUp() {
     auto msg = std::make_unique<FrmMsg>(this);
     frmMsg_ = msg.get();
     dialogs_.push_back(std::move(msg));
+    addSettingsDialogs();
     addPlaceholderWindows(dialogs_, this);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
@@ -98,6 +105,24 @@ void FrmDSO::startUp() {
 
     liveView_->connectButton().showPhase(LinkPhase::Idle);
     fitToScreen();
+}
+
+// The settings dialogs and the commands that open them, built hidden so that
+// they take their captions with the other windows.
+void FrmDSO::addSettingsDialogs() {
+    auto acq = std::make_unique<FrmAcq>(this);
+    acquisitionSettings_ = std::make_unique<AcquisitionSettings>(channel_, gridMeasure, *this, *acq);
+    dialogs_.push_back(std::move(acq));
+    auto display = std::make_unique<FrmDisplay>(this);
+    displaySettings_ = std::make_unique<DisplaySettings>(channel_, gridMeasure, *this, *display);
+    dialogs_.push_back(std::move(display));
+
+    connect(controls_.cmdAcq, &QPushButton::clicked, this, [this] { acquisitionSettings_->cmdAcq_Click(); });
+    connect(controls_.cmdDisplay, &QPushButton::clicked, this,
+            [this] { displaySettings_->cmdDisplay_Click(); });
+    connect(controls_.cmdAutoset, &QPushButton::clicked, this, [this] {
+        cmdAutoset_Click(channel_, *this, gridMeasure, liveView_->scales(), message(Message::Standby));
+    });
 }
 
 QSize FrmDSO::sizeHint() const {
@@ -196,17 +221,21 @@ void FrmDSO::hideWaiting() {
     label.setText(waitingCaption_);
 }
 
-void FrmDSO::clearMessages() { controls_.txtMsg->setPlainText(QString()); }
+void FrmDSO::clearMessages() {
+    controls_.txtMsg->setPlainText(QString());
+}
 
 void FrmDSO::appendMessage(const QString& line) {
     controls_.txtMsg->appendPlainText(line + QStringLiteral("\r\n"));
     controls_.txtMsg->repaint();
 }
 
-void FrmDSO::showNotice(const QString& text) { frmMsg_->showText(text); }
+void FrmDSO::showNotice(const QString& text) {
+    if (frmMsg_) frmMsg_->showText(text);
+}
 
 void FrmDSO::hideNotice() {
-    if (frmMsg_->isVisible()) {
+    if (frmMsg_ && frmMsg_->isVisible()) {
         frmMsg_->hide();
         repaint();
     }

@@ -12,6 +12,7 @@
 #include "shell/secondary_windows.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -19,6 +20,8 @@
 
 namespace vq {
 
+class AcquisitionSettings;
+class DisplaySettings;
 class FrmMsg;
 class LiveView;
 
@@ -82,6 +85,7 @@ private:
     void removeStaleTemporaries();
     void applyStoredLine();
     void wireMenus();
+    void addSettingsDialogs();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -96,7 +100,10 @@ private:
     MainMenu menu_;
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
-    FrmMsg* frmMsg_ = nullptr;
+    // Gone once the window has shut down, which a handler's wait may outlive.
+    QPointer<FrmMsg> frmMsg_;
+    std::unique_ptr<AcquisitionSettings> acquisitionSettings_;
+    std::unique_ptr<DisplaySettings> displaySettings_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

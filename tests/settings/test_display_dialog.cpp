@@ -119,6 +119,7 @@ void TestDisplayDialog::okSendsAllThreeOnceEachWithReadBack() {
     bool waitingWhileAsking = false;
     vq::test::onceShown(*rig.controls().lblTest, [&] { waitingWhileAsking = true; });
     bool shown = false;
+    QString progress;
     vq::test::onceShown(frmDisplay, [&] {
         shown = true;
         QVERIFY(rig.controls().lblTest->isHidden());
@@ -134,6 +135,8 @@ void TestDisplayDialog::okSendsAllThreeOnceEachWithReadBack() {
         QTest::keyClick(track, Qt::Key_Right);
         QCOMPARE(frmDisplay.lblDataBright->text(), QStringLiteral("76"));
         frmDisplay.obDot->click();
+        // While the sends run, "Waiting" says which setting is being sent.
+        vq::test::onceShown(*rig.controls().lblTest, [&] { progress = rig.controls().lblTest->text(); });
         frmDisplay.cmdOK->click();
     });
     const quint32 before = clock::tickCount();
@@ -143,6 +146,7 @@ void TestDisplayDialog::okSendsAllThreeOnceEachWithReadBack() {
         rig.controls().cmdDisplay->click();
     QVERIFY(shown);
     QVERIFY(waitingWhileAsking);
+    QCOMPARE(progress, QStringLiteral("Waiting: DISP:BRIG:DATA 76"));
     // One wait of 1000 ms for each of the three settings.
     QVERIFY(clock::tickCount() - before >= 3000u);
 

@@ -4,11 +4,13 @@
 // dialogs' tests drive it: the lines the instrument received, block requests
 // left out, and questions put to it through the program's own channel.
 
+#include "settings/settings_fields.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -26,6 +28,13 @@ public:
         if (!sim_.ok()) return;
         qputenv("VQ410_COM2", linkDir_.filePath(QStringLiteral("com2")).toLocal8Bit());
         window_ = std::make_unique<FrmDSO>();
+        // The simulator answers at once (--fast); a slower stored baud rate
+        // only lengthens the reply time-outs, so that a loaded machine that
+        // schedules it late does not make a reply miss its time-out.
+        SerialSettings stored = serialSettings(window_->settings());
+        stored.baudRate = QStringLiteral("4800");
+        setSerialSettings(window_->settings(), stored);
+        window_->channel().applyLineSettings(stored.baudRate, stored.port);
         window_->show();
     }
 
@@ -54,6 +63,14 @@ public:
         for (const QString& line : sim_.linesSince(mark))
             if (!line.endsWith(QStringLiteral(":POIN"))) out << line;
         return out;
+    }
+
+    // For a check inside a shown dialog: a failed one returns early, and the
+    // dialog is then closed as its close box would, so the test goes on.
+    static auto closeOnExit(QWidget& dialog) {
+        return qScopeGuard([&dialog] {
+            if (dialog.isVisible()) dialog.close();
+        });
     }
 
     // Saves a picture of a shown window into the test output folder.

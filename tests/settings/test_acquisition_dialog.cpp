@@ -62,6 +62,7 @@ void TestAcquisitionDialog::okSendsTheThreeValuesWithoutReadBack() {
     const qsizetype mark = rig.sim().mark();
     bool shown = false;
     vq::test::onceShown(frmAcq, [&] {
+        const auto leave = DialogRig::closeOnExit(frmAcq);
         shown = true;
         QCOMPARE(frmAcq.cbMode->currentText(), QStringLiteral("Sample"));
         QCOMPARE(frmAcq.cbAverage->currentText(), QStringLiteral("64"));

@@ -121,6 +121,7 @@ void TestDisplayDialog::okSendsAllThreeOnceEachWithReadBack() {
     bool shown = false;
     QString progress;
     vq::test::onceShown(frmDisplay, [&] {
+        const auto leave = DialogRig::closeOnExit(frmDisplay);
         shown = true;
         QVERIFY(rig.controls().lblTest->isHidden());
         // The instrument's brightness values (the simulator starts at 75 and 50), the table's choice.

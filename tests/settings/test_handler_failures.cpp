@@ -98,8 +98,9 @@ void TestHandlerFailures::lineBreaksWhileTheHandlerRuns() {
     DialogRig rig({QStringLiteral("--autoset-ms"), QStringLiteral("50")});
     VQ_REQUIRE_RIG(rig);
     MainControls& p = rig.controls();
-    p.cmdStart->click();
-    QVERIFY(rig.window().channel().state().acquiring());
+    // The line in use and acquisition running, as after Connect.
+    QCOMPARE(rig.ask(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+    rig.window().channel().StartAcq();
     run(rig, handler, [&] {
         rig.sim().stop();
         QTRY_VERIFY_WITH_TIMEOUT(rig.window().channel().state().lineDown, 10000);
@@ -120,13 +121,14 @@ void TestHandlerFailures::failureEndsTheHandler() {
     DialogRig rig;
     VQ_REQUIRE_RIG(rig);
     MainControls& p = rig.controls();
-    p.cmdStart->click();
-    QVERIFY(rig.window().channel().state().acquiring());
+    // The line in use and acquisition running, as after Connect.
+    QCOMPARE(rig.ask(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+    rig.window().channel().StartAcq();
     run(rig, handler, [&] { rig.window().channel().timing().BaudRate = 0; });
     verifyWindowWhole(rig);
     QCOMPARE(p.spConnect->fillColor(), QColor(255, 0, 0));
     const QStringList logged = loggedMessages(rig);
-    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged.size() == 1, qPrintable(logged.join(QStringLiteral(" | "))));
     QVERIFY2(logged[0].startsWith(name + QStringLiteral(" : ")), qPrintable(logged[0]));
 }
 

@@ -91,11 +91,11 @@ void AcquisitionSettings::fill() {
         const QString& stored = table_.cell(AcqCmd.rowOf(k), AcqCmd.column);
         const int entry = listEntryFor(stored, lists[k]->count());
         if (entry < 0)
-            LogError(kHandler +
-                     QStringLiteral(" : The stored %1 index \"%2\" is no entry of its list (0 to %3); "
-                                    "the list shows none and keeps the stored value")
-                         .arg(QString::fromLatin1(kListNames[k]), stored)
-                         .arg(lists[k]->count() - 1));
+            LogError(
+                kHandler +
+                QStringLiteral(" : The stored %1 index \"%2\" is no entry of its list (0 to %3); "
+                               "the list shows none and keeps the stored value")
+                    .arg(QString::fromLatin1(kListNames[k]), stored, QString::number(lists[k]->count() - 1)));
         lists[k]->setCurrentIndex(entry);
     }
     dialog_->cbMode_Click();

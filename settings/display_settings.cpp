@@ -36,6 +36,8 @@ std::optional<double> numberIn(const QString& text) {
     return value;
 }
 
+// A number the slides show once rounded; one far outside is refused before
+// rounding, so no huge value reaches the whole-number conversion.
 std::optional<int> showable(std::optional<double> number) {
     if (!number || *number < kMinBrightness - 0.5 || *number > kMaxBrightness + 0.5) return std::nullopt;
     const auto value = int(roundHalfEven(*number));
@@ -56,19 +58,16 @@ BrightnessChoice brightnessFor(const QString& reply, const QString& stored, cons
         choice.problems << QStringLiteral(
                                "The instrument reports the brightness \"%1\", outside %2 to %3; "
                                "the stored value is shown")
-                               .arg(reply)
-                               .arg(kMinBrightness)
-                               .arg(kMaxBrightness);
+                               .arg(reply, QString::number(kMinBrightness), QString::number(kMaxBrightness));
     if (const auto value = showable(numberIn(stored))) {
         choice.value = *value;
         return choice;
     }
     choice.value = showable(numberIn(builtIn)).value_or(kMinBrightness);
+    // All arguments at once, so that a "%" in the stored text stays as it is.
     choice.problems << QStringLiteral("The stored brightness \"%1\" is no value from %2 to %3; %4 is shown")
-                           .arg(stored)
-                           .arg(kMinBrightness)
-                           .arg(kMaxBrightness)
-                           .arg(choice.value);
+                           .arg(stored, QString::number(kMinBrightness), QString::number(kMaxBrightness),
+                                QString::number(choice.value));
     return choice;
 }
 

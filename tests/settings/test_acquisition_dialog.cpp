@@ -143,11 +143,11 @@ void TestAcquisitionDialog::storedIndexThatNamesNoEntry_data() {
                "cmdAcq_Click : The stored Mode index \"1\" is no entry of its list (0 to 0); "
                "the list shows none and keeps the stored value"};
     QTest::newRow("average past the end and a length that is no number")
-        << QStringList{"0", "7", "x"} << QStringList{"Sample", "", ""}
+        << QStringList{"0", "7", "%2x"} << QStringList{"Sample", "", ""}
         << QStringList{
                "cmdAcq_Click : The stored Average index \"7\" is no entry of its list (0 to 6); "
                "the list shows none and keeps the stored value",
-               "cmdAcq_Click : The stored Length index \"x\" is no entry of its list (0 to 0); "
+               "cmdAcq_Click : The stored Length index \"%2x\" is no entry of its list (0 to 0); "
                "the list shows none and keeps the stored value"};
 }
 

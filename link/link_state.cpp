@@ -10,6 +10,12 @@ LinkState withPhase(LinkState s, LinkPhase phase) {
     return s;
 }
 
+// A broken line stays stopped until Connect tries it again: acquiring from
+// it would only show a state that is not so.
+LinkState restarted(const LinkState& s) {
+    return s.lineDown ? s : withPhase(s, LinkPhase::Acquiring);
+}
+
 }  // namespace
 
 LinkState LinkState::paused() const {
@@ -19,15 +25,13 @@ LinkState LinkState::paused() const {
 }
 
 LinkState LinkState::started() const {
-    LinkState s = withPhase(*this, LinkPhase::Acquiring);
+    LinkState s = restarted(*this);
     s.acqPending = s.acquiring();
     return s;
 }
 
 LinkState LinkState::resumed() const {
-    // A line that broke while the dialog ran stays stopped until Connect tries it again.
-    if (lineDown) return *this;
-    return withPhase(*this, LinkPhase::Acquiring);
+    return restarted(*this);
 }
 
 LinkState LinkState::halted() const {

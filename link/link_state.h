@@ -26,10 +26,11 @@ struct LinkState {
 
     // A dialog pauses acquisition; any pending block is abandoned.
     LinkState paused() const;
-    // Acquisition started whatever it was doing before (also before Connect).
+    // Acquisition started whatever it was doing before (also before Connect),
+    // unless the line is broken.
     LinkState started() const;
-    // A dialog's end: acquisition runs again, the pending flag as it was;
-    // a broken line stays stopped.
+    // A dialog's end: acquisition runs again, the pending flag as it was,
+    // unless the line is broken.
     LinkState resumed() const;
     // A logged failure: acquisition stops until the user starts it again.
     LinkState halted() const;

@@ -1,6 +1,7 @@
 #include "shell/frm_dso.h"
 
 #include "acquisition/live_view.h"
+#include "acquisition/scale_controls.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "link/frm_rs232.h"
@@ -11,6 +12,11 @@
 #include "platform/lock_switch.h"
 #include "platform/program_folder.h"
 #include "platform/text_box.h"
+#include "settings/acquisition_settings.h"
+#include "settings/autoset.h"
+#include "settings/display_settings.h"
+#include "settings/frm_acq.h"
+#include "settings/frm_display.h"
 #include "settings/settings_fields.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
@@ -92,9 +98,7 @@ void FrmDSO::startUp() {
     frmMsg_ = msg.get();
     dialogs_.push_back(std::move(msg));
     buildSerialSetup();
-    auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
-    frmTrig_ = trig.get();
-    dialogs_.push_back(std::move(trig));
+    addSettingsDialogs();
     addPlaceholderWindows(dialogs_, this);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
@@ -104,6 +108,30 @@ void FrmDSO::startUp() {
 
     liveView_->connectButton().showPhase(LinkPhase::Idle);
     fitToScreen();
+}
+
+// The settings dialogs and the commands that open them, built hidden so that
+// they take their captions with the other windows.
+void FrmDSO::addSettingsDialogs() {
+    auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
+    frmTrig_ = trig.get();
+    dialogs_.push_back(std::move(trig));
+    auto acq = std::make_unique<FrmAcq>(this);
+    acquisitionSettings_ = std::make_unique<AcquisitionSettings>(channel_, gridMeasure, *this, *acq);
+    dialogs_.push_back(std::move(acq));
+    auto display = std::make_unique<FrmDisplay>(this);
+    displaySettings_ = std::make_unique<DisplaySettings>(channel_, gridMeasure, *this, *display);
+    dialogs_.push_back(std::move(display));
+
+    connect(controls_.cmdTrig, &QPushButton::clicked, this, [this] {
+        if (frmTrig_) cmdTrig_Click(channel_, *this, gridMeasure, *frmTrig_);
+    });
+    connect(controls_.cmdAcq, &QPushButton::clicked, this, [this] { acquisitionSettings_->cmdAcq_Click(); });
+    connect(controls_.cmdDisplay, &QPushButton::clicked, this,
+            [this] { displaySettings_->cmdDisplay_Click(); });
+    connect(controls_.cmdAutoset, &QPushButton::clicked, this, [this] {
+        cmdAutoset_Click(channel_, *this, gridMeasure, liveView_->scales(), message(Message::Standby));
+    });
 }
 
 QSize FrmDSO::sizeHint() const {
@@ -195,9 +223,6 @@ void FrmDSO::wireMenus() {
 
     connect(menu_.mnbVN, &QAction::triggered, this, [this] { aboutBox_.mnbVN_Click(); });
     connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
-    connect(controls_.cmdTrig, &QPushButton::clicked, this, [this] {
-        if (frmTrig_) cmdTrig_Click(channel_, *this, gridMeasure, *frmTrig_);
-    });
 }
 
 void FrmDSO::showWaiting(const QString& detail) {
@@ -225,7 +250,6 @@ void FrmDSO::appendMessage(const QString& line) {
 }
 
 void FrmDSO::showNotice(const QString& text) {
-    frmMsg_->showText(text);
     if (frmMsg_) frmMsg_->showText(text);
 }
 

@@ -23,6 +23,9 @@
 
 namespace vq {
 
+class AcquisitionSettings;
+class DisplaySettings;
+class FrmMsg;
 class LiveView;
 class SerialSetup;
 
@@ -89,6 +92,7 @@ private:
     void applyStoredLine();
     void wireMenus();
     void buildSerialSetup();
+    void addSettingsDialogs();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -103,11 +107,13 @@ private:
     MainMenu menu_;
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
-    // The dialogs go at shut-down, while a handler that opened one may still be ending.
+    // Gone once the window has shut down, which a handler's wait may outlive.
     QPointer<FrmMsg> frmMsg_;
     QPointer<FrmTrig> frmTrig_;
     SerialSetup* serialSetup_ = nullptr;
     AboutBox aboutBox_{*this};
+    std::unique_ptr<AcquisitionSettings> acquisitionSettings_;
+    std::unique_ptr<DisplaySettings> displaySettings_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

@@ -110,6 +110,20 @@ private slots:
         QVERIFY(!ending.toggled().acquiring());
         QVERIFY(!ending.toggled().toggled().acquiring());
     }
+
+    // A dialog's end or a slide's send does not start acquisition on a broken
+    // line; Connect tries the line again, and a completed exchange shows it works.
+    void nothingStartsOnABrokenLine() {
+        const LinkState broken = with(LinkPhase::Paused, true).brokenLine();
+        QCOMPARE(broken.phase, LinkPhase::Stopped);
+        QCOMPARE(broken.resumed().phase, LinkPhase::Stopped);
+        QCOMPARE(broken.started().phase, LinkPhase::Stopped);
+        QVERIFY(!broken.started().acqPending);
+        QVERIFY(broken.exchangeCompleted().resumed().acquiring());
+        LinkState retried = broken;
+        retried.lineDown = false;  // as Connect's press leaves it
+        QVERIFY(retried.toggled().acquiring());
+    }
 };
 
 QTEST_APPLESS_MAIN(LinkStateTest)

@@ -116,7 +116,8 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     QCOMPARE(m.mnbLA.size(), 5);
     QVERIFY(m.mnbLA[0]->isChecked());  // the shipped setup chooses English
 
-    // A menu entry with a button as its target runs exactly what the button runs.
+    // A menu entry with a button as its target runs exactly what the button
+    // runs; a dialog that opens is closed as its close box would.
     const std::pair<QAction*, QPushButton*> routes[] = {{m.mnbSaveWaveform, w.controls().cmdSave},
                                                         {m.mnbLoad, w.controls().cmdLoad},
                                                         {m.mnbPrint, w.controls().cmdPrint},
@@ -130,6 +131,10 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
         // A real dialog opens modally; it is cancelled once it is up.
         if (entry == m.mnbTrig) vq::test::clickWhenShown(*w.frmTrig(), *w.frmTrig()->cmdCancel);
         QSignalSpy clicked(target, &QPushButton::clicked);
+        for (const QString& name : unloadOrder()) {
+            SecondaryWindow* dialog = w.secondaryWindow(name);
+            vq::test::onceShown(*dialog, [dialog] { dialog->close(); });
+        }
         entry->trigger();
         QCOMPARE(clicked.count(), 1);
     }

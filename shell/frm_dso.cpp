@@ -3,6 +3,8 @@
 #include "acquisition/live_view.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
+#include "measure/frm_vmeasure.h"
+#include "measure/measure_panel.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/graph.h"
@@ -89,6 +91,15 @@ void FrmDSO::startUp() {
     auto msg = std::make_unique<FrmMsg>(this);
     frmMsg_ = msg.get();
     dialogs_.push_back(std::move(msg));
+    auto measure = std::make_unique<FrmVMeasure>(this);
+    frmVMeasure_ = measure.get();
+    dialogs_.push_back(std::move(measure));
+    measurePanel_ =
+        std::make_unique<MeasurePanel>(channel_, *this, gridMeasure, *frmVMeasure_, controls_.lblMeasure);
+    connect(controls_.cmdVMeasure, &QPushButton::clicked, this,
+            [this] { measurePanel_->cmdVMeasure_Click(); });
+    connect(controls_.cmdFMeasure, &QPushButton::clicked, this,
+            [this] { measurePanel_->cmdFMeasure_Click(); });
     addPlaceholderWindows(dialogs_, this);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;

@@ -20,7 +20,9 @@
 namespace vq {
 
 class FrmMsg;
+class FrmVMeasure;
 class LiveView;
+class MeasurePanel;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -66,6 +68,8 @@ public:
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
     SecondaryWindow* secondaryWindow(const QString& name) const;
     LiveView& liveView() { return *liveView_; }
+    FrmVMeasure& frmVMeasure() { return *frmVMeasure_; }
+    MeasurePanel& measurePanel() { return *measurePanel_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -97,6 +101,8 @@ private:
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
     FrmMsg* frmMsg_ = nullptr;
+    FrmVMeasure* frmVMeasure_ = nullptr;
+    std::unique_ptr<MeasurePanel> measurePanel_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

@@ -142,6 +142,8 @@ void MainControls::build(QWidget* central) {
         QLabel* readout = label("lblMeasure", "");
         readout->setMinimumWidth(150);
         readout->setFont(QFont(QStringLiteral("Monospace"), 9));
+        // Readings are the instrument's text as received, never markup.
+        readout->setTextFormat(Qt::PlainText);
         lblMeasure.append(readout);
     }
 

@@ -45,15 +45,20 @@ const QStringList kDesignedCaptions{"VELNOR Digitizing Oscilloscope VQ-410",
 
 using WindowFactory = std::function<vq::CaptionWindow*()>;
 
+// The main window last built for the checks; it goes before the application does.
+std::unique_ptr<vq::FrmDSO>& builtWindow() {
+    static std::unique_ptr<vq::FrmDSO> window;
+    return window;
+}
+
 // The real windows the shipped sections are checked against, by name: the
 // main window and the dialogs it owns, each built fresh.
 QMap<QString, WindowFactory> realWindows() {
     // The main window reads its start-up files from there.
     static const auto folder = vq::test::ProgramFolder::fromSourceData();
-    static std::unique_ptr<vq::FrmDSO> window;
     const auto fresh = [] {
-        window = std::make_unique<vq::FrmDSO>();
-        return window.get();
+        builtWindow() = std::make_unique<vq::FrmDSO>();
+        return builtWindow().get();
     };
     QMap<QString, WindowFactory> windows{{QStringLiteral("frmDSO"), [fresh] { return fresh(); }}};
     for (const QString& name : vq::unloadOrder())
@@ -125,6 +130,7 @@ QStringList linesNotApplied(const vq::CaptionWindow& window, const QStringList& 
 class TestShippedFiles : public QObject {
     Q_OBJECT
 private slots:
+    void cleanupTestCase() { builtWindow().reset(); }
     void captionFileSections_data() { languages(); }
     void captionFileSections();
     void sectionsNameControlsInOrder_data() { languages(); }

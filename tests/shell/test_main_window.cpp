@@ -9,6 +9,7 @@
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
+#include "test_windows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -127,6 +128,10 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
                                                         {m.mnbCh2, w.controls().cmdCh2}};
     for (const auto& [entry, target] : routes) {
         QSignalSpy clicked(target, &QPushButton::clicked);
+        // A button that opens a dialog is answered by closing the dialog.
+        for (const QString& name : unloadOrder())
+            if (QDialog* dialog = w.secondaryWindow(name); dialog && dialog->isModal())
+                vq::test::onceShown(*dialog, [dialog] { dialog->reject(); });
         entry->trigger();
         QCOMPARE(clicked.count(), 1);
     }

@@ -62,6 +62,11 @@ void FrmVMeasure::buildControls() {
     cmdOK = captioned(named<QPushButton>("cmdOK", QStringLiteral("OK"), this));
     cmdCancel = captioned(named<QPushButton>("cmdCancel", QStringLiteral("Cancel"), this));
     cmdOK->setDefault(true);
+    for (QLabel* head : {lblChannel1, lblChannel2}) {
+        QFont bold = head->font();
+        bold.setBold(true);
+        head->setFont(bold);
+    }
 }
 
 // Channel 1 on the left, channel 2 on the right, OK and Cancel below; the

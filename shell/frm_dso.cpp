@@ -6,6 +6,8 @@
 #include "link/connect_button.h"
 #include "link/frm_rs232.h"
 #include "link/serial_setup.h"
+#include "measure/frm_vmeasure.h"
+#include "measure/measure_panel.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/graph.h"
@@ -99,6 +101,15 @@ void FrmDSO::startUp() {
     dialogs_.push_back(std::move(msg));
     buildSerialSetup();
     addSettingsDialogs();
+    auto measure = std::make_unique<FrmVMeasure>(this);
+    frmVMeasure_ = measure.get();
+    dialogs_.push_back(std::move(measure));
+    measurePanel_ =
+        std::make_unique<MeasurePanel>(channel_, *this, gridMeasure, *frmVMeasure_, controls_.lblMeasure);
+    connect(controls_.cmdVMeasure, &QPushButton::clicked, this,
+            [this] { measurePanel_->cmdVMeasure_Click(); });
+    connect(controls_.cmdFMeasure, &QPushButton::clicked, this,
+            [this] { measurePanel_->cmdFMeasure_Click(); });
     addPlaceholderWindows(dialogs_, this);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;

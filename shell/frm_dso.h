@@ -26,8 +26,10 @@ namespace vq {
 class AcquisitionSettings;
 class DisplaySettings;
 class FrmMsg;
+class FrmVMeasure;
 class LiveView;
 class SerialSetup;
+class MeasurePanel;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -75,6 +77,8 @@ public:
     FrmTrig* frmTrig() const { return frmTrig_; }
     LiveView& liveView() { return *liveView_; }
     AboutBox& aboutBox() { return aboutBox_; }
+    FrmVMeasure& frmVMeasure() { return *frmVMeasure_; }
+    MeasurePanel& measurePanel() { return *measurePanel_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -114,6 +118,8 @@ private:
     AboutBox aboutBox_{*this};
     std::unique_ptr<AcquisitionSettings> acquisitionSettings_;
     std::unique_ptr<DisplaySettings> displaySettings_;
+    FrmVMeasure* frmVMeasure_ = nullptr;
+    std::unique_ptr<MeasurePanel> measurePanel_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

@@ -142,6 +142,8 @@ void MainControls::build(QWidget* central) {
         QLabel* readout = label("lblMeasure", "");
         readout->setMinimumWidth(150);
         readout->setFont(QFont(QStringLiteral("Monospace"), 9));
+        // Readings are the instrument's text as received, never markup.
+        readout->setTextFormat(Qt::PlainText);
         lblMeasure.append(readout);
     }
 
@@ -176,6 +178,8 @@ void MainControls::build(QWidget* central) {
     measureGrid->addWidget(cmdVMeasure, 0, 0, 4, 1, Qt::AlignTop);
     for (int i = 0; i < lblMeasure.size(); ++i) measureGrid->addWidget(lblMeasure[i], i % 4, 1 + i / 4);
     measureGrid->setColumnStretch(4, 1);
+    // A reading ends in its unit; the next column's name must not seem to continue it.
+    measureGrid->setHorizontalSpacing(16);
 
     auto* fileRow = new QHBoxLayout;
     for (QPushButton* b : {cmdSave, cmdLoad, cmdRemove, cmdPrint, cmdGraph}) fileRow->addWidget(b);

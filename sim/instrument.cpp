@@ -1,5 +1,6 @@
 #include "sim/instrument.h"
 
+#include "sim/measurements.h"
 #include "sim/scales.h"
 
 #include <algorithm>
@@ -139,9 +140,7 @@ Response Instrument::query(const std::string& header) {
     } else if (header == "SYST:REM") {
         r.bytes = line(remote_ ? "1" : "0");
     } else if (header.starts_with("MEAS:") && isMeasurement(header.substr(5))) {
-        const std::string item = header.substr(5);
-        const auto value = measure(channel(settingIndex("MEAS:SOUR", 1) == 2 ? 2 : 1), item);
-        r.bytes = line(value ? formatReading(*value, quantityOf(item)) : "Null");
+        r.bytes = line(measurement(header.substr(5)));
     } else if (const auto it = settings_.find(header); it != settings_.end()) {
         // A firmware that drops settings answers with something else than was set.
         if (config_.noEcho)
@@ -228,21 +227,41 @@ std::optional<double> Instrument::triggerNow() const {
     return triggerTime(ch, triggerLevel_, settingIndex("TRIG:SLOP", 0) == 1);
 }
 
-std::string Instrument::block(int n) {
-    if (running_) {
-        ++acquisitions_;
-        const int mode = settingIndex("TRIG:MOD", 0);
-        if (const auto t = triggerNow()) {
-            lastCentre_ = *t;
-            lastSeed_ = acquisitions_;
-        } else if (mode != 2 && mode != 3) {
-            // Normal and Single keep the last trace until a trigger comes; auto modes free-run.
-            lastCentre_ = std::fmod(acquisitions_ * kFreeRunStep, 1.0);
-            lastSeed_ = acquisitions_;
-        }
+void Instrument::acquire() {
+    if (!running_) return;
+    ++acquisitions_;
+    const int mode = settingIndex("TRIG:MOD", 0);
+    if (const auto t = triggerNow()) {
+        lastCentre_ = *t;
+        lastSeed_ = acquisitions_;
+    } else if (mode != 2 && mode != 3) {
+        // Normal and Single keep the last trace until a trigger comes; auto modes free-run.
+        lastCentre_ = std::fmod(acquisitions_ * kFreeRunStep, 1.0);
+        lastSeed_ = acquisitions_;
     }
-    const Trace trace = sampleTrace(channel(n), kTimeDiv[timeRow_].value, lastCentre_ + delay_,
-                                    config_.noiseVolts, config_.seed * 1000003u + lastSeed_ * 2 + n);
+}
+
+Trace Instrument::trace(int n) const {
+    return sampleTrace(channel(n), kTimeDiv[timeRow_].value, lastCentre_ + delay_, config_.noiseVolts,
+                       config_.seed * 1000003u + lastSeed_ * 2 + n);
+}
+
+std::string Instrument::measurement(const std::string& item) {
+    const int n = settingIndex("MEAS:SOUR", 1) == 2 ? 2 : 1;
+    const Channel ch = channel(n);
+    // A channel switched off or without a probe has nothing to measure.
+    if (!ch.present || !ch.display) return "Null";
+    // The reading comes from the samples of the latest acquisition, as a block would carry them.
+    acquire();
+    const Reading reading = measureTrace(trace(n), ch.voltsPerDiv, kTimeDiv[timeRow_].value, item);
+    // A time item of a record without edges is answered by the terminator alone.
+    if (reading.kind != Reading::Kind::Value) return "";
+    return formatReading(reading.value, quantityOf(item));
+}
+
+std::string Instrument::block(int n) {
+    acquire();
+    const Trace trace = this->trace(n);
     std::string bytes = "#9000001000CH" + std::to_string(n);
     bytes.reserve(kBlockBytes);
     for (const std::int16_t sample : trace) {

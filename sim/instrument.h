@@ -56,6 +56,10 @@ private:
     Channel channel(int n) const;
     int settingIndex(const std::string& header, int fallback) const;
     std::optional<double> triggerNow() const;
+    // A running instrument takes a new acquisition; a stopped one keeps the last.
+    void acquire();
+    Trace trace(int n) const;
+    std::string measurement(const std::string& item);
     std::string block(int n);
     void autoset();
 

@@ -116,31 +116,4 @@ Trace sampleTrace(const Channel& channel, double secondsPerDiv, double centreTim
     return trace;
 }
 
-std::optional<double> measure(const Channel& channel, std::string_view item) {
-    if (!channel.present || !channel.display) return std::nullopt;
-    const Passed p = passed(channel);
-    const double g = std::fabs(gain(channel));
-    const double high = displayedMax(channel);
-    const double low = displayedMin(channel);
-    const double rmsShape = channel.source.shape == Shape::Sine ? std::sqrt(0.5) : 1.0;
-    if (item == "VPP" || item == "VAMP") return high - low;
-    if (item == "VAV") return gain(channel) * p.dc;
-    if (item == "VRMS") return g * std::hypot(p.dc, p.peak * rmsShape);
-    if (item == "VHI" || item == "VMAX") return high;
-    if (item == "VLO" || item == "VMIN") return low;
-    // Time readings need a signal that moves.
-    const double f = channel.source.frequency;
-    if (p.peak <= 0 || f <= 0) return std::nullopt;
-    if (item == "FREQ") return f;
-    if (item == "PER") return 1 / f;
-    if (item == "RIS" || item == "FALL") {
-        // 10 % to 90 % of the swing.
-        if (channel.source.shape == Shape::Sine) return 2 * std::asin(0.8) / (kTwoPi * f);
-        return timeConstant(channel) * std::log(9.0);
-    }
-    if (item == "PWID" || item == "NWID") return 0.5 / f;
-    if (item == "PDUT") return 50.0;
-    return std::nullopt;
-}
-
 }  // namespace vq::sim

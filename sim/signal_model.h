@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 namespace vq::sim {
 
@@ -51,9 +50,5 @@ using Trace = std::array<std::int16_t, kSamples>;
 // noiseVolts > 0 adds Gaussian noise drawn from `seed`, so one seed gives one trace.
 Trace sampleTrace(const Channel& channel, double secondsPerDiv, double centreTime, double noiseVolts,
                   std::uint64_t seed);
-
-// An automatic measurement ("VPP", "FREQ", ...) of the channel in base units
-// (volts, hertz, seconds, percent); none when the instrument cannot measure it.
-std::optional<double> measure(const Channel& channel, std::string_view item);
 
 }  // namespace vq::sim

@@ -131,10 +131,10 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
         // A real dialog opens modally; it is cancelled once it is up.
         if (entry == m.mnbTrig) vq::test::clickWhenShown(*w.frmTrig(), *w.frmTrig()->cmdCancel);
         QSignalSpy clicked(target, &QPushButton::clicked);
-        for (const QString& name : unloadOrder()) {
-            SecondaryWindow* dialog = w.secondaryWindow(name);
-            vq::test::onceShown(*dialog, [dialog] { dialog->close(); });
-        }
+        // A button that opens a dialog is answered by closing the dialog.
+        for (const QString& name : unloadOrder())
+            if (QDialog* dialog = w.secondaryWindow(name); dialog && dialog->isModal())
+                vq::test::onceShown(*dialog, [dialog] { dialog->reject(); });
         entry->trigger();
         QCOMPARE(clicked.count(), 1);
     }

@@ -180,21 +180,22 @@ void TestSimProtocol::measurementsFollowTheModel_data() {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QByteArray>("reply");
-    // Channel 1: 1 V peak sine at 1 kHz; channel 2: square from 0 V to 1 V at 1 kHz.
+    // Channel 1: 1 V peak sine at 1 kHz; channel 2: square from 0 V to 1 V at 1 kHz; both
+    // read from the samples at 1 V/div and 500 us/div.
     QTest::newRow("ch1 Vpp") << QByteArray("1") << QByteArray(":MEAS:VPP?") << QByteArray("2.000 V");
     QTest::newRow("ch1 Vamp") << QByteArray("1") << QByteArray(":MEAS:VAMP?") << QByteArray("2.000 V");
     QTest::newRow("ch1 Vavg") << QByteArray("1") << QByteArray(":MEAS:VAV?") << QByteArray("0.000 V");
-    QTest::newRow("ch1 Vrms") << QByteArray("1") << QByteArray(":MEAS:VRMS?") << QByteArray("707.1 mV");
+    QTest::newRow("ch1 Vrms") << QByteArray("1") << QByteArray(":MEAS:VRMS?") << QByteArray("705.4 mV");
     QTest::newRow("ch1 Vmin") << QByteArray("1") << QByteArray(":MEAS:VMIN?") << QByteArray("-1.00 V");
     QTest::newRow("ch1 freq") << QByteArray("1") << QByteArray(":MEAS:FREQ?") << QByteArray("1.000 kHz");
     QTest::newRow("ch1 period") << QByteArray("1") << QByteArray(":MEAS:PER?") << QByteArray("1.000 ms");
-    QTest::newRow("ch1 rise") << QByteArray("1") << QByteArray(":MEAS:RIS?") << QByteArray("295.2 us");
+    QTest::newRow("ch1 rise") << QByteArray("1") << QByteArray(":MEAS:RIS?") << QByteArray("300.0 us");
     QTest::newRow("ch1 +width") << QByteArray("1") << QByteArray(":MEAS:PWID?") << QByteArray("500.0 us");
     QTest::newRow("ch2 Vhi") << QByteArray("2") << QByteArray(":MEAS:VHI?") << QByteArray("1.000 V");
     QTest::newRow("ch2 Vlo") << QByteArray("2") << QByteArray(":MEAS:VLO?") << QByteArray("0.000 V");
     QTest::newRow("ch2 Vavg") << QByteArray("2") << QByteArray(":MEAS:VAV?") << QByteArray("500.0 mV");
     QTest::newRow("ch2 Vrms") << QByteArray("2") << QByteArray(":MEAS:VRMS?") << QByteArray("707.1 mV");
-    QTest::newRow("ch2 fall") << QByteArray("2") << QByteArray(":MEAS:FALL?") << QByteArray("3.497 ns");
+    QTest::newRow("ch2 fall") << QByteArray("2") << QByteArray(":MEAS:FALL?") << QByteArray("8.000 us");
     QTest::newRow("ch2 -width") << QByteArray("2") << QByteArray(":MEAS:NWID?") << QByteArray("500.0 us");
     QTest::newRow("ch2 duty") << QByteArray("2") << QByteArray(":MEAS:PDUT?") << QByteArray("50.00 %");
 }

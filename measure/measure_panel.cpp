@@ -1,0 +1,86 @@
+#include "measure/measure_panel.h"
+
+#include "language/caption_text.h"
+#include "link/command_channel.h"
+#include "link/dialog_host.h"
+#include "link/error_log.h"
+#include "link/handler_scope.h"
+#include "measure/frm_vmeasure.h"
+#include "measure/measure_readout.h"
+#include "measure/measure_selection.h"
+#include "settings/settings_table.h"
+
+#include <QPushButton>
+
+namespace vq {
+namespace {
+
+// Notes whether anything was logged while it lives.
+class FailureWatch {
+public:
+    FailureWatch() {
+        if (ErrorLog* log = ErrorLog::installed())
+            connection_ = QObject::connect(log, &ErrorLog::logged, [this] { failed_ = true; });
+    }
+    ~FailureWatch() { QObject::disconnect(connection_); }
+    FailureWatch(const FailureWatch&) = delete;
+    FailureWatch& operator=(const FailureWatch&) = delete;
+    bool failed() const { return failed_; }
+
+private:
+    QMetaObject::Connection connection_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+MeasurePanel::MeasurePanel(CommandChannel& channel, DialogHost& host, SettingsTable& table,
+                           FrmVMeasure& frmVMeasure, QList<QLabel*> lblMeasure, QObject* parent)
+    : QObject(parent),
+      channel_(channel),
+      host_(host),
+      table_(table),
+      dialog_(&frmVMeasure),
+      labels_(std::move(lblMeasure)) {
+    connect(frmVMeasure.cmdOK, &QPushButton::clicked, this, &MeasurePanel::cmdOK_Click);
+    connect(frmVMeasure.cmdCancel, &QPushButton::clicked, this, &MeasurePanel::cmdCancel_Click);
+}
+
+void MeasurePanel::cmdVMeasure_Click() {
+    if (!dialog_) return;
+    const FailureWatch watch;
+    runHandler(channel_, host_, QStringLiteral("cmdVMeasure_Click"), [this, &watch] {
+        channel_.StopAcq();
+        dialog_->setSelection(selectionFromTable(table_));
+        dialog_->exec();
+        if (!dialog_) return;
+        ReadMeasurements(channel_, host_, table_, dialog_->tag(), labels_);
+        // A failure logged on the way (a broken line) leaves acquisition
+        // stopped, as the window then shows.
+        if (!watch.failed()) channel_.resumeLiveDisplay();
+    });
+}
+
+void MeasurePanel::cmdFMeasure_Click() {
+    runHandler(channel_, host_, QStringLiteral("cmdFMeasure_Click"),
+               [this] { readTimeItems(channel_, host_, table_, labels_); });
+}
+
+void MeasurePanel::cmdOK_Click() {
+    if (!dialog_) return;
+    storeSelection(table_, dialog_->selection());
+    dialog_->setTag(QStringLiteral("1"));
+    dialog_->accept();
+    host_.repaintHost();
+}
+
+void MeasurePanel::cmdCancel_Click() {
+    if (!dialog_) return;
+    // The template's lines already end with CR LF.
+    const QStringList lines = DumpCaptions(*dialog_).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (const QString& line : lines) host_.appendMessage(line);
+    dialog_->reject();
+    host_.repaintHost();
+}
+
+}  // namespace vq

@@ -1,6 +1,10 @@
 #include "shell/frm_dso.h"
 
+#include "acquisition/frm_ch_div.h"
+#include "acquisition/frm_time_div.h"
 #include "acquisition/live_view.h"
+#include "acquisition/scale_controls.h"
+#include "acquisition/scale_pickers.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "platform/dialogs.h"
@@ -9,6 +13,8 @@
 #include "platform/lock_switch.h"
 #include "platform/program_folder.h"
 #include "platform/text_box.h"
+#include "settings/channel_settings.h"
+#include "settings/frm_channel.h"
 #include "settings/settings_fields.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
@@ -16,15 +22,22 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace vq {
+namespace {
+
+// How often a close that waits for a running handler looks again.
+constexpr int kCloseRetryMs = 20;
+
+}  // namespace
 
 FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmDSO"));
@@ -86,10 +99,7 @@ void FrmDSO::startUp() {
     controls_.graphDSO->setAxisVisible(Graph::Axis::Y2, false);
     update();
 
-    auto msg = std::make_unique<FrmMsg>(this);
-    frmMsg_ = msg.get();
-    dialogs_.push_back(std::move(msg));
-    addPlaceholderWindows(dialogs_, this);
+    buildDialogs();
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
     applyStoredLine();
@@ -98,6 +108,36 @@ void FrmDSO::startUp() {
 
     liveView_->connectButton().showPhase(LinkPhase::Idle);
     fitToScreen();
+}
+
+// The dialogs exist, hidden, from start-up on, so they take their captions
+// with the main window; those not built yet are placeholders.
+void FrmDSO::buildDialogs() {
+    const auto add = [this](auto window) {
+        auto* typed = window.get();
+        dialogs_.push_back(std::move(window));
+        return typed;
+    };
+    frmMsg_ = add(std::make_unique<FrmMsg>(this));
+    frmChannel_ = add(std::make_unique<FrmChannel>(this));
+    frmChDiv_ = add(std::make_unique<FrmChDiv>(this));
+    frmTimeDiv_ = add(std::make_unique<FrmTimeDiv>(this));
+    addPlaceholderWindows(dialogs_, this);
+
+    channelSettings_ = std::make_unique<ChannelSettings>(
+        channel_, *this, gridMeasure, liveView_->scales(), *frmChannel_,
+        [this](int n) { return (n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text(); });
+    scalePickers_ =
+        std::make_unique<ScalePickers>(channel_, *this, liveView_->scales(), *frmChDiv_, *frmTimeDiv_);
+    ChannelSettings* settings = channelSettings_.get();
+    connect(controls_.cmdCh1, &QPushButton::clicked, settings, [settings] { settings->cmdCh_Click(1); });
+    connect(controls_.cmdCh2, &QPushButton::clicked, settings, [settings] { settings->cmdCh_Click(2); });
+    ScalePickers* pickers = scalePickers_.get();
+    connect(controls_.cmdChannel1, &QPushButton::clicked, pickers,
+            [pickers] { pickers->cmdChannel_Click(1); });
+    connect(controls_.cmdChannel2, &QPushButton::clicked, pickers,
+            [pickers] { pickers->cmdChannel_Click(2); });
+    connect(controls_.cmdTime, &QPushButton::clicked, pickers, &ScalePickers::cmdTime_Click);
 }
 
 QSize FrmDSO::sizeHint() const {
@@ -196,14 +236,18 @@ void FrmDSO::hideWaiting() {
     label.setText(waitingCaption_);
 }
 
-void FrmDSO::clearMessages() { controls_.txtMsg->setPlainText(QString()); }
+void FrmDSO::clearMessages() {
+    controls_.txtMsg->setPlainText(QString());
+}
 
 void FrmDSO::appendMessage(const QString& line) {
     controls_.txtMsg->appendPlainText(line + QStringLiteral("\r\n"));
     controls_.txtMsg->repaint();
 }
 
-void FrmDSO::showNotice(const QString& text) { frmMsg_->showText(text); }
+void FrmDSO::showNotice(const QString& text) {
+    frmMsg_->showText(text);
+}
 
 void FrmDSO::hideNotice() {
     if (frmMsg_->isVisible()) {
@@ -235,6 +279,15 @@ void FrmDSO::closeEvent(QCloseEvent* event) {
         // time-out), then the window closes and hands the front panel back.
         event->ignore();
         channel_.whenIdle([this] { close(); });
+        return;
+    }
+    if (channel_.sequenceRunning()) {
+        // A dialog's handler or Connect still runs and uses the dialogs: its
+        // dialog closes as Cancel does, it ends (nothing more is sent), then the window closes.
+        event->ignore();
+        for (const auto& dialog : dialogs_)
+            if (dialog->isVisible() && dialog->isModal()) dialog->reject();
+        QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
         return;
     }
     shutDown();

@@ -19,8 +19,13 @@
 
 namespace vq {
 
+class ChannelSettings;
+class FrmChannel;
+class FrmChDiv;
 class FrmMsg;
+class FrmTimeDiv;
 class LiveView;
+class ScalePickers;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -66,6 +71,9 @@ public:
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
     SecondaryWindow* secondaryWindow(const QString& name) const;
     LiveView& liveView() { return *liveView_; }
+    FrmChannel& frmChannel() { return *frmChannel_; }
+    FrmChDiv& frmChDiv() { return *frmChDiv_; }
+    FrmTimeDiv& frmTimeDiv() { return *frmTimeDiv_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -79,6 +87,7 @@ protected:
 
 private:
     void startUp();
+    void buildDialogs();
     void removeStaleTemporaries();
     void applyStoredLine();
     void wireMenus();
@@ -97,6 +106,12 @@ private:
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
     FrmMsg* frmMsg_ = nullptr;
+    FrmChannel* frmChannel_ = nullptr;
+    FrmChDiv* frmChDiv_ = nullptr;
+    FrmTimeDiv* frmTimeDiv_ = nullptr;
+    // The dialogs' behaviour; declared after the dialogs, so it goes first.
+    std::unique_ptr<ChannelSettings> channelSettings_;
+    std::unique_ptr<ScalePickers> scalePickers_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

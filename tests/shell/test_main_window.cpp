@@ -1,14 +1,18 @@
 // The main window driven offscreen: start-up state, menus, closing.
 
+#include "acquisition/frm_ch_div.h"
+#include "acquisition/frm_time_div.h"
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
 #include "platform/knob.h"
 #include "platform/lock_switch.h"
 #include "platform/slide.h"
+#include "settings/frm_channel.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
+#include "test_windows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -54,6 +58,7 @@ private slots:
     void startsIdleWithDesignedState();
     void menusHaveTheirEntriesAndRouting();
     void picturesTheWindow();
+    void scaleButtonsOpenTheirPickers();
     void closeAnsweredNoLeavesEverythingRunning();
     void closeAfterACommandUnlocksOnceThenSaves();
     void knobBeforeConnectGoesToTheStoredPort();
@@ -127,9 +132,33 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
                                                         {m.mnbCh2, w.controls().cmdCh2}};
     for (const auto& [entry, target] : routes) {
         QSignalSpy clicked(target, &QPushButton::clicked);
+        // The channel buttons open their dialog, which is closed as a user would.
+        if (target == w.controls().cmdCh1 || target == w.controls().cmdCh2)
+            vq::test::clickWhenShown(w.frmChannel(), *w.frmChannel().cmdCancel);
         entry->trigger();
         QCOMPARE(clicked.count(), 1);
     }
+}
+
+void TestMainWindow::scaleButtonsOpenTheirPickers() {
+    ProgramFolder folder;
+    FrmDSO w;
+    w.controls().knobChan2->setPosition(4);
+    QStringList seen;
+    const auto look = [&](QDialog& picker, QAbstractButton& close) {
+        vq::test::onceShown(picker, [&seen, p = &picker, c = &close] {
+            seen << p->windowTitle();
+            c->click();
+        });
+    };
+    look(w.frmChDiv(), *w.frmChDiv().cmdClose);
+    w.controls().cmdChannel1->click();
+    look(w.frmChDiv(), *w.frmChDiv().cmdClose);
+    w.controls().cmdChannel2->click();
+    QVERIFY(w.frmChDiv().opVDiv[4]->isChecked());
+    look(w.frmTimeDiv(), *w.frmTimeDiv().cmdCancel);
+    w.controls().cmdTime->click();
+    QCOMPARE(seen, (QStringList{"Channel 1Volts/Div", "Channel 2Volts/Div", "Time/Div"}));
 }
 
 void TestMainWindow::picturesTheWindow() {

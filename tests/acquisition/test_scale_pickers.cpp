@@ -46,7 +46,16 @@ struct PickerRig {
     vq::FrmTimeDiv frmTimeDiv{&rig.window};
     vq::ScalePickers pickers{rig.channel, host, *rig.scales, frmChDiv, frmTimeDiv};
 
-    PickerRig() { rig.cmdStart->click(); }
+    PickerRig() {
+        if (!sim.ok()) return;
+        // A slow line's long time-outs, with a simulator that answers at once:
+        // no reply comes late on a loaded machine.
+        rig.stored.baudRate = QStringLiteral("2400");
+        rig.openLine();
+        rig.channel.setReplyTimeout(vq::CmdTimeout(rig.channel.timing()));
+        rig.cmdStart->click();
+    }
+    bool ready() const { return sim.ok() && rig.channel.Connected(); }
 
     // A mark after a sentinel query: the lines that follow it were sent after now.
     qsizetype mark() {
@@ -101,6 +110,7 @@ private slots:
 void TestScalePickers::selectMovesTheKnobAndStaysOpen() {
     PickerRig p;
     VQ_REQUIRE_SIM(p.sim);
+    QVERIFY(p.ready());
     QVERIFY(p.rig.acquiring());
     const qsizetype mark = p.mark();
     QStringList labels;
@@ -137,6 +147,7 @@ void TestScalePickers::closeAfterClicksSendsNothing() {
     QFETCH(int, picker);
     PickerRig p;
     VQ_REQUIRE_SIM(p.sim);
+    QVERIFY(p.ready());
     const QString label1 = p.rig.lblChan1->text();
     const QString labelTime = p.rig.lblTime->text();
     const int knob1 = p.rig.knobChan1->position();
@@ -187,6 +198,7 @@ void TestScalePickers::openingSelectsTheKnobsRow() {
     QFETCH(QString, option);
     PickerRig p;
     VQ_REQUIRE_SIM(p.sim);
+    QVERIFY(p.ready());
     vq::Knob& knob = picker == 1 ? *p.rig.knobChan1 : picker == 2 ? *p.rig.knobChan2 : *p.rig.knobTime;
     knob.setPosition(row);
     const qsizetype mark = p.mark();
@@ -228,6 +240,7 @@ void TestScalePickers::openingSelectsTheKnobsRow() {
 void TestScalePickers::notOpenedInsideAnotherHandler() {
     PickerRig p;
     VQ_REQUIRE_SIM(p.sim);
+    QVERIFY(p.ready());
     bool shown = false;
     vq::test::onceShown(p.frmChDiv, [&] {
         shown = true;
@@ -259,6 +272,7 @@ void TestScalePickers::picturesInEnglishAndRussian() {
     QFETCH(QString, frame);
     PickerRig p;
     VQ_REQUIRE_SIM(p.sim);
+    QVERIFY(p.ready());
     vq::LoadAllCaptions({&p.frmChDiv, &p.frmTimeDiv}, QStringLiteral(VQ_SOURCE_DATA_DIR "/") +
                                                           vq::languageFile(language, QStringLiteral("cap")));
     QVERIFY(p.rig.log.messages().isEmpty());

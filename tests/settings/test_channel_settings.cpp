@@ -13,6 +13,7 @@
 #include "settings/channel_settings.h"
 #include "settings/command_headers.h"
 #include "settings/frm_channel.h"
+#include "settings/settings_fields.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -91,20 +93,34 @@ private:
     QList<Seen> seen_;
 };
 
-// The real main window on a simulator of its own, connected and acquiring.
+// The real main window on a simulator of its own, connected and acquiring
+// when asked (live blocks cost time, so only where acquisition matters).
 struct Bench {
     ProgramFolder folder;
+    QTemporaryDir linkDir;
     Sim sim;
     std::unique_ptr<FrmDSO> w;
+    bool ready = false;
 
-    explicit Bench(const QStringList& simArgs = {}, bool connect = true) : sim(simArgs) {
+    explicit Bench(const QStringList& simArgs = {}, bool connect = true)
+        : sim(simArgs, linkDir.filePath(QStringLiteral("com2"))) {
         if (!sim.ok()) return;
-        qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+        // The simulator's link rather than its terminal: a terminal freed when
+        // a simulator stops may be taken by another test's simulator.
+        qputenv("VQ410_COM2", linkDir.filePath(QStringLiteral("com2")).toLocal8Bit());
         w = std::make_unique<FrmDSO>();
+        // A slow line's long time-outs, with a simulator that answers at once:
+        // no reply comes late on a loaded machine.
+        SerialSettings line = serialSettings(w->settings());
+        line.baudRate = QStringLiteral("2400");
+        setSerialSettings(w->settings(), line);
+        w->channel().applyLineSettings(line.baudRate, line.port);
+        w->channel().setReplyTimeout(CmdTimeout(w->channel().timing()));
         w->resize(w->sizeHint());
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get())) qWarning("the main window was not exposed");
         if (connect) w->controls().cmdStart->click();
+        ready = !connect || w->channel().Connected();
     }
 
     // Opens the dialog with the button (or the menu entry) of channel n; once
@@ -158,6 +174,10 @@ QStringList queriesOf(int channel) {
     for (std::size_t i = 0; i < 5; ++i) out << headersOf(channel)[i] + QLatin1Char('?');
     return out;
 }
+
+#define VQ_REQUIRE_BENCH(b)  \
+    VQ_REQUIRE_SIM((b).sim); \
+    QVERIFY2((b).ready, "Connect found no instrument")
 
 void cancel(FrmChannel& f) {
     f.cmdCancel->click();
@@ -235,7 +255,7 @@ void TestChannelSettings::openingQueriesFillTheDialogAndCancelSendsNothing() {
     QFETCH(int, channel);
     QFETCH(bool, byMenu);
     Bench b;
-    VQ_REQUIRE_SIM(b.sim);
+    VQ_REQUIRE_BENCH(b);
     const CommandHeaders<5>& h = headersOf(channel);
     b.instrumentHas(h[1], QStringLiteral("1"));
     b.instrumentHas(h[3], QStringLiteral("2"));
@@ -296,7 +316,7 @@ void TestChannelSettings::okSendsFourSettingsWithReadBack() {
     // Not acquiring: a block drawn meanwhile would replace the message box's lines.
     Bench b(noEcho ? QStringList{QStringLiteral("--fault"), QStringLiteral("no-echo")} : QStringList(),
             false);
-    VQ_REQUIRE_SIM(b.sim);
+    VQ_REQUIRE_BENCH(b);
     const CommandHeaders<5>& h = headersOf(channel);
     // The display value is written to the table but never sent here.
     b.w->settings().setCell(2, h.column, QStringLiteral("0"));
@@ -376,7 +396,7 @@ void TestChannelSettings::replyOffTheOptionsIsLoggedAndShowsTheTable() {
     QFETCH(QString, stored);
     QFETCH(int, shown);
     Bench b;
-    VQ_REQUIRE_SIM(b.sim);
+    VQ_REQUIRE_BENCH(b);
     const CommandHeaders<5>& h = Ch1Cmd;
     b.instrumentHas(h[std::size_t(index)], reply);
     b.w->settings().setCell(h.rowOf(std::size_t(index)), h.column, stored);
@@ -402,8 +422,8 @@ void TestChannelSettings::replyOffTheOptionsIsLoggedAndShowsTheTable() {
 
 // No numeric answer: each control stays as the previous opening left it.
 void TestChannelSettings::replyThatIsNoNumberLeavesTheControlsAsLeft() {
-    Bench b;
-    VQ_REQUIRE_SIM(b.sim);
+    Bench b({}, false);
+    VQ_REQUIRE_BENCH(b);
     const Shown first = b.open(1, [](FrmChannel& f) {
         f.cbCh[2]->setChecked(true);
         f.obCoupling[0]->setChecked(true);
@@ -420,8 +440,8 @@ void TestChannelSettings::replyThatIsNoNumberLeavesTheControlsAsLeft() {
 
 // A volts/div reply that is none of the labels still becomes the label; the knob stays.
 void TestChannelSettings::scaleReplyThatIsNoLabelLeavesTheKnob() {
-    Bench b({QStringLiteral("--ch2-null")});
-    VQ_REQUIRE_SIM(b.sim);
+    Bench b({QStringLiteral("--ch2-null")}, false);
+    VQ_REQUIRE_BENCH(b);
     b.w->controls().knobChan2->setPosition(3);
     QCOMPARE(b.w->controls().lblChan2->text(), QStringLiteral("20.00 mV"));
     const qsizetype mark = b.mark();
@@ -435,7 +455,7 @@ void TestChannelSettings::scaleReplyThatIsNoLabelLeavesTheKnob() {
 // label keeps what it showed rather than going blank.
 void TestChannelSettings::silentInstrumentKeepsTheScaleLabel() {
     Bench b({QStringLiteral("--fault"), QStringLiteral("silent")}, false);
-    VQ_REQUIRE_SIM(b.sim);
+    VQ_REQUIRE_BENCH(b);
     b.w->channel().setReplyTimeout(200);  // six unanswered queries in a short test
     const qsizetype mark = b.sim.mark();
     const Shown s = b.open(1, cancel);
@@ -452,18 +472,18 @@ void TestChannelSettings::silentInstrumentKeepsTheScaleLabel() {
 // nothing waits on the dead line, the window is left whole and stopped.
 void TestChannelSettings::lineBrokenWhileOpenLeavesTheWindowWholeAndStopped() {
     Bench b;
-    VQ_REQUIRE_SIM(b.sim);
-    quint32 pressed = 0;
+    VQ_REQUIRE_BENCH(b);
+    WaitingWatch waiting(*b.w);
     const Shown s = b.open(1, [&](FrmChannel& f) {
         b.sim.stop();
         test::waitUntil([&] { return b.w->channel().state().lineDown; }, 5000);
         f.cbCh[1]->setChecked(true);
-        pressed = clock::tickCount();
         f.cmdOK->click();
     });
     QVERIFY(s.ran);
-    QVERIFY(b.w->channel().state().lineDown);
-    QVERIFY(clock::tickCount() - pressed < quint32(1000));
+    QVERIFY2(b.w->channel().state().lineDown, qPrintable(b.w->errorLog().text()));
+    for (const QString& text : waiting.texts())
+        QVERIFY2(!text.contains(QStringLiteral("attempt")), qPrintable(text));
     QCOMPARE(b.cell(3, 1), QStringLiteral("1"));
     QCOMPARE(b.logEntries(), 1);
     QVERIFY(b.w->controls().lblTest->isHidden());
@@ -479,8 +499,8 @@ void TestChannelSettings::lineBrokenWhileOpenLeavesTheWindowWholeAndStopped() {
 // A termination signal while the dialog is open: the dialog ends as Cancel
 // does, the handler ends, then the window closes, hands the panel back and saves.
 void TestChannelSettings::closingTheProgramWhileOpenCancelsFirst() {
-    Bench b;
-    VQ_REQUIRE_SIM(b.sim);
+    Bench b({}, false);
+    VQ_REQUIRE_BENCH(b);
     const qsizetype mark = b.mark();
     // The dialogs are unloaded at shut-down; never while a handler still uses them.
     bool destroyed = false;
@@ -520,8 +540,8 @@ void TestChannelSettings::picturesInEnglishAndRussian() {
     QFETCH(int, language);
     QFETCH(QString, file);
     QFETCH(QString, title);
-    Bench b;
-    VQ_REQUIRE_SIM(b.sim);
+    Bench b({}, false);
+    VQ_REQUIRE_BENCH(b);
     b.w->menu().mnbLA[language - 1]->trigger();
     QImage picture;
     QStringList clipped;

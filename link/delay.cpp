@@ -6,11 +6,21 @@
 #include <QThread>
 
 namespace vq {
+namespace {
+
+bool g_waitsCut = false;
+
+}  // namespace
+
+void setWaitsCut(bool cut) { g_waitsCut = cut; }
+
+bool waitsCut() { return g_waitsCut; }
 
 void Delay(qint32 ms) {
     const quint32 start = clock::tickCount();
     for (;;) {
         QCoreApplication::processEvents();
+        if (g_waitsCut) return;
         // Unsigned difference: correct across the wrap of the tick count.
         const quint32 elapsed = clock::tickCount() - start;
         if (qint64(elapsed) > qint64(ms)) return;

@@ -1,9 +1,13 @@
 #include "shell/frm_dso.h"
 
+#include "acquisition/frm_ch_div.h"
+#include "acquisition/frm_time_div.h"
 #include "acquisition/live_view.h"
 #include "acquisition/scale_controls.h"
+#include "acquisition/scale_pickers.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
+#include "link/delay.h"
 #include "link/frm_rs232.h"
 #include "link/serial_setup.h"
 #include "measure/frm_vmeasure.h"
@@ -19,6 +23,8 @@
 #include "settings/display_settings.h"
 #include "settings/frm_acq.h"
 #include "settings/frm_display.h"
+#include "settings/channel_settings.h"
+#include "settings/frm_channel.h"
 #include "settings/settings_fields.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
@@ -33,8 +39,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace vq {
+namespace {
+
+// How often a close that waits for a running handler looks again.
+constexpr int kCloseRetryMs = 20;
+
+}  // namespace
 
 FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmDSO"));
@@ -65,6 +78,7 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
 }
 
 FrmDSO::~FrmDSO() {
+    setWaitsCut(false);
     if (ErrorLog::installed() == &errorLog_) ErrorLog::install(nullptr);
 }
 
@@ -96,11 +110,52 @@ void FrmDSO::startUp() {
     controls_.graphDSO->setAxisVisible(Graph::Axis::Y2, false);
     update();
 
-    auto msg = std::make_unique<FrmMsg>(this);
-    frmMsg_ = msg.get();
-    dialogs_.push_back(std::move(msg));
-    buildSerialSetup();
+    buildDialogs();
+    removeStaleTemporaries();
+    setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
+    applyStoredLine();
+    loadLanguage();
+    update();
+
+    liveView_->connectButton().showPhase(LinkPhase::Idle);
+    fitToScreen();
+}
+
+// The dialogs exist, hidden, from start-up on, so they take their captions
+// with the main window; those not built yet are placeholders.
+void FrmDSO::buildDialogs() {
+    const auto add = [this](auto window) {
+        auto* typed = window.get();
+        dialogs_.push_back(std::move(window));
+        return typed;
+    };
+    frmMsg_ = add(std::make_unique<FrmMsg>(this));
+    frmChannel_ = add(std::make_unique<FrmChannel>(this));
+    frmChDiv_ = add(std::make_unique<FrmChDiv>(this));
+    frmTimeDiv_ = add(std::make_unique<FrmTimeDiv>(this));
     addSettingsDialogs();
+    buildSerialSetup();
+    addMeasureDialog();
+    addPlaceholderWindows(dialogs_, this);
+
+    channelSettings_ = std::make_unique<ChannelSettings>(
+        channel_, *this, gridMeasure, liveView_->scales(), *frmChannel_,
+        [this](int n) { return (n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text(); });
+    scalePickers_ =
+        std::make_unique<ScalePickers>(channel_, *this, liveView_->scales(), *frmChDiv_, *frmTimeDiv_);
+    ChannelSettings* settings = channelSettings_.get();
+    connect(controls_.cmdCh1, &QPushButton::clicked, settings, [settings] { settings->cmdCh_Click(1); });
+    connect(controls_.cmdCh2, &QPushButton::clicked, settings, [settings] { settings->cmdCh_Click(2); });
+    ScalePickers* pickers = scalePickers_.get();
+    connect(controls_.cmdChannel1, &QPushButton::clicked, pickers,
+            [pickers] { pickers->cmdChannel_Click(1); });
+    connect(controls_.cmdChannel2, &QPushButton::clicked, pickers,
+            [pickers] { pickers->cmdChannel_Click(2); });
+    connect(controls_.cmdTime, &QPushButton::clicked, pickers, &ScalePickers::cmdTime_Click);
+}
+
+// The measurement selection and its readout into the sixteen labels.
+void FrmDSO::addMeasureDialog() {
     auto measure = std::make_unique<FrmVMeasure>(this);
     frmVMeasure_ = measure.get();
     dialogs_.push_back(std::move(measure));
@@ -110,15 +165,6 @@ void FrmDSO::startUp() {
             [this] { measurePanel_->cmdVMeasure_Click(); });
     connect(controls_.cmdFMeasure, &QPushButton::clicked, this,
             [this] { measurePanel_->cmdFMeasure_Click(); });
-    addPlaceholderWindows(dialogs_, this);
-    removeStaleTemporaries();
-    setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
-    applyStoredLine();
-    loadLanguage();
-    update();
-
-    liveView_->connectButton().showPhase(LinkPhase::Idle);
-    fitToScreen();
 }
 
 // The settings dialogs and the commands that open them, built hidden so that
@@ -296,6 +342,17 @@ void FrmDSO::closeEvent(QCloseEvent* event) {
         channel_.whenIdle([this] { close(); });
         return;
     }
+    if (channel_.sequenceRunning()) {
+        // A dialog's handler or Connect still runs and uses the dialogs: its
+        // dialog closes as Cancel does, its waits are cut short, it ends
+        // (nothing more is sent), then the window closes.
+        event->ignore();
+        setWaitsCut(true);
+        for (const auto& dialog : dialogs_)
+            if (dialog->isVisible() && dialog->isModal()) dialog->reject();
+        QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
+        return;
+    }
     shutDown();
     event->accept();
 }
@@ -303,6 +360,7 @@ void FrmDSO::closeEvent(QCloseEvent* event) {
 void FrmDSO::shutDown() {
     if (shutDown_) return;
     shutDown_ = true;
+    setWaitsCut(false);
     channel_.UnlockDSO();
     const QString setupPath = programFile(QStringLiteral("default.dso"));
     QString failure;

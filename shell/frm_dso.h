@@ -24,12 +24,17 @@
 namespace vq {
 
 class AcquisitionSettings;
+class ChannelSettings;
 class DisplaySettings;
+class FrmChDiv;
+class FrmChannel;
 class FrmMsg;
+class FrmTimeDiv;
 class FrmVMeasure;
 class LiveView;
-class SerialSetup;
 class MeasurePanel;
+class ScalePickers;
+class SerialSetup;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -79,6 +84,9 @@ public:
     AboutBox& aboutBox() { return aboutBox_; }
     FrmVMeasure& frmVMeasure() { return *frmVMeasure_; }
     MeasurePanel& measurePanel() { return *measurePanel_; }
+    FrmChannel& frmChannel() { return *frmChannel_; }
+    FrmChDiv& frmChDiv() { return *frmChDiv_; }
+    FrmTimeDiv& frmTimeDiv() { return *frmTimeDiv_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -92,11 +100,13 @@ protected:
 
 private:
     void startUp();
+    void buildDialogs();
     void removeStaleTemporaries();
     void applyStoredLine();
     void wireMenus();
     void buildSerialSetup();
     void addSettingsDialogs();
+    void addMeasureDialog();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -114,11 +124,17 @@ private:
     // Gone once the window has shut down, which a handler's wait may outlive.
     QPointer<FrmMsg> frmMsg_;
     QPointer<FrmTrig> frmTrig_;
+    FrmChannel* frmChannel_ = nullptr;
+    FrmChDiv* frmChDiv_ = nullptr;
+    FrmTimeDiv* frmTimeDiv_ = nullptr;
+    FrmVMeasure* frmVMeasure_ = nullptr;
     SerialSetup* serialSetup_ = nullptr;
     AboutBox aboutBox_{*this};
+    // The dialogs' behaviour; declared after the dialogs, so it goes first.
+    std::unique_ptr<ChannelSettings> channelSettings_;
+    std::unique_ptr<ScalePickers> scalePickers_;
     std::unique_ptr<AcquisitionSettings> acquisitionSettings_;
     std::unique_ptr<DisplaySettings> displaySettings_;
-    FrmVMeasure* frmVMeasure_ = nullptr;
     std::unique_ptr<MeasurePanel> measurePanel_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;

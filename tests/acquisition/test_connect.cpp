@@ -41,7 +41,7 @@ private slots:
 void TestConnect::readsScalesAndOffsetsBack() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     rig.openLine();
     // The instrument's own state: 500 mV/div, offsets of 0.75 and 2.5 div, 5 s/div.
     for (const char* setup :
@@ -88,7 +88,7 @@ void TestConnect::readsScalesAndOffsetsBack() {
 void TestConnect::channel2NullEndsAfterTimeBase() {
     Sim sim({"--ch2-null"});
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     rig.openLine();
     rig.knobChan2->setPosition(3);
     QCOMPARE(rig.lblChan2->text(), QString("20.00 mV"));
@@ -112,7 +112,7 @@ void TestConnect::channel2NullEndsAfterTimeBase() {
 void TestConnect::instrumentSwitchedOff() {
     Sim sim({"--fault", "silent"});
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     bool waitingShown = false;
     QTimer::singleShot(0, &rig.window, [&] { waitingShown = !rig.lblTest->isHidden(); });
     rig.cmdStart->click();
@@ -133,7 +133,7 @@ void TestConnect::instrumentSwitchedOff() {
 void TestConnect::pressesStopAndReconnect() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     rig.cmdStart->click();
     QVERIFY(rig.acquiring());
 
@@ -160,7 +160,7 @@ void TestConnect::pressesStopAndReconnect() {
 void TestConnect::pressAfterLoggedFailureRestarts() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     rig.cmdStart->click();
     QVERIFY(rig.acquiring());
 
@@ -184,7 +184,7 @@ void TestConnect::pressAfterLoggedFailureRestarts() {
 void TestConnect::pressWithLinkLostChangesNothing() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     rig.cmdStart->click();
     QVERIFY(rig.acquiring());
     // A query the instrument does not know is never answered: the read times out.
@@ -205,7 +205,7 @@ void TestConnect::pressWithLinkLostChangesNothing() {
 void TestConnect::unusableSettingsCellIsLogged() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     rig.stored.baudRate = "fast";
     rig.cmdStart->click();
     QCOMPARE(rig.log.messages(), QStringList{R"(InitDSO : Type mismatch: baud rate "fast")"});
@@ -284,7 +284,7 @@ void TestConnect::failedFirstQueryIsNoAnswer() {
 void TestConnect::knobTurnedDuringTheWaitReachesTheInstrument() {
     Sim sim({"--fault", "slow=200"});
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     bool turned = false;
     QTimer::singleShot(0, &rig.window, [&] {
         QVERIFY(rig.channel.busy());

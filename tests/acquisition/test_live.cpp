@@ -55,7 +55,7 @@ void TestLive::tickChoosesChannel() {
     QFETCH(QList<int>, channels);
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     rig.openLine();
     rig.traces().ChannelOn = {on1, on2};
     for (const int n : channels) {
@@ -78,7 +78,7 @@ void TestLive::tickChoosesChannel() {
 void TestLive::tickWhileBlockArrivesRequestsNothing() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     rig.openLine();
     rig.traces().ChannelOn = {true, true};
     QSignalSpy drawn(&rig.channel, &vq::CommandChannel::blockArrived);
@@ -98,7 +98,7 @@ void TestLive::tickWhileBlockArrivesRequestsNothing() {
 void TestLive::lostBlockIsRequestedAgain() {
     Sim sim({"--fault", "short-block=100"});
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     rig.openLine();
     QSignalSpy drawn(&rig.channel, &vq::CommandChannel::blockArrived);
     rig.live->tmDSO_Timer();
@@ -139,7 +139,7 @@ void TestLive::unknownTagDrawsNothing() {
 void TestLive::runStopAlternates() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     rig.openLine();
     rig.cmdRunStop->click();
     QCOMPARE(rig.cmdRunStop->text(), acqtest::messageFor(vq::Message::Run));

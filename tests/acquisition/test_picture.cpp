@@ -20,7 +20,7 @@ private slots:
 void TestPicture::liveTracesWithTimeCursors() {
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    Rig rig(sim.path());
+    Rig rig(sim.device());
     auto* grid = new QGridLayout(&rig.window);
     grid->addWidget(rig.graphDSO, 0, 0, 1, 4);
     grid->addWidget(rig.lblChan1, 1, 0);

@@ -19,7 +19,7 @@ QVector<double> plotY(const vq::Graph& graph, int plot) {
 // A rig on a fresh simulator with the line open and nothing received yet.
 struct LiveRig {
     Sim sim;
-    Rig rig{sim.path()};
+    Rig rig{sim.device()};
     LiveRig() { rig.openLine(); }
     // The commands logged since the mark, once `count` have arrived; the
     // waveform requests of live ticks in between are left out.

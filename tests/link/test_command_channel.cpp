@@ -24,7 +24,7 @@ private slots:
     void commandIsWrittenAndNothingRead() {
         Sim sim;
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         const QString reply = rig.channel.SendDSOCmd(commands::kRun);
         QCOMPARE(reply, QString());
         QVERIFY(!reply.isNull());
@@ -37,7 +37,7 @@ private slots:
     void queryReturnsTheTrimmedReply() {
         Sim sim;
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL 1E-3"));
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("1.000 ms"));
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("CHAN1:OFFS?")), QStringLiteral("0.000 V"));
@@ -54,7 +54,7 @@ private slots:
         QFETCH(bool, lockedBefore);
         Sim sim({QStringLiteral("--fault"), QStringLiteral("silent")});
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         if (lockedBefore) rig.channel.SendDSOCmd(commands::kRun);
         QCOMPARE(rig.channel.PanelLocked(), lockedBefore);
         const quint32 start = clock::tickCount();
@@ -73,7 +73,7 @@ private slots:
     void unlockSendsOnceUntilTheNextExchange() {
         Sim sim;
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         rig.channel.UnlockDSO();  // nothing sent yet: nothing to hand back
         rig.channel.SendDSOCmd(commands::kStop);
         rig.channel.UnlockDSO();
@@ -87,7 +87,7 @@ private slots:
     void failedQueryIsSentOnceMore() {
         Sim sim;
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         // The pseudo-terminal keeps 8 data bits: the first prepare reports it
         // once, with the port left open, and the re-send goes through.
         rig.channel.applyFraming(7, 0, 0);
@@ -164,7 +164,7 @@ private slots:
     void stopAbandonsAPendingBlock() {
         Sim sim({QStringLiteral("--fault"), QStringLiteral("slow=400")});
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         QSignalSpy blocks(&rig.channel, &CommandChannel::blockArrived);
         rig.channel.requestBlock(1);
         QVERIFY(rig.channel.AcqPending());
@@ -180,7 +180,7 @@ private slots:
     void sendCmdUsesTheBurstTimeOut() {
         Sim sim({QStringLiteral("--fault"), QStringLiteral("silent")});
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         rig.channel.timing().BaudRate = 9600;
         rig.channel.setReplyTimeout(100);
         QCOMPARE(rig.channel.SendCmd(QString()), QString());
@@ -199,7 +199,7 @@ private slots:
     void commandDuringAWaitFollowsTheExchange() {
         Sim sim({QStringLiteral("--fault"), QStringLiteral("slow=150")});
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path(), 2000);
+        Rig rig(sim.device(), 2000);
         QTimer::singleShot(0, &rig.channel, [&rig] {
             QVERIFY(rig.channel.busy());
             rig.channel.SendDSOCmd(commands::kStop);
@@ -215,7 +215,7 @@ private slots:
     void queryDuringAWaitIsRefused() {
         Sim sim({QStringLiteral("--fault"), QStringLiteral("silent")});
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         QString nested = QStringLiteral("not run");
         QTimer::singleShot(0, &rig.channel,
                            [&] { nested = rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")); });
@@ -231,7 +231,7 @@ private slots:
     void controlCharactersAreRefused() {
         Sim sim;
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("0\n:AUT")), QString());
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TRIG:SOUR?\r")), QString());
         QCOMPARE(rig.entries().size(), 2);

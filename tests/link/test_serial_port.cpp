@@ -44,7 +44,7 @@ private slots:
     void blockArrivesWholeOnceWithItsTag() {
         Sim sim;
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         rig.requestBlock(2);
         QVERIFY(rig.channel.blockInFlight());
         QVERIFY(rig.channel.AcqPending());
@@ -68,7 +68,7 @@ private slots:
         QFETCH(bool, fast);
         Sim sim({}, QString(), fast);
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         if (!fast) clock::setTimeScale(1.0);
         rig.channel.SendDSOCmd(commands::kStop);
         rig.requestBlock(1);
@@ -90,7 +90,7 @@ private slots:
     void newBlockRequestAbandonsThePreviousOne() {
         Sim sim;
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         rig.channel.SendDSOCmd(commands::kStop);
         rig.requestBlock(2);
         const QByteArray channel2 = rig.nextBlock();
@@ -116,7 +116,7 @@ private slots:
         QFETCH(int, bytes);
         Sim sim({QStringLiteral("--fault"), QStringLiteral("short-block=%1").arg(bytes)});
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         rig.requestBlock(1);
         QCOMPARE(rig.nextBlock(1400), QByteArray());
         // Silent past the block's transfer time plus the time-out: given up, not pending forever.
@@ -130,7 +130,7 @@ private slots:
     void endlessReplyEndsAtTheTimeOut() {
         Sim sim({QStringLiteral("--fault"), QStringLiteral("garbage")});
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         rig.channel.SendDSOCmd(commands::kRun);
         const quint32 start = clock::tickCount();
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QString());
@@ -213,7 +213,7 @@ private slots:
     void framingThePseudoTerminalCannotKeepFailsOnce() {
         Sim sim;
         VQ_REQUIRE_SIM(sim);
-        Rig rig(sim.path());
+        Rig rig(sim.device());
         rig.channel.SendDSOCmd(commands::kStop);
         for (const auto& framing : {std::array{7, 0, 0}, std::array{8, 0, 1}, std::array{8, 0, 3}}) {
             try {
@@ -225,7 +225,7 @@ private slots:
             rig.channel.applyFraming(8, 0, 0);
         }
         rig.channel.applyFraming(8, 2, 0);
-        rig.channel.applyLineSettings(QStringLiteral("9600"), sim.path());
+        rig.channel.applyLineSettings(QStringLiteral("9600"), sim.device());
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
     }
 

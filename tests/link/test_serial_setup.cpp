@@ -85,7 +85,7 @@ struct Rig {
     explicit Rig(QStringList simArgs = {}) : sim(std::move(simArgs)) {
         answers.answerMessages([](QWidget*, const dialogs::MessageQuestion&) { return true; });
         stored = {QStringLiteral("19200"), QStringLiteral("8"), QStringLiteral("1"), QStringLiteral("None"),
-                  sim.path()};
+                  sim.device()};
         // Without a simulator the test fails at VQ_REQUIRE_SIM.
         if (!sim.ok()) return;
         channel.applyLineSettings(stored.baudRate, stored.port);
@@ -185,7 +185,7 @@ void TestSerialSetup::okAppliesEverySettingAndStoresTheTextsUnchanged() {
     rig.channel.StartAcq();
     // Typed texts are kept as typed, blanks and all; the port as a device path.
     const SerialSettings chosen = texts(QStringLiteral("9600 "), QStringLiteral("8"), QStringLiteral("2"),
-                                        QStringLiteral("None"), rig.sim.path());
+                                        QStringLiteral("None"), rig.sim.device());
     bool closedByOk = false;
     rig.open([&] {
         rig.typeAndPressOk(chosen);
@@ -196,7 +196,7 @@ void TestSerialSetup::okAppliesEverySettingAndStoresTheTextsUnchanged() {
     QVERIFY2(rig.answers.messageQuestions().isEmpty(), qPrintable(rig.messageAsked()));
     QVERIFY2(rig.log.messages().isEmpty(), qPrintable(rig.log.text()));
     // The line runs at the new speed and stop bits, and the time-outs follow it.
-    const LineSpeed line = lineSpeedOf(rig.sim.path());
+    const LineSpeed line = lineSpeedOf(rig.sim.device());
     QCOMPARE(line.speed, speed_t(B9600));
     QVERIFY(line.twoStopBits);
     QCOMPARE(rig.channel.timing().BaudRate, 9600);
@@ -220,20 +220,20 @@ void TestSerialSetup::framingTheDeviceDoesNotKeepIsToldAndTheRestApplies() {
     VQ_REQUIRE_SIM(rig.sim);
     if (lineOpenBefore) QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), kIdentity);
     const SerialSettings chosen = texts(QStringLiteral("4800"), QStringLiteral("7"), QStringLiteral("2"),
-                                        QStringLiteral("Even"), rig.sim.path());
+                                        QStringLiteral("Even"), rig.sim.device());
     rig.open([&] { rig.typeAndPressOk(chosen); });
 
     // A pseudo-terminal keeps 8 data bits and no parity; that is told and logged once.
     QCOMPARE(rig.answers.messageQuestions().size(), 1);
     QCOMPARE(rig.answers.messageQuestions()[0].title, QStringLiteral("RS-232 Setup"));
-    const QString refusal = rig.sim.path() + QStringLiteral(" cannot use 7 data bits or even parity");
+    const QString refusal = rig.sim.device() + QStringLiteral(" cannot use 7 data bits or even parity");
     QVERIFY2(rig.messageAsked().startsWith(refusal), qPrintable(rig.messageAsked()));
     QCOMPARE(rig.log.messages(), QStringList{QStringLiteral("cmdOK_Click : ") + refusal +
                                              QStringLiteral("; it keeps its own framing")});
     QVERIFY(!rig.window.isVisible());
     QCOMPARE(rig.stored, chosen);
     // What the device can do was applied all the same.
-    const LineSpeed line = lineSpeedOf(rig.sim.path());
+    const LineSpeed line = lineSpeedOf(rig.sim.device());
     QCOMPARE(line.speed, speed_t(B4800));
     QVERIFY(line.twoStopBits);
     QCOMPARE(rig.channel.replyTimeout(), CmdTimeout(rig.channel.timing()));
@@ -284,7 +284,7 @@ void TestSerialSetup::unusableTextsOrPortsChangeNothing() {
     file.close();
     Rig rig;
     VQ_REQUIRE_SIM(rig.sim);
-    if (port.isEmpty()) port = rig.sim.path();
+    if (port.isEmpty()) port = rig.sim.device();
     if (port == QLatin1String("<file>")) port = file.fileName();
     if (port == QLatin1String("<absent>")) port = dir.filePath(QStringLiteral("ttyUSB9"));
     QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), kIdentity);
@@ -302,9 +302,9 @@ void TestSerialSetup::unusableTextsOrPortsChangeNothing() {
     QCOMPARE(rig.answers.messageQuestions().size(), 1);
     QVERIFY2(rig.messageAsked().contains(told), qPrintable(rig.messageAsked()));
     QCOMPARE(rig.stored, before);
-    QCOMPARE(rig.channel.deviceName(), rig.sim.path());
+    QCOMPARE(rig.channel.deviceName(), rig.sim.device());
     QCOMPARE(rig.channel.timing().BaudRate, 19200);
-    QVERIFY(!lineSpeedOf(rig.sim.path()).twoStopBits);
+    QVERIFY(!lineSpeedOf(rig.sim.device()).twoStopBits);
     // A failure of the device is logged, which stops acquisition; a text refused before anything was tried is
     // not.
     QCOMPARE(rig.log.messages().size(), logged ? 1 : 0);
@@ -330,7 +330,7 @@ void TestSerialSetup::cancelChangesNothingAndTheNextOpeningShowsTheStoredTexts()
     });
     QCOMPARE(rig.stored, before);
     QCOMPARE(rig.channel.timing().BaudRate, 19200);
-    QCOMPARE(rig.channel.deviceName(), rig.sim.path());
+    QCOMPARE(rig.channel.deviceName(), rig.sim.device());
     QVERIFY(rig.answers.messageQuestions().isEmpty());
     QVERIFY(rig.host.repaints > 0);
     QCOMPARE(rig.sim.log(), QByteArray());
@@ -346,10 +346,10 @@ void TestSerialSetup::portsOfThisMachineAreOfferedAndAChosenOneIsStoredAsShown()
     // The adapter's stable name is a link to the simulator's terminal.
     QTemporaryDir byId;
     const QString stable = byId.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A6008isP-if00-port0"));
-    QVERIFY(QFile::link(rig.sim.path(), stable));
+    QVERIFY(QFile::link(rig.sim.device(), stable));
     qputenv("VQ410_COM2", "/dev/ttyS1");
     rig.devices = {{QStringLiteral("/dev/ttyS1"), QString(), QString(), false},
-                   {rig.sim.path(), stable, QStringLiteral("FT232R USB UART"), true},
+                   {rig.sim.device(), stable, QStringLiteral("FT232R USB UART"), true},
                    {QStringLiteral("/dev/ttyS4"), QString(), QString(), false},
                    {QStringLiteral("/dev/ttyACM0"), QString(), QString(), true}};
     QStringList offered;
@@ -434,7 +434,7 @@ void TestSerialSetup::portThisUserMayNotOpenNamesTheRemedy() {
                                               QStringLiteral(": ") + remedy),
              qPrintable(rig.log.text()));
     QCOMPARE(rig.stored, before);
-    QCOMPARE(rig.channel.deviceName(), rig.sim.path());
+    QCOMPARE(rig.channel.deviceName(), rig.sim.device());
     QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), kIdentity);
     QVERIFY(failure.has_value());
     QVERIFY(failure->isLineDown());

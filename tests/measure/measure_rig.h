@@ -60,7 +60,7 @@ struct MeasureRig {
             return false;
         }
         channel = std::make_unique<CommandChannel>(log.log());
-        channel->applyLineSettings(QStringLiteral("19200"), sim->path());
+        channel->applyLineSettings(QStringLiteral("19200"), sim->device());
         channel->setReplyTimeout(CmdTimeout(channel->timing()));
         return true;
     }

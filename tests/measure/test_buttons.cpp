@@ -44,7 +44,7 @@ struct Bench {
             qWarning("%s", qPrintable(sim.error()));
             return false;
         }
-        qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+        qputenv("VQ410_COM2", sim.device().toLocal8Bit());
         w = std::make_unique<FrmDSO>();
         w->show();
         w->controls().cmdStart->click();

@@ -110,7 +110,8 @@ void TestAutoset::windowClosedDuringTheWait() {
     vq::test::onceShown(rig.dialog<FrmMsg>(QStringLiteral("frmMsg")),
                         [&w] { QTimer::singleShot(0, &w, [&w] { w.close(); }); });
     rig.controls().cmdAutoset->click();
-    QVERIFY(w.isShutDown());
+    // The close waits for the handler, whose dialog it cancels and whose waits it cuts short.
+    QTRY_VERIFY_WITH_TIMEOUT(w.isShutDown(), 5000);
     QVERIFY(!w.secondaryWindow(QStringLiteral("frmMsg")));
     QVERIFY(!w.channel().state().acquiring());
     QTRY_COMPARE_WITH_TIMEOUT(rig.commandsSince(mark), (QStringList{":AUT", ":SYST:UNL"}), 5000);

@@ -30,7 +30,7 @@ struct SimLink {
             return false;
         }
         channel = std::make_unique<vq::CommandChannel>(log.log());
-        channel->applyLineSettings(QStringLiteral("19200"), sim->path());
+        channel->applyLineSettings(QStringLiteral("19200"), sim->device());
         // Generous, as the waits are scaled down in these tests.
         channel->setReplyTimeout(20000);
         return true;

@@ -1,11 +1,14 @@
 // The main window driven offscreen: start-up state, menus, closing.
 
+#include "acquisition/frm_ch_div.h"
+#include "acquisition/frm_time_div.h"
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
 #include "platform/knob.h"
 #include "platform/lock_switch.h"
 #include "platform/slide.h"
+#include "settings/frm_channel.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
@@ -44,7 +47,7 @@ std::unique_ptr<dialogs::ScopedAnswers> answerNextMessageBox(bool yes) {
 
 // The simulator behind COM2, as the shipped setup names it.
 void pointCom2At(const Sim& sim) {
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
 }
 
 }  // namespace
@@ -55,6 +58,7 @@ private slots:
     void startsIdleWithDesignedState();
     void menusHaveTheirEntriesAndRouting();
     void picturesTheWindow();
+    void scaleButtonsOpenTheirPickers();
     void closeAnsweredNoLeavesEverythingRunning();
     void closeAfterACommandUnlocksOnceThenSaves();
     void knobBeforeConnectGoesToTheStoredPort();
@@ -140,6 +144,27 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     }
 }
 
+void TestMainWindow::scaleButtonsOpenTheirPickers() {
+    ProgramFolder folder;
+    FrmDSO w;
+    w.controls().knobChan2->setPosition(4);
+    QStringList seen;
+    const auto look = [&](QDialog& picker, QAbstractButton& close) {
+        vq::test::onceShown(picker, [&seen, p = &picker, c = &close] {
+            seen << p->windowTitle();
+            c->click();
+        });
+    };
+    look(w.frmChDiv(), *w.frmChDiv().cmdClose);
+    w.controls().cmdChannel1->click();
+    look(w.frmChDiv(), *w.frmChDiv().cmdClose);
+    w.controls().cmdChannel2->click();
+    QVERIFY(w.frmChDiv().opVDiv[4]->isChecked());
+    look(w.frmTimeDiv(), *w.frmTimeDiv().cmdCancel);
+    w.controls().cmdTime->click();
+    QCOMPARE(seen, (QStringList{"Channel 1Volts/Div", "Channel 2Volts/Div", "Time/Div"}));
+}
+
 void TestMainWindow::picturesTheWindow() {
     ProgramFolder folder;
     FrmDSO w;
@@ -220,7 +245,7 @@ void TestMainWindow::knobBeforeConnectGoesToTheStoredPort() {
     Sim com2;
     VQ_REQUIRE_SIM(com1);
     VQ_REQUIRE_SIM(com2);
-    qputenv("VQ410_COM1", com1.path().toLocal8Bit());
+    qputenv("VQ410_COM1", com1.device().toLocal8Bit());
     pointCom2At(com2);
     FrmDSO w;
     QCOMPARE(w.channel().timing().BaudRate, 19200);

@@ -32,7 +32,7 @@ constexpr double kTimeScale = 10.0;
 
 // The simulator behind COM2, as the shipped setup names it.
 void pointCom2At(const Sim& sim) {
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
 }
 
 }  // namespace

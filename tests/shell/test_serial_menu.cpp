@@ -63,7 +63,7 @@ void TestSerialMenu::menuOpensTheStoredTextsAndOkKeepsAcquisitionRunning() {
     ProgramFolder folder;
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
     FrmDSO w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -89,7 +89,7 @@ void TestSerialMenu::menuOpensTheStoredTextsAndOkKeepsAcquisitionRunning() {
     QCOMPARE(shown, (SerialSettings{"19200", "8", "1", "None", "2"}));
     QCOMPARE(serialSettings(w.settings()), (SerialSettings{"9600", "8", "2", "None", "2"}));
     QVERIFY(dialog.isHidden());
-    QCOMPARE(speedOf(sim.path()), speed_t(B9600));
+    QCOMPARE(speedOf(sim.device()), speed_t(B9600));
     QCOMPARE(w.channel().timing().BaudRate, 9600);
     // Acquisition went on through the dialog and goes on at the new speed.
     QVERIFY(w.channel().state().acquiring());

@@ -62,7 +62,7 @@ void TestTriggerButton::buttonAndMenuOpenTheDialog() {
     ProgramFolder folder;
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
     FrmDSO w;
     MainControls& c = w.controls();
     w.show();
@@ -113,7 +113,7 @@ void TestTriggerButton::pictures() {
     ProgramFolder folder;
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
     FrmDSO w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -147,14 +147,15 @@ void TestTriggerButton::programEndsWhileTheDialogIsOpen() {
     ProgramFolder folder;
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
     FrmDSO w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const qsizetype mark = sim.mark();
     test::onceShown(*w.frmTrig(), [&w] { w.closeUnattended(); });
     w.controls().cmdTrig->click();
-    QVERIFY(w.isShutDown());
+    // The close waits for the handler, whose dialog it cancels and whose waits it cuts short.
+    QTRY_VERIFY_WITH_TIMEOUT(w.isShutDown(), 5000);
     QVERIFY(!w.frmTrig());
     QVERIFY(w.controls().lblTest->isHidden());
     QVERIFY(!w.channel().state().acquiring());

@@ -34,7 +34,10 @@ bool waitUntil(Done done, int ms) {
 class Sim {
 public:
     // Starts the simulator with `args`, --fast unless `fast` is false, and
-    // --link when `link` names a symlink to make. Failures show in ok()/error().
+    // --link when `link` names a symlink to make; without one it links a path
+    // of its own (device()), which goes away with the simulator, so a program
+    // still holding it can never reach another test's simulator on a reused
+    // terminal. Failures show in ok()/error().
     explicit Sim(QStringList args = {}, const QString& link = QString(), bool fast = true)
         : link_(link), fast_(fast) {
         if (!dir_.isValid()) {
@@ -42,6 +45,7 @@ public:
             return;
         }
         logPath_ = dir_.filePath(QStringLiteral("sim.log"));
+        if (link_.isEmpty()) link_ = dir_.filePath(QStringLiteral("tty"));
         launch(std::move(args));
     }
     ~Sim() { stop(); }
@@ -52,6 +56,8 @@ public:
     QString error() const { return error_; }
     // The terminal of the simulator running now (a new one after restart()).
     QString path() const { return path_; }
+    // The path a program opens: the simulator's link.
+    QString device() const { return link_; }
 
     // The log's bytes as the simulator wrote them, a line still being written included.
     QByteArray log() const {

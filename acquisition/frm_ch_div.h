@@ -1,0 +1,32 @@
+#pragma once
+
+#include "language/caption_dialog.h"
+
+#include <QList>
+#include <QString>
+
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+namespace vq {
+
+// The volts/div picker `frmChDiv` of one channel: an option per knob row.
+// It holds the controls and the picked row; ScalePickers opens it and acts
+// on its buttons.
+class FrmChDiv : public CaptionDialog {
+public:
+    explicit FrmChDiv(QWidget* parent = nullptr);
+
+    // The channel the picker is for: "1" or "2", set by the opener.
+    QString tag = QStringLiteral("1");
+    // The row of the option clicked last (or selected on opening).
+    qint16 picked = 0;
+
+    QGroupBox* fraVoltDiv = nullptr;
+    QList<QRadioButton*> opVDiv;  // rows 0 "2mV" to 10 "5V"
+    QPushButton* cmdSelect = nullptr;
+    QPushButton* cmdClose = nullptr;
+};
+
+}  // namespace vq

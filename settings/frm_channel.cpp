@@ -1,0 +1,80 @@
+#include "settings/frm_channel.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vq {
+namespace {
+
+QList<QRadioButton*> optionGroup(QGroupBox* frame, const char* name, const QStringList& captions) {
+    QList<QRadioButton*> group;
+    auto* layout = new QVBoxLayout(frame);
+    for (const QString& caption : captions) {
+        auto* option = new QRadioButton(caption, frame);
+        option->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(option);
+        group.append(option);
+    }
+    layout->addStretch(1);
+    return group;
+}
+
+}  // namespace
+
+FrmChannel::FrmChannel(QWidget* parent)
+    : CaptionDialog(QStringLiteral("frmChannel"), QStringLiteral("Channel Setup"), parent) {
+    auto* checks = new QVBoxLayout;
+    for (const char* caption : {"Display On", "Invert On", "BW Limit On"}) {
+        auto* box = captioned(new QCheckBox(QString::fromLatin1(caption), this));
+        box->setObjectName(QStringLiteral("cbCh"));
+        checks->addWidget(box);
+        cbCh.append(box);
+    }
+    checks->addStretch(1);
+
+    fraCoupling = captioned(new QGroupBox(QStringLiteral("Coupling"), this));
+    fraCoupling->setObjectName(QStringLiteral("fraCoupling"));
+    obCoupling = optionGroup(fraCoupling, "obCoupling", {"AC", "DC", "GND"});
+    for (QRadioButton* option : obCoupling) captioned(option);
+
+    fraProbe = captioned(new QGroupBox(QStringLiteral("Probe"), this));
+    fraProbe->setObjectName(QStringLiteral("fraProbe"));
+    obProbe = optionGroup(fraProbe, "obProbe", {"1", "10", "100"});
+    for (QRadioButton* option : obProbe) captioned(option);
+
+    cmdOK = captioned(new QPushButton(QStringLiteral("OK"), this));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = captioned(new QPushButton(QStringLiteral("Cancel"), this));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* settings = new QHBoxLayout;
+    settings->addLayout(checks);
+    settings->addSpacing(12);
+    settings->addWidget(fraCoupling);
+    settings->addWidget(fraProbe);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(settings);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+}
+
+int FrmChannel::selectedIndex(const QList<QRadioButton*>& group) {
+    for (int i = 0; i < group.size(); ++i)
+        if (group[i]->isChecked()) return i;
+    return -1;
+}
+
+void FrmChannel::showEvent(QShowEvent* event) {
+    resultMark = QStringLiteral("0");
+    CaptionDialog::showEvent(event);
+}
+
+}  // namespace vq

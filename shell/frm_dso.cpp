@@ -1,6 +1,8 @@
 #include "shell/frm_dso.h"
 
 #include "acquisition/live_view.h"
+#include "acquisition/scale_controls.h"
+#include "files/printing.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "platform/dialogs.h"
@@ -9,15 +11,17 @@
 #include "platform/lock_switch.h"
 #include "platform/program_folder.h"
 #include "platform/text_box.h"
+#include "settings/frm_setup.h"
 #include "settings/settings_fields.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
+#include "settings/status_report.h"
 #include "shell/frm_msg.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -89,6 +93,7 @@ void FrmDSO::startUp() {
     auto msg = std::make_unique<FrmMsg>(this);
     frmMsg_ = msg.get();
     dialogs_.push_back(std::move(msg));
+    addPrintingAndReport();
     addPlaceholderWindows(dialogs_, this);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
@@ -98,6 +103,25 @@ void FrmDSO::startUp() {
 
     liveView_->connectButton().showPhase(LinkPhase::Idle);
     fitToScreen();
+}
+
+// File > Print and Print Setup, and the status report window, which reads
+// its template now and prints on the printer Print Setup chose.
+void FrmDSO::addPrintingAndReport() {
+    printing_ = std::make_unique<Printing>(
+        channel_, *this,
+        Printing::Sources{*controls_.graphDSO, liveView_->scales(),
+                          [this](Message entry) { return message(entry); }, [this] { return windowTitle(); }},
+        startupPrinter(programFolder()));
+    auto report = std::make_unique<FrmSetup>(this);
+    statusReport_ = std::make_unique<StatusReport>(
+        gridMeasure, *this, *report, programFolder(),
+        [this](const QString& text, const QFont& font) { printing_->printText(text, font); });
+    dialogs_.push_back(std::move(report));
+
+    connect(controls_.cmdPrint, &QPushButton::clicked, this, [this] { printing_->cmdPrint_Click(); });
+    connect(menu_.mnbPrintSetup, &QAction::triggered, this, [this] { printing_->mnbPrintSetup_Click(); });
+    connect(menu_.mnbConf, &QAction::triggered, this, [this] { statusReport_->mnbConf_Click(); });
 }
 
 QSize FrmDSO::sizeHint() const {
@@ -118,7 +142,7 @@ void FrmDSO::removeStaleTemporaries() {
     const QStringList removed = textfile::removeStaleTemporaries(
         programFolder(),
         {QStringLiteral("default.dso"), QStringLiteral("default.dso.bad"), QStringLiteral("dso.err"),
-         QStringLiteral("default.sir"), QStringLiteral("text.csv")});
+         QStringLiteral("default.sir"), QStringLiteral("text.csv"), kPrintFileName});
     for (const QString& path : removed)
         LogError(QStringLiteral("Start-up : removed %1, left by a save that did not finish").arg(path));
 }
@@ -196,14 +220,18 @@ void FrmDSO::hideWaiting() {
     label.setText(waitingCaption_);
 }
 
-void FrmDSO::clearMessages() { controls_.txtMsg->setPlainText(QString()); }
+void FrmDSO::clearMessages() {
+    controls_.txtMsg->setPlainText(QString());
+}
 
 void FrmDSO::appendMessage(const QString& line) {
     controls_.txtMsg->appendPlainText(line + QStringLiteral("\r\n"));
     controls_.txtMsg->repaint();
 }
 
-void FrmDSO::showNotice(const QString& text) { frmMsg_->showText(text); }
+void FrmDSO::showNotice(const QString& text) {
+    frmMsg_->showText(text);
+}
 
 void FrmDSO::hideNotice() {
     if (frmMsg_->isVisible()) {

@@ -21,6 +21,8 @@ namespace vq {
 
 class FrmMsg;
 class LiveView;
+class Printing;
+class StatusReport;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -82,6 +84,7 @@ private:
     void removeStaleTemporaries();
     void applyStoredLine();
     void wireMenus();
+    void addPrintingAndReport();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -97,6 +100,8 @@ private:
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
     FrmMsg* frmMsg_ = nullptr;
+    std::unique_ptr<Printing> printing_;
+    std::unique_ptr<StatusReport> statusReport_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

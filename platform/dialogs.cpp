@@ -2,11 +2,13 @@
 
 #include <QColorDialog>
 #include <QDebug>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <utility>
 
@@ -140,6 +142,9 @@ std::unique_ptr<QPrintDialog> makePrintSetupDialog(QWidget* parent, const PrintS
     dialog->setWindowTitle(question.title);
     // A choice of printer and paper for later prints: no range, copies or selection to ask for.
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // Accepting only chooses the printer: the button must not promise a print.
+    if (auto* box = dialog->findChild<QDialogButtonBox*>())
+        if (QPushButton* accept = box->button(QDialogButtonBox::Ok)) accept->setText(QStringLiteral("OK"));
     return dialog;
 }
 

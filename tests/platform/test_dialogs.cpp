@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -138,6 +139,9 @@ void TestDialogs::printSetupDialogStartsAtTheCurrentPrinter() {
     QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintShowPageSize));
     QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintSelection));
     QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+    const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
     QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
     QCOMPARE(printer.outputFileName(), current.pdfFile);
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);

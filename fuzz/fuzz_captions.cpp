@@ -26,7 +26,8 @@ std::unique_ptr<FakeWindow> mainWindow() {
     window->add<QMenu>(QStringLiteral("mnuFile"), QStringLiteral("File"));
     window->add<QAction>(QStringLiteral("mnuExit"), QStringLiteral("Exit"));
     window->add<QPushButton>(QStringLiteral("cmdStart"), QStringLiteral("Connect"));
-    for (int k = 0; k < 3; ++k) window->add<QPushButton>(QStringLiteral("cmdCh"), QStringLiteral("Ch %1").arg(k));
+    for (int k = 0; k < 3; ++k)
+        window->add<QPushButton>(QStringLiteral("cmdCh"), QStringLiteral("Ch %1").arg(k));
     window->add<QLineEdit>(QStringLiteral("txtMsg"));
     window->add<QLabel>(QStringLiteral("lblStatus"), QStringLiteral("Standby"));
     window->add<QGroupBox>(QStringLiteral("fraTrig"), QStringLiteral("Trigger"));
@@ -66,7 +67,8 @@ void applyAndCheck(const CaptionText& captions, FakeWindow& window) {
     for (const QString& caption : once)
         if (!survivesTemplate(caption)) return;
     auto fresh = window.windowName() == QLatin1String("frmDSO") ? mainWindow() : dialogWindow();
-    fuzz::check(LoadCaptions(*fresh, DumpCaptions(window)), "a dumped template has no section for its window");
+    fuzz::check(LoadCaptions(*fresh, DumpCaptions(window)),
+                "a dumped template has no section for its window");
     fuzz::check(captionsOf(*fresh) == once, "a dumped template does not restore the captions");
 }
 

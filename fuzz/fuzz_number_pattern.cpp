@@ -34,13 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static const QRegularExpression shape(QStringLiteral("^-?[0-9](\\.[0-9]{0,10}[1-9])?E-?[0-9]+$"));
     fuzz::check(shape.match(pattern).hasMatch(), "the pattern has the wrong shape");
-    fuzz::check(value == 0.0 || (!pattern.startsWith(QLatin1Char('0')) && !pattern.startsWith(QLatin1String("-0"))),
-                "a non-zero value starts with the digit 0");
+    fuzz::check(
+        value == 0.0 || (!pattern.startsWith(QLatin1Char('0')) && !pattern.startsWith(QLatin1String("-0"))),
+        "a non-zero value starts with the digit 0");
 
     // The instrument reads back the value to twelve significant digits.
     bool ok = false;
     const double back = pattern.toDouble(&ok);
     fuzz::check(ok, "the pattern is no number");
-    fuzz::check(std::fabs(back - value) <= 1e-11 * std::fabs(value), "the pattern does not read back as the value");
+    fuzz::check(std::fabs(back - value) <= 1e-11 * std::fabs(value),
+                "the pattern does not read back as the value");
     return 0;
 }

@@ -10,7 +10,9 @@ using namespace vq;
 
 namespace {
 
-bool isKnownFactor(double factor) { return factor == 1.0 || factor == 1e-3 || factor == 1e-6 || factor == 1e-9; }
+bool isKnownFactor(double factor) {
+    return factor == 1.0 || factor == 1e-3 || factor == 1e-6 || factor == 1e-9;
+}
 
 void parseLabel(const QString& label) {
     const double value = ParseScaleLabel(label);

@@ -44,7 +44,9 @@ void initialise(int* argc, char*** argv, AppKind kind) {
     std::atexit(removeScratchDir);
 }
 
-void startInput() { g_log->clear(); }
+void startInput() {
+    g_log->clear();
+}
 
 QString writeScratchFile(const QByteArray& bytes) {
     const QString path = QString::fromStdString(g_scratchDir) + QStringLiteral("/input");

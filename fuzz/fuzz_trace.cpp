@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int count = decodeBlock(block, samples.data());
     fuzz::check(y.size() == count, "the trace length differs from the block's sample count");
     for (int k = 0; k < count; ++k)
-        fuzz::check(y[k] == double(samples[std::size_t(k)]) + double(offset), "a trace value is shifted wrongly");
+        fuzz::check(y[k] == double(samples[std::size_t(k)]) + double(offset),
+                    "a trace value is shifted wrongly");
 
     const QString message = traceMessage(1, y);
     fuzz::check(message.startsWith(QLatin1Char('1')) && message.endsWith(QLatin1String("\r\n")),

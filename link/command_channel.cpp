@@ -33,7 +33,8 @@ CommandChannel::CommandChannel(ErrorLog& log, QObject* parent) : QObject(parent)
     connect(&port_, &SerialPort::dataReady, this, &CommandChannel::onBlock);
     // A hang-up between exchanges: the port has closed itself already.
     connect(&port_, &SerialPort::portFailed, this, [this](const QString& description) {
-        reportFailure(kLineSource + QStringLiteral(" : "), Failure(kLineSource, description, Failure::kLineDown));
+        reportFailure(kLineSource + QStringLiteral(" : "),
+                      Failure(kLineSource, description, Failure::kLineDown));
     });
     // Every logged failure halts live acquisition until the user starts it again.
     connect(&log, &ErrorLog::logged, this, [this] { setState(state_.halted()); });
@@ -68,13 +69,21 @@ void CommandChannel::applyFraming(int dataBits, int stopCode, int parityCode) {
     port_.setParity(parityCode);
 }
 
-QString CommandChannel::deviceName() const { return port_.deviceName(); }
+QString CommandChannel::deviceName() const {
+    return port_.deviceName();
+}
 
-void CommandChannel::setReplyTimeout(int ms) { port_.setTimeout(ms); }
+void CommandChannel::setReplyTimeout(int ms) {
+    port_.setTimeout(ms);
+}
 
-int CommandChannel::replyTimeout() const { return port_.timeout(); }
+int CommandChannel::replyTimeout() const {
+    return port_.timeout();
+}
 
-bool CommandChannel::blockInFlight() const { return port_.blockPending(); }
+bool CommandChannel::blockInFlight() const {
+    return port_.blockPending();
+}
 
 void CommandChannel::setState(const LinkState& state) {
     if (state == state_) return;
@@ -250,9 +259,13 @@ void CommandChannel::StopAcq() {
     }
 }
 
-void CommandChannel::StartAcq() { setState(state_.started()); }
+void CommandChannel::StartAcq() {
+    setState(state_.started());
+}
 
-void CommandChannel::resumeLiveDisplay() { setState(state_.resumed()); }
+void CommandChannel::resumeLiveDisplay() {
+    setState(state_.resumed());
+}
 
 void CommandChannel::beginConnect() {
     // A press tries a broken line again, and its own failure is reported.
@@ -261,14 +274,24 @@ void CommandChannel::beginConnect() {
     setState(s);
 }
 
-void CommandChannel::connectFailed() { setState(state_.noAnswer()); }
+void CommandChannel::connectFailed() {
+    setState(state_.noAnswer());
+}
 
-void CommandChannel::markConnected() { setState(state_.connectedNow()); }
+void CommandChannel::markConnected() {
+    setState(state_.connectedNow());
+}
 
-void CommandChannel::toggleAcquisition() { setState(state_.toggled()); }
+void CommandChannel::toggleAcquisition() {
+    setState(state_.toggled());
+}
 
-void CommandChannel::markDisconnected() { setState(state_.disconnected()); }
+void CommandChannel::markDisconnected() {
+    setState(state_.disconnected());
+}
 
-void CommandChannel::beginShutdown() { setState(state_.endingProgram()); }
+void CommandChannel::beginShutdown() {
+    setState(state_.endingProgram());
+}
 
 }  // namespace vq

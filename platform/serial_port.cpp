@@ -23,7 +23,9 @@ constexpr qsizetype kLineCap = 4096;       // a reply line longer than this is c
 constexpr qsizetype kHeldCap = 64 * 1024;  // unasked bytes kept at most
 constexpr int kSliceMs = 2;                // real ms between event passes while waiting
 
-bool passed(quint32 now, quint32 deadline) { return qint32(now - deadline) >= 0; }
+bool passed(quint32 now, quint32 deadline) {
+    return qint32(now - deadline) >= 0;
+}
 
 // Keeps every byte up to the cap and, beyond it, only what follows a line end,
 // so an endless line is cut but the lines after it stay whole.
@@ -84,7 +86,8 @@ public:
 
     void requireOpen() const {
         if (!open())
-            throw Failure(kSource, hungUp ? hangUpText : QStringLiteral("Port is not open"), Failure::kLineDown);
+            throw Failure(kSource, hungUp ? hangUpText : QStringLiteral("Port is not open"),
+                          Failure::kLineDown);
     }
 
     void requireIdle() const {
@@ -130,32 +133,39 @@ void SerialPort::Impl::openPort() {
 
 void SerialPort::Impl::applyLineSettings() {
     if (!port.setBaudRate(baud))
-        throw Failure(kSource, QStringLiteral("Cannot set %1 baud on %2: %3").arg(baud).arg(device, port.errorString()));
+        throw Failure(
+            kSource,
+            QStringLiteral("Cannot set %1 baud on %2: %3").arg(baud).arg(device, port.errorString()));
     if (!port.setStopBits(stopCode == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
-        throw Failure(kSource, QStringLiteral("Cannot set stop bits on %1: %2").arg(device, port.errorString()));
+        throw Failure(kSource,
+                      QStringLiteral("Cannot set stop bits on %1: %2").arg(device, port.errorString()));
     if (!port.setFlowControl(QSerialPort::NoFlowControl))
-        throw Failure(kSource, QStringLiteral("Cannot set flow control on %1: %2").arg(device, port.errorString()));
+        throw Failure(kSource,
+                      QStringLiteral("Cannot set flow control on %1: %2").arg(device, port.errorString()));
 }
 
 // Data bits and parity are checked against what the device really keeps: a
 // pseudo-terminal accepts the request but stays at 8 data bits, no parity.
 // `aspects` says which of the two a failure may name (both when opening).
 void SerialPort::Impl::applyFraming(Framing aspects, bool reportAlways) {
-    const auto parity = parityCode == 1 ? QSerialPort::EvenParity
-                      : parityCode == 3 ? QSerialPort::OddParity
-                                        : QSerialPort::NoParity;
+    const auto parity = parityCode == 1   ? QSerialPort::EvenParity
+                        : parityCode == 3 ? QSerialPort::OddParity
+                                          : QSerialPort::NoParity;
     bool bitsKept = port.setDataBits(dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
     bool parityKept = port.setParity(parity);
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(int(port.handle()), &tio) == 0) {
         bitsKept = bitsKept && (tio.c_cflag & CSIZE) == tcflag_t(dataBits == 7 ? CS7 : CS8);
         parityKept = parityKept && (parityCode == 0 ? !(tio.c_cflag & PARENB)
-                                                    : (tio.c_cflag & PARENB) && bool(tio.c_cflag & PARODD) == (parityCode == 3));
+                                                    : (tio.c_cflag & PARENB) &&
+                                                          bool(tio.c_cflag & PARODD) == (parityCode == 3));
     }
     QStringList refused;
     if (!bitsKept && aspects != Framing::Parity) refused << QStringLiteral("%1 data bits").arg(dataBits);
     if (!parityKept && aspects != Framing::DataBits)
-        refused << (parityCode == 1 ? QStringLiteral("even parity") : parityCode == 3 ? QStringLiteral("odd parity") : QStringLiteral("no parity"));
+        refused << (parityCode == 1   ? QStringLiteral("even parity")
+                    : parityCode == 3 ? QStringLiteral("odd parity")
+                                      : QStringLiteral("no parity"));
     const QString key = QStringLiteral("%1/%2").arg(dataBits).arg(parityCode);
     if (bitsKept && parityKept) framingReported.clear();
     if (refused.isEmpty() || (!reportAlways && framingReported == key)) return;
@@ -168,7 +178,7 @@ void SerialPort::Impl::applyFraming(Framing aspects, bool reportAlways) {
 // other events; a hung-up line is noticed here too.
 void SerialPort::Impl::fetchWaiting() {
     for (int pass = 0; pass < 64 && open(); ++pass) {
-        pollfd fd {int(port.handle()), POLLIN, 0};
+        pollfd fd{int(port.handle()), POLLIN, 0};
         if (::poll(&fd, 1, 0) <= 0) break;
         if (!port.waitForReadyRead(0)) break;
         pump();
@@ -250,7 +260,12 @@ void SerialPort::Impl::onError(QSerialPort::SerialPortError error) {
 // A hang-up noticed between exchanges is reported by the port itself; one
 // noticed during an exchange is left to that exchange, which fails with it.
 void SerialPort::Impl::reportWhenIdle() {
-    QMetaObject::invokeMethod(q, [this] { if (busy == 0) finishHangUp(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            if (busy == 0) finishHangUp(true);
+        },
+        Qt::QueuedConnection);
 }
 
 // Closes a line that hung up. Returns true when nobody has been told of this
@@ -300,11 +315,14 @@ void SerialPort::setBaudRate(int baud) {
     if (baud <= 0) throw Failure(kSource, QStringLiteral("Baud rate %1 is not usable").arg(baud));
     d_->baud = baud;
     if (d_->open() && !d_->port.setBaudRate(baud))
-        throw Failure(kSource, QStringLiteral("Cannot set %1 baud on %2: %3")
-                                   .arg(baud).arg(d_->device, d_->port.errorString()));
+        throw Failure(
+            kSource,
+            QStringLiteral("Cannot set %1 baud on %2: %3").arg(baud).arg(d_->device, d_->port.errorString()));
 }
 
-int SerialPort::baudRate() const { return d_->baud; }
+int SerialPort::baudRate() const {
+    return d_->baud;
+}
 
 void SerialPort::setPortNumber(const QString& port) {
     const bool sameDevice = deviceForPort(port) == deviceName();
@@ -312,22 +330,29 @@ void SerialPort::setPortNumber(const QString& port) {
     if (!sameDevice && d_->port.isOpen()) close();  // the next prepare opens the new device
 }
 
-QString SerialPort::portNumber() const { return d_->portNumber; }
+QString SerialPort::portNumber() const {
+    return d_->portNumber;
+}
 
-QString SerialPort::deviceName() const { return deviceForPort(d_->portNumber); }
+QString SerialPort::deviceName() const {
+    return deviceForPort(d_->portNumber);
+}
 
 void SerialPort::setDataBits(int bits) {
-    if (bits != 7 && bits != 8) throw Failure(kSource, QStringLiteral("%1 data bits are not usable").arg(bits));
+    if (bits != 7 && bits != 8)
+        throw Failure(kSource, QStringLiteral("%1 data bits are not usable").arg(bits));
     d_->dataBits = bits;
     if (d_->open()) d_->applyFraming(Impl::Framing::DataBits, true);
 }
 
 void SerialPort::setStopBits(int code) {
-    if (code != 0 && code != 2) throw Failure(kSource, QStringLiteral("Stop-bit code %1 is not usable").arg(code));
+    if (code != 0 && code != 2)
+        throw Failure(kSource, QStringLiteral("Stop-bit code %1 is not usable").arg(code));
     d_->stopCode = code;
     if (d_->open() && !d_->port.setStopBits(code == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
-        throw Failure(kSource, QStringLiteral("Cannot set stop bits on %1: %2")
-                                   .arg(d_->device, d_->port.errorString()));
+        throw Failure(
+            kSource,
+            QStringLiteral("Cannot set stop bits on %1: %2").arg(d_->device, d_->port.errorString()));
 }
 
 void SerialPort::setParity(int code) {
@@ -337,13 +362,21 @@ void SerialPort::setParity(int code) {
     if (d_->open()) d_->applyFraming(Impl::Framing::Parity, true);
 }
 
-void SerialPort::setTimeout(int ms) { d_->timeoutMs = std::max(0, ms); }
+void SerialPort::setTimeout(int ms) {
+    d_->timeoutMs = std::max(0, ms);
+}
 
-int SerialPort::timeout() const { return d_->timeoutMs; }
+int SerialPort::timeout() const {
+    return d_->timeoutMs;
+}
 
-void SerialPort::setTextReply(bool on) { d_->textReply = on; }
+void SerialPort::setTextReply(bool on) {
+    d_->textReply = on;
+}
 
-bool SerialPort::textReply() const { return d_->textReply; }
+bool SerialPort::textReply() const {
+    return d_->textReply;
+}
 
 void SerialPort::prepare() {
     d_->requireIdle();
@@ -357,7 +390,8 @@ void SerialPort::prepare() {
         } catch (const Failure& f) {
             // The operation reports the hang-up it found, with why the line stays closed.
             if (brokeUntold)
-                throw Failure(kSource, d_->hangUpText + QStringLiteral("; ") + f.description(), Failure::kLineDown);
+                throw Failure(kSource, d_->hangUpText + QStringLiteral("; ") + f.description(),
+                              Failure::kLineDown);
             throw;
         }
         d_->fetchWaiting();
@@ -377,7 +411,8 @@ void SerialPort::write(const QByteArray& bytes) {
         if (--d_->busy == 0 && d_->hungUp && !d_->failureReported) d_->reportWhenIdle();
     });
     if (d_->port.write(bytes) != bytes.size())
-        throw Failure(kSource, QStringLiteral("Cannot write to %1: %2").arg(d_->device, d_->port.errorString()));
+        throw Failure(kSource,
+                      QStringLiteral("Cannot write to %1: %2").arg(d_->device, d_->port.errorString()));
     const quint32 deadline = clock::realTickCount() + quint32(d_->transferMs(bytes.size()) + d_->timeoutMs);
     d_->port.waitForBytesWritten(0);
     while (d_->open() && d_->port.bytesToWrite() > 0) {
@@ -416,8 +451,9 @@ QByteArray SerialPort::read() {
         if (d_->drainLeft > 0 && passed(deadline, now + quint32(d_->timeoutMs)))
             deadline = now + quint32(d_->timeoutMs);
         if (passed(now, deadline))
-            throw Failure(kSource, QStringLiteral("No reply from %1 within %2 ms")
-                                       .arg(d_->device).arg(d_->timeoutMs), Failure::kReadTimeout);
+            throw Failure(kSource,
+                          QStringLiteral("No reply from %1 within %2 ms").arg(d_->device).arg(d_->timeoutMs),
+                          Failure::kReadTimeout);
         d_->waitSlice();
     }
 }
@@ -438,11 +474,17 @@ void SerialPort::endTransfer() {
     if (d_->block != Impl::Block::Idle) d_->abandonBlock();
 }
 
-void SerialPort::setTag(const QString& tag) { d_->tag = tag; }
+void SerialPort::setTag(const QString& tag) {
+    d_->tag = tag;
+}
 
-QString SerialPort::tag() const { return d_->tag; }
+QString SerialPort::tag() const {
+    return d_->tag;
+}
 
-bool SerialPort::isOpen() const { return d_->open(); }
+bool SerialPort::isOpen() const {
+    return d_->open();
+}
 
 void SerialPort::close() {
     if (d_->port.isOpen()) d_->port.close();
@@ -454,7 +496,9 @@ void SerialPort::close() {
     ++d_->generation;
 }
 
-bool SerialPort::busy() const { return d_->busy > 0; }
+bool SerialPort::busy() const {
+    return d_->busy > 0;
+}
 
 bool SerialPort::blockPending() const {
     d_->expire();

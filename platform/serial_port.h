@@ -23,11 +23,11 @@ public:
     int baudRate() const;
     void setPortNumber(const QString& port);  // "1"/"2" or a device path
     QString portNumber() const;
-    QString deviceName() const;               // the resolved device path
-    void setDataBits(int bits);               // 7 or 8
-    void setStopBits(int code);               // 0 one, 2 two
-    void setParity(int code);                 // 0 none, 1 even, 3 odd
-    void setTimeout(int ms);                  // program milliseconds
+    QString deviceName() const;  // the resolved device path
+    void setDataBits(int bits);  // 7 or 8
+    void setStopBits(int code);  // 0 one, 2 two
+    void setParity(int code);    // 0 none, 1 even, 3 odd
+    void setTimeout(int ms);     // program milliseconds
     int timeout() const;
     void setTextReply(bool on);
     bool textReply() const;

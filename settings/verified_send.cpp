@@ -67,8 +67,10 @@ void sendBurst(CommandChannel& channel, const MessageSink& sink, const std::func
 MessageSink messageSinkOf(DialogHost& host) {
     return {[&host] { host.clearMessages(); }, [&host](const QString& line) { host.appendMessage(line); },
             [&host](const QString& command, int attempt, int attempts) {
-                host.showWaiting(attempts > 1 ? QStringLiteral("%1 (attempt %2 of %3)").arg(command).arg(attempt).arg(attempts)
-                                              : command);
+                host.showWaiting(
+                    attempts > 1
+                        ? QStringLiteral("%1 (attempt %2 of %3)").arg(command).arg(attempt).arg(attempts)
+                        : command);
             }};
 }
 

@@ -30,21 +30,29 @@ const QStringList& unloadOrder() {
 
 void addPlaceholderWindows(std::vector<std::unique_ptr<SecondaryWindow>>& windows, QWidget* parent) {
     // Window captions as designed.
-    static const std::pair<const char*, const char*> designed[] = {
-        {"frmAcq", "Acquisition"},           {"frmChannel", "Channel Setup"},
-        {"frmChDiv", "Volts/Div"},           {"frmCmd", "VQ-410 Command List"},
-        {"frmDisplay", "Display Setup"},     {"frmErrLog", "Error Log"},
-        {"frmFMeasure", "Frequence Measure"}, {"frmGraph", "Graph Setup"},
-        {"frmLoad", "Load Waveform"},        {"frmMsg", "Message"},
-        {"frmRS232", "RS-232 Setup"},        {"frmSave", "Save Waveform"},
-        {"frmSetup", "Setup"},               {"frmTimeDiv", "Time/Div"},
-        {"frmTrig", "Trigger"},              {"frmVMeasure", "Voltage Measure"}};
+    static const std::pair<const char*, const char*> designed[] = {{"frmAcq", "Acquisition"},
+                                                                   {"frmChannel", "Channel Setup"},
+                                                                   {"frmChDiv", "Volts/Div"},
+                                                                   {"frmCmd", "VQ-410 Command List"},
+                                                                   {"frmDisplay", "Display Setup"},
+                                                                   {"frmErrLog", "Error Log"},
+                                                                   {"frmFMeasure", "Frequence Measure"},
+                                                                   {"frmGraph", "Graph Setup"},
+                                                                   {"frmLoad", "Load Waveform"},
+                                                                   {"frmMsg", "Message"},
+                                                                   {"frmRS232", "RS-232 Setup"},
+                                                                   {"frmSave", "Save Waveform"},
+                                                                   {"frmSetup", "Setup"},
+                                                                   {"frmTimeDiv", "Time/Div"},
+                                                                   {"frmTrig", "Trigger"},
+                                                                   {"frmVMeasure", "Voltage Measure"}};
     for (const auto& [name, caption] : designed) {
         const QString windowName = QString::fromLatin1(name);
         const bool built = std::any_of(windows.begin(), windows.end(),
                                        [&](const auto& w) { return w->objectName() == windowName; });
         if (!built)
-            windows.push_back(std::make_unique<SecondaryWindow>(windowName, QString::fromLatin1(caption), parent));
+            windows.push_back(
+                std::make_unique<SecondaryWindow>(windowName, QString::fromLatin1(caption), parent));
     }
 }
 

@@ -43,7 +43,7 @@ struct SinkRecord {
     QStringList lines;
     int clears = 0;
     vq::MessageSink sink() {
-        return {[this] { ++clears; }, [this](const QString& line) { lines << line; }};
+        return {[this] { ++clears; }, [this](const QString& line) { lines << line; }, {}};
     }
 };
 

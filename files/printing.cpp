@@ -68,7 +68,7 @@ void Printing::printText(const QString& text, const QFont& font) {
 void Printing::tellWhere() {
     if (!printer_.toPdf()) return;
     dialogs::showMessage(host_.hostWindow(), QStringLiteral("Print"),
-                         QStringLiteral("The page was printed to the PDF file %1").arg(printer_.pdfFile));
+                         QStringLiteral("Printed to the PDF file %1").arg(printer_.pdfFile));
 }
 
 }  // namespace vq

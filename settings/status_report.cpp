@@ -26,48 +26,50 @@ void logFailure(const QString& handler, const Failure& failure) {
 
 StatusReport::StatusReport(const SettingsTable& table, DialogHost& host, FrmSetup& window,
                            const QString& programFolder, PrintText print)
-    : table_(table), host_(host), window_(window), programFolder_(programFolder), print_(std::move(print)) {
+    : table_(table), host_(host), window_(&window), programFolder_(programFolder), print_(std::move(print)) {
     try {
         template_ = textfile::read(QDir(programFolder_).filePath(kTemplateFile));
     } catch (const Failure& failure) {
         logFailure(QStringLiteral("frmSetup.Form_Load"), failure);
     }
-    QObject::connect(window_.cmdPrint, &QPushButton::clicked, &window_, [this] { cmdPrint_Click(); });
-    QObject::connect(window_.cmdSave, &QPushButton::clicked, &window_, [this] { cmdSave_Click(); });
-    QObject::connect(window_.cmdOK, &QPushButton::clicked, &window_, [this] { cmdOK_Click(); });
+    QObject::connect(window.cmdPrint, &QPushButton::clicked, &window, [this] { cmdPrint_Click(); });
+    QObject::connect(window.cmdSave, &QPushButton::clicked, &window, [this] { cmdSave_Click(); });
+    QObject::connect(window.cmdOK, &QPushButton::clicked, &window, [this] { cmdOK_Click(); });
 }
 
 void StatusReport::mnbConf_Click() {
+    // The windows are gone once the program has shut down.
+    if (!window_) return;
     fillReport();
-    window_.exec();
+    window_->exec();
 }
 
 void StatusReport::fillReport() {
-    window_.showReport(vq::fillReport(template_, table_));
+    window_->showReport(vq::fillReport(template_, table_));
 }
 
 void StatusReport::cmdPrint_Click() {
     try {
-        print_(window_.textToPrint(), window_.txtSetup->font());
+        print_(window_->textToPrint(), window_->txtSetup->font());
     } catch (const Failure& failure) {
         logFailure(QStringLiteral("frmSetup.cmdPrint_Click"), failure);
     }
 }
 
 void StatusReport::cmdSave_Click() {
-    QString chosen = dialogs::saveFileName(&window_, QStringLiteral("Save Setup Report file"), programFolder_,
+    QString chosen = dialogs::saveFileName(window_, QStringLiteral("Save Setup Report file"), programFolder_,
                                            kReportFile, kReportFilter);
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith(kReportSuffix, Qt::CaseInsensitive)) chosen += kReportSuffix;
     try {
-        textfile::write(chosen, window_.reportText());
+        textfile::write(chosen, window_->reportText());
     } catch (const Failure& failure) {
         logFailure(QStringLiteral("frmSetup.cmdSave_Click"), failure);
     }
 }
 
 void StatusReport::cmdOK_Click() {
-    window_.hide();
+    window_->hide();
     host_.repaintHost();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "settings/frm_setup.h"
 #include "settings/settings_table.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -10,7 +12,6 @@
 namespace vq {
 
 class DialogHost;
-class FrmSetup;
 
 // Setup > Status Report: the settings table shown through the report
 // template "default.sit", printed on the chosen printer or saved as ".sir".
@@ -42,7 +43,7 @@ public:
 private:
     const SettingsTable& table_;
     DialogHost& host_;
-    FrmSetup& window_;
+    QPointer<FrmSetup> window_;
     QString programFolder_;
     PrintText print_;
     QString template_;

@@ -114,9 +114,11 @@ void FrmDSO::addPrintingAndReport() {
                           [this](Message entry) { return message(entry); }, [this] { return windowTitle(); }},
         startupPrinter(programFolder()));
     auto report = std::make_unique<FrmSetup>(this);
-    statusReport_ = std::make_unique<StatusReport>(
-        gridMeasure, *this, *report, programFolder(),
-        [this](const QString& text, const QFont& font) { printing_->printText(text, font); });
+    statusReport_ =
+        std::make_unique<StatusReport>(gridMeasure, *this, *report, programFolder(),
+                                       [printing = printing_.get()](const QString& text, const QFont& font) {
+                                           printing->printText(text, font);
+                                       });
     dialogs_.push_back(std::move(report));
 
     connect(controls_.cmdPrint, &QPushButton::clicked, this, [this] { printing_->cmdPrint_Click(); });

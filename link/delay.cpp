@@ -12,9 +12,13 @@ bool g_waitsCut = false;
 
 }  // namespace
 
-void setWaitsCut(bool cut) { g_waitsCut = cut; }
+void setWaitsCut(bool cut) {
+    g_waitsCut = cut;
+}
 
-bool waitsCut() { return g_waitsCut; }
+bool waitsCut() {
+    return g_waitsCut;
+}
 
 void Delay(qint32 ms) {
     const quint32 start = clock::tickCount();

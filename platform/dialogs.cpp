@@ -2,9 +2,13 @@
 
 #include <QColorDialog>
 #include <QDebug>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 
 #include <utility>
 
@@ -29,6 +33,13 @@ std::optional<QColor> runColourDialog(QWidget* parent, const ColourQuestion& que
     return dialog->selectedColor();
 }
 
+std::optional<PrinterChoice> runPrintSetupDialog(QWidget* parent, const PrintSetupQuestion& question) {
+    QPrinter printer(QPrinter::HighResolution);
+    const std::unique_ptr<QPrintDialog> dialog = makePrintSetupDialog(parent, question, printer);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return choiceOf(printer);
+}
+
 // The answerers in force; ScopedAnswers swaps them.
 FileAnswerer& fileAnswerer() {
     static FileAnswerer answerer = runFileDialog;
@@ -40,6 +51,10 @@ MessageAnswerer& messageAnswerer() {
 }
 ColourAnswerer& colourAnswerer() {
     static ColourAnswerer answerer = runColourDialog;
+    return answerer;
+}
+PrintSetupAnswerer& printSetupAnswerer() {
+    static PrintSetupAnswerer answerer = runPrintSetupDialog;
     return answerer;
 }
 
@@ -61,6 +76,10 @@ bool askMessage(QWidget* parent, const MessageQuestion& question) {
 
 std::optional<QColor> askColour(QWidget* parent, const ColourQuestion& question) {
     return colourAnswerer()(parent, question);
+}
+
+std::optional<PrinterChoice> askPrintSetup(QWidget* parent, const PrintSetupQuestion& question) {
+    return printSetupAnswerer()(parent, question);
 }
 
 bool askYesNo(QWidget* parent, const QString& title, const QString& text) {
@@ -115,6 +134,20 @@ std::unique_ptr<QColorDialog> makeColourDialog(QWidget* parent, const ColourQues
     return dialog;
 }
 
+std::unique_ptr<QPrintDialog> makePrintSetupDialog(QWidget* parent, const PrintSetupQuestion& question,
+                                                   QPrinter& printer) {
+    applyChoice(printer, question.current);
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    dialog->setObjectName(QStringLiteral("dialogDSO"));
+    dialog->setWindowTitle(question.title);
+    // A choice of printer and paper for later prints: no range, copies or selection to ask for.
+    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // Accepting only chooses the printer: the button must not promise a print.
+    if (auto* box = dialog->findChild<QDialogButtonBox*>())
+        if (QPushButton* accept = box->button(QDialogButtonBox::Ok)) accept->setText(QStringLiteral("OK"));
+    return dialog;
+}
+
 QDebug operator<<(QDebug debug, const FileQuestion& question) {
     const QDebugStateSaver saver(debug);
     debug.nospace() << "FileQuestion(" << (question.mode == FileQuestion::Mode::Open ? "Open" : "Save")
@@ -134,6 +167,13 @@ QDebug operator<<(QDebug debug, const MessageQuestion& question) {
 QDebug operator<<(QDebug debug, const ColourQuestion& question) {
     const QDebugStateSaver saver(debug);
     debug.nospace() << "ColourQuestion(title " << question.title << ", initial " << question.initial << ')';
+    return debug;
+}
+
+QDebug operator<<(QDebug debug, const PrintSetupQuestion& question) {
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "PrintSetupQuestion(title " << question.title << ", current " << question.current
+                    << ')';
     return debug;
 }
 
@@ -178,6 +218,7 @@ struct ScopedAnswers::State {
     Desk<FileQuestion, QString> file;
     Desk<MessageQuestion, bool> message;
     Desk<ColourQuestion, std::optional<QColor>> colour;
+    Desk<PrintSetupQuestion, std::optional<PrinterChoice>> printSetup;
     QStringList unanswered;
 };
 
@@ -186,12 +227,14 @@ ScopedAnswers::ScopedAnswers(Kinds kinds) : state_(std::make_unique<State>()) {
     if (kinds & Kind::File) s.file.install(fileAnswerer(), s.unanswered);
     if (kinds & Kind::Message) s.message.install(messageAnswerer(), s.unanswered);
     if (kinds & Kind::Colour) s.colour.install(colourAnswerer(), s.unanswered);
+    if (kinds & Kind::PrintSetup) s.printSetup.install(printSetupAnswerer(), s.unanswered);
 }
 
 ScopedAnswers::~ScopedAnswers() {
     state_->file.restore(fileAnswerer());
     state_->message.restore(messageAnswerer());
     state_->colour.restore(colourAnswerer());
+    state_->printSetup.restore(printSetupAnswerer());
 }
 
 void ScopedAnswers::queueFile(const QString& path) {
@@ -203,6 +246,9 @@ void ScopedAnswers::queueMessage(bool yes) {
 void ScopedAnswers::queueColour(std::optional<QColor> colour) {
     state_->colour.queue.append(colour);
 }
+void ScopedAnswers::queuePrintSetup(std::optional<PrinterChoice> choice) {
+    state_->printSetup.queue.append(choice);
+}
 
 void ScopedAnswers::answerFiles(FileAnswerer answerer) {
     state_->file.answerer = std::move(answerer);
@@ -213,6 +259,9 @@ void ScopedAnswers::answerMessages(MessageAnswerer answerer) {
 void ScopedAnswers::answerColours(ColourAnswerer answerer) {
     state_->colour.answerer = std::move(answerer);
 }
+void ScopedAnswers::answerPrintSetups(PrintSetupAnswerer answerer) {
+    state_->printSetup.answerer = std::move(answerer);
+}
 
 const QList<FileQuestion>& ScopedAnswers::fileQuestions() const {
     return state_->file.asked;
@@ -222,6 +271,9 @@ const QList<MessageQuestion>& ScopedAnswers::messageQuestions() const {
 }
 const QList<ColourQuestion>& ScopedAnswers::colourQuestions() const {
     return state_->colour.asked;
+}
+const QList<PrintSetupQuestion>& ScopedAnswers::printSetupQuestions() const {
+    return state_->printSetup.asked;
 }
 const QStringList& ScopedAnswers::unanswered() const {
     return state_->unanswered;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/printer.h"
+
 #include <QColor>
 #include <QFlags>
 #include <QList>
@@ -14,6 +16,8 @@ class QColorDialog;
 class QDebug;
 class QFileDialog;
 class QMessageBox;
+class QPrintDialog;
+class QPrinter;
 class QWidget;
 
 // Every toolkit dialog of the program goes through this seam: what is asked is
@@ -45,16 +49,28 @@ struct ColourQuestion {
     bool operator==(const ColourQuestion&) const = default;
 };
 
+// The printer-setup dialog: which printer (or PDF file) the next print goes
+// to, its paper, orientation and colour mode.
+struct PrintSetupQuestion {
+    QString title;
+    PrinterChoice current;
+    bool operator==(const PrintSetupQuestion&) const = default;
+};
+
 // The answer to a file question is the chosen full path, empty when cancelled;
 // to a message, Yes for YesNo (a Notice answers true once seen); to a colour,
-// the chosen colour, nullopt when cancelled.
+// the chosen colour, nullopt when cancelled; to a print setup, the printer
+// chosen, nullopt when cancelled.
 using FileAnswerer = std::function<QString(QWidget* parent, const FileQuestion&)>;
 using MessageAnswerer = std::function<bool(QWidget* parent, const MessageQuestion&)>;
 using ColourAnswerer = std::function<std::optional<QColor>(QWidget* parent, const ColourQuestion&)>;
+using PrintSetupAnswerer =
+    std::function<std::optional<PrinterChoice>(QWidget* parent, const PrintSetupQuestion&)>;
 
 QString askFile(QWidget* parent, const FileQuestion& question);
 bool askMessage(QWidget* parent, const MessageQuestion& question);
 std::optional<QColor> askColour(QWidget* parent, const ColourQuestion& question);
+std::optional<PrinterChoice> askPrintSetup(QWidget* parent, const PrintSetupQuestion& question);
 
 // Shorthands that build the question and ask it.
 bool askYesNo(QWidget* parent, const QString& title, const QString& text);
@@ -70,11 +86,16 @@ QString saveFileName(QWidget* parent, const QString& title, const QString& folde
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileQuestion& question);
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const MessageQuestion& question);
 std::unique_ptr<QColorDialog> makeColourDialog(QWidget* parent, const ColourQuestion& question);
+// The toolkit's print dialog over `printer`, which it is given set up as the
+// question's current choice; choiceOf(printer) is the answer once accepted.
+std::unique_ptr<QPrintDialog> makePrintSetupDialog(QWidget* parent, const PrintSetupQuestion& question,
+                                                   QPrinter& printer);
 
 // For failure messages of tests and for logs.
 QDebug operator<<(QDebug debug, const FileQuestion& question);
 QDebug operator<<(QDebug debug, const MessageQuestion& question);
 QDebug operator<<(QDebug debug, const ColourQuestion& question);
+QDebug operator<<(QDebug debug, const PrintSetupQuestion& question);
 
 // While it lives, answers the questions of the given kinds instead of the
 // previous answerers, which it puts back when it goes; scopes nest. It keeps
@@ -84,10 +105,10 @@ QDebug operator<<(QDebug debug, const ColourQuestion& question);
 // on it instead of waiting for a dialog nobody closes.
 class ScopedAnswers {
 public:
-    enum class Kind { File = 0x1, Message = 0x2, Colour = 0x4 };
+    enum class Kind { File = 0x1, Message = 0x2, Colour = 0x4, PrintSetup = 0x8 };
     Q_DECLARE_FLAGS(Kinds, Kind)
 
-    explicit ScopedAnswers(Kinds kinds = {Kind::File, Kind::Message, Kind::Colour});
+    explicit ScopedAnswers(Kinds kinds = {Kind::File, Kind::Message, Kind::Colour, Kind::PrintSetup});
     ~ScopedAnswers();
     ScopedAnswers(const ScopedAnswers&) = delete;
     ScopedAnswers& operator=(const ScopedAnswers&) = delete;
@@ -95,16 +116,19 @@ public:
     // Answers used one per question, in order.
     void queueFile(const QString& path);  // empty: cancel
     void queueMessage(bool yes);
-    void queueColour(std::optional<QColor> colour);  // nullopt: cancel
+    void queueColour(std::optional<QColor> colour);             // nullopt: cancel
+    void queuePrintSetup(std::optional<PrinterChoice> choice);  // nullopt: cancel
 
     // Answers every question of its kind, ahead of any queue.
     void answerFiles(FileAnswerer answerer);
     void answerMessages(MessageAnswerer answerer);
     void answerColours(ColourAnswerer answerer);
+    void answerPrintSetups(PrintSetupAnswerer answerer);
 
     const QList<FileQuestion>& fileQuestions() const;
     const QList<MessageQuestion>& messageQuestions() const;
     const QList<ColourQuestion>& colourQuestions() const;
+    const QList<PrintSetupQuestion>& printSetupQuestions() const;
     // The questions that found no answer, described, in the order asked.
     const QStringList& unanswered() const;
 

@@ -5,6 +5,7 @@
 #include "acquisition/live_view.h"
 #include "acquisition/scale_controls.h"
 #include "acquisition/scale_pickers.h"
+#include "files/printing.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "link/delay.h"
@@ -20,15 +21,18 @@
 #include "platform/text_box.h"
 #include "settings/acquisition_settings.h"
 #include "settings/autoset.h"
+#include "settings/channel_settings.h"
 #include "settings/display_settings.h"
 #include "settings/frm_acq.h"
-#include "settings/frm_display.h"
-#include "settings/channel_settings.h"
 #include "settings/frm_channel.h"
+#include "settings/frm_display.h"
+#include "settings/frm_setup.h"
 #include "settings/settings_fields.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
+#include "settings/status_report.h"
 #include "settings/trigger_dialog.h"
+#include "shell/frm_msg.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -136,6 +140,7 @@ void FrmDSO::buildDialogs() {
     addSettingsDialogs();
     buildSerialSetup();
     addMeasureDialog();
+    addPrintingAndReport();
     addPlaceholderWindows(dialogs_, this);
 
     channelSettings_ = std::make_unique<ChannelSettings>(
@@ -191,6 +196,27 @@ void FrmDSO::addSettingsDialogs() {
     });
 }
 
+// File > Print and Print Setup, and the status report window, which reads
+// its template now and prints on the printer Print Setup chose.
+void FrmDSO::addPrintingAndReport() {
+    printing_ = std::make_unique<Printing>(
+        channel_, *this,
+        Printing::Sources{*controls_.graphDSO, liveView_->scales(),
+                          [this](Message entry) { return message(entry); }, [this] { return windowTitle(); }},
+        startupPrinter(programFolder()));
+    auto report = std::make_unique<FrmSetup>(this);
+    statusReport_ =
+        std::make_unique<StatusReport>(gridMeasure, *this, *report, programFolder(),
+                                       [printing = printing_.get()](const QString& text, const QFont& font) {
+                                           printing->printText(text, font);
+                                       });
+    dialogs_.push_back(std::move(report));
+
+    connect(controls_.cmdPrint, &QPushButton::clicked, this, [this] { printing_->cmdPrint_Click(); });
+    connect(menu_.mnbPrintSetup, &QAction::triggered, this, [this] { printing_->mnbPrintSetup_Click(); });
+    connect(menu_.mnbConf, &QAction::triggered, this, [this] { statusReport_->mnbConf_Click(); });
+}
+
 QSize FrmDSO::sizeHint() const {
     const auto* scroll = static_cast<const QScrollArea*>(centralWidget());
     const QSize content = scroll->widget()->sizeHint();
@@ -209,7 +235,7 @@ void FrmDSO::removeStaleTemporaries() {
     const QStringList removed = textfile::removeStaleTemporaries(
         programFolder(),
         {QStringLiteral("default.dso"), QStringLiteral("default.dso.bad"), QStringLiteral("dso.err"),
-         QStringLiteral("default.sir"), QStringLiteral("text.csv")});
+         QStringLiteral("default.sir"), QStringLiteral("text.csv"), kPrintFileName});
     for (const QString& path : removed)
         LogError(QStringLiteral("Start-up : removed %1, left by a save that did not finish").arg(path));
 }

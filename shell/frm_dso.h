@@ -33,8 +33,10 @@ class FrmTimeDiv;
 class FrmVMeasure;
 class LiveView;
 class MeasurePanel;
+class Printing;
 class ScalePickers;
 class SerialSetup;
+class StatusReport;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -107,6 +109,7 @@ private:
     void buildSerialSetup();
     void addSettingsDialogs();
     void addMeasureDialog();
+    void addPrintingAndReport();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -136,6 +139,8 @@ private:
     std::unique_ptr<AcquisitionSettings> acquisitionSettings_;
     std::unique_ptr<DisplaySettings> displaySettings_;
     std::unique_ptr<MeasurePanel> measurePanel_;
+    std::unique_ptr<Printing> printing_;
+    std::unique_ptr<StatusReport> statusReport_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

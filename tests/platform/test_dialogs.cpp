@@ -4,9 +4,12 @@
 #include "platform/dialogs.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -24,6 +27,7 @@ private slots:
     void yesNoBoxDefaultsToNo();
     void noticeHasOnlyOk();
     void colourDialogStartsAtTheInitialColour();
+    void printSetupDialogStartsAtTheCurrentPrinter();
     void shorthandsAskTheirQuestion();
     void queuedAnswersAreGivenInOrder();
     void answererFunctionSeesTheParentAndWinsOverTheQueue();
@@ -117,6 +121,33 @@ void TestDialogs::colourDialogStartsAtTheInitialColour() {
     QVERIFY(dialog->testOption(QColorDialog::DontUseNativeDialog));
 }
 
+// No printer installed: the dialog offers the PDF file in the program folder.
+void TestDialogs::printSetupDialogStartsAtTheCurrentPrinter() {
+    QWidget parent;
+    vq::PrinterChoice current;
+    current.pdfFile = QStringLiteral("/home/u/vq410/print.pdf");
+    current.pageSize = QPageSize(QPageSize::Letter);
+    QPrinter printer;
+    const std::unique_ptr<QPrintDialog> dialog =
+        makePrintSetupDialog(&parent, {QStringLiteral("Print Setup"), current}, printer);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->parentWidget(), &parent);
+    QCOMPARE(dialog->objectName(), QStringLiteral("dialogDSO"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Print Setup"));
+    QCOMPARE(dialog->printer(), &printer);
+    QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+    QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintShowPageSize));
+    QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintSelection));
+    QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+    const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(printer.outputFileName(), current.pdfFile);
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(vq::choiceOf(printer), current);
+}
+
 void TestDialogs::shorthandsAskTheirQuestion() {
     ScopedAnswers answers;
     answers.queueFile(QStringLiteral("/a/open.dso"));
@@ -142,6 +173,10 @@ void TestDialogs::queuedAnswersAreGivenInOrder() {
     answers.queueMessage(true);
     answers.queueColour(QColor(Qt::red));
     answers.queueColour(std::nullopt);
+    vq::PrinterChoice pdf;
+    pdf.pdfFile = QStringLiteral("/a/print.pdf");
+    answers.queuePrintSetup(pdf);
+    answers.queuePrintSetup(std::nullopt);
     const MessageQuestion ask{MessageQuestion::Kind::YesNo, "t", "q"};
     QCOMPARE(askMessage(nullptr, ask), false);
     QCOMPARE(askMessage(nullptr, ask), true);
@@ -150,6 +185,10 @@ void TestDialogs::queuedAnswersAreGivenInOrder() {
     QCOMPARE(askColour(nullptr, colour), std::optional<QColor>());
     QCOMPARE(answers.messageQuestions().size(), 2);
     QCOMPARE(answers.colourQuestions(), (QList<ColourQuestion>{colour, colour}));
+    const PrintSetupQuestion setup{"Print Setup", {}};
+    QCOMPARE(askPrintSetup(nullptr, setup), std::optional<vq::PrinterChoice>(pdf));
+    QCOMPARE(askPrintSetup(nullptr, setup), std::optional<vq::PrinterChoice>());
+    QCOMPARE(answers.printSetupQuestions(), (QList<PrintSetupQuestion>{setup, setup}));
     QCOMPARE(answers.unanswered(), QStringList{});
 }
 
@@ -181,14 +220,18 @@ void TestDialogs::questionWithoutAnswerIsCancelledAndKept() {
     QVERIFY(!askYesNo(nullptr, "Close", "Really?"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No answer for ColourQuestion"));
     QCOMPARE(askColour(nullptr, {"Colour", QColor(Qt::green)}), std::optional<QColor>());
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^No answer for PrintSetupQuestion\\(title \"Print"));
+    QCOMPARE(askPrintSetup(nullptr, {"Print Setup", {}}), std::optional<vq::PrinterChoice>());
 
     QCOMPARE(answers.fileQuestions().size(), 2);
     const QStringList unanswered = answers.unanswered();
-    QCOMPARE(unanswered.size(), 3);
+    QCOMPARE(unanswered.size(), 4);
     QVERIFY2(unanswered[0].contains("\"Load\"") && unanswered[0].contains("\"default.dso\""),
              qPrintable(unanswered[0]));
     QVERIFY2(unanswered[1].contains("\"Really?\""), qPrintable(unanswered[1]));
     QVERIFY2(unanswered[2].contains("\"Colour\""), qPrintable(unanswered[2]));
+    QVERIFY2(unanswered[3].contains("print.pdf") || unanswered[3].contains("PDF"), qPrintable(unanswered[3]));
 }
 
 void TestDialogs::scopesNestAndRestoreThePreviousAnswerer() {

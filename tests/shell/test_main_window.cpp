@@ -131,6 +131,13 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
                                                         {m.mnbDisplay, w.controls().cmdDisplay},
                                                         {m.mnbCh1, w.controls().cmdCh1},
                                                         {m.mnbCh2, w.controls().cmdCh2}};
+    // Print goes to a PDF file of the test's own and says where, whatever printers the machine has.
+    dialogs::ScopedAnswers answers;
+    vq::PrinterChoice pdf;
+    pdf.pdfFile = folder.file(QStringLiteral("routing.pdf"));
+    answers.queuePrintSetup(pdf);
+    answers.answerMessages([](QWidget*, const dialogs::MessageQuestion&) { return true; });
+    m.mnbPrintSetup->trigger();
     for (const auto& [entry, target] : routes) {
         // A real dialog opens modally; it is cancelled once it is up.
         if (entry == m.mnbTrig) vq::test::clickWhenShown(*w.frmTrig(), *w.frmTrig()->cmdCancel);

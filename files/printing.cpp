@@ -1,0 +1,74 @@
+#include "files/printing.h"
+
+#include "files/graph_print.h"
+#include "link/command_channel.h"
+#include "link/dialog_host.h"
+#include "link/handler_scope.h"
+#include "platform/dialogs.h"
+#include "platform/graph.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace vq {
+
+PrinterChoice startupPrinter(const QString& programFolder) {
+    return defaultPrinterChoice(installedPrinters(), systemDefaultPrinter(),
+                                QDir(programFolder).filePath(kPrintFileName));
+}
+
+Printing::Printing(CommandChannel& channel, DialogHost& host, Sources sources, PrinterChoice printer)
+    : channel_(channel), host_(host), sources_(std::move(sources)), printer_(std::move(printer)) {
+    defaultPdf_ = printer_.pdfFile;
+}
+
+void Printing::cmdPrint_Click() {
+    runHandler(channel_, host_, QStringLiteral("cmdPrint_Click"), [this] { printPage(); });
+}
+
+void Printing::printPage() {
+    const bool live = channel_.state().acquiring();
+    // No trace update may draw in print colours or change the picture.
+    channel_.StopAcq();
+    Graph& graph = sources_.graph;
+    const QColor channel1 = graph.plotColor(1);
+    const QColor channel2 = graph.plotColor(2);
+    const PrintTexts texts =
+        printTexts(sources_.message, sources_.scales, sources_.title(), QDateTime::currentDateTime());
+    {
+        const PrintStyling styling(graph);
+        PrintPage page(printer_);
+        drawGraphPage(page, graph, texts, channel1, channel2);
+        page.finish();
+    }
+    // Unless something logged meanwhile stopped it, the display goes on live.
+    if (live && channel_.state().phase == LinkPhase::Paused) channel_.resumeLiveDisplay();
+    tellWhere();
+}
+
+void Printing::mnbPrintSetup_Click() {
+    const std::optional<PrinterChoice> chosen =
+        dialogs::askPrintSetup(host_.hostWindow(), {QStringLiteral("Print Setup"), printer_});
+    if (!chosen) return;
+    printer_ = *chosen;
+    if (printer_.toPdf()) {
+        // A PDF "printer" with no file named writes where the program would by itself.
+        printer_.pdfFile = printer_.pdfFile.trimmed().isEmpty()
+                               ? defaultPdf_
+                               : QFileInfo(printer_.pdfFile).absoluteFilePath();
+    }
+}
+
+void Printing::printText(const QString& text, const QFont& font) {
+    vq::printText(printer_, text, font);
+    tellWhere();
+}
+
+void Printing::tellWhere() {
+    if (!printer_.toPdf()) return;
+    dialogs::showMessage(host_.hostWindow(), QStringLiteral("Print"),
+                         QStringLiteral("Printed to the PDF file %1").arg(printer_.pdfFile));
+}
+
+}  // namespace vq

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "language/messages.h"
+#include "platform/printer.h"
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+namespace vq {
+
+class CommandChannel;
+class DialogHost;
+class Graph;
+class ScaleDisplay;
+
+// Where a print goes, in the program folder, when the system has no printer.
+inline const QString kPrintFileName = QStringLiteral("print.pdf");
+
+// The system's default printer, or the PDF file in the program folder when it has none.
+PrinterChoice startupPrinter(const QString& programFolder);
+
+// File > Print and File > Print Setup: the printer chosen for the next
+// prints, and the one-page printout of the graph with its scales.
+class Printing {
+public:
+    struct Sources {
+        Graph& graph;
+        const ScaleDisplay& scales;
+        MessageText message;
+        std::function<QString()> title;  // the main window's title as shown
+    };
+
+    Printing(CommandChannel& channel, DialogHost& host, Sources sources, PrinterChoice printer);
+
+    // Prints the page: acquisition is paused, the graph restyled and put
+    // back, and live display, when it ran, resumes once the page is sent.
+    // A failure is logged as "cmdPrint_Click : ..." and leaves acquisition stopped.
+    void cmdPrint_Click();
+    // Asks for the printer of the next prints; cancelling keeps the one chosen.
+    void mnbPrintSetup_Click();
+    // Prints text (the status report) on the chosen printer; raises vq::Failure.
+    void printText(const QString& text, const QFont& font);
+
+    const PrinterChoice& printer() const { return printer_; }
+
+private:
+    void printPage();
+    // A print that went to a PDF file says where it is.
+    void tellWhere();
+
+    CommandChannel& channel_;
+    DialogHost& host_;
+    Sources sources_;
+    PrinterChoice printer_;
+    QString defaultPdf_;
+};
+
+}  // namespace vq

@@ -1,0 +1,116 @@
+#pragma once
+
+// The printout's collaborators built from real parts: a graph with two
+// traces, the scale labels, a command channel with no line, a host that
+// records what the dialogs asked of it, and the PDF page rendered back to
+// pixels with pdftoppm.
+
+#include "files/printing.h"
+#include "link/command_channel.h"
+#include "link/dialog_host.h"
+#include "link/scale_display.h"
+#include "platform/graph.h"
+#include "test_log_capture.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace printtest {
+
+struct HostRecord : vq::DialogHost {
+    QWidget* window = nullptr;
+    bool waiting = false;
+    bool notice = false;
+    QWidget* hostWindow() override { return window; }
+    void showWaiting(const QString&) override { waiting = true; }
+    void hideWaiting() override { waiting = false; }
+    void clearMessages() override {}
+    void appendMessage(const QString&) override {}
+    void showNotice(const QString&) override { notice = true; }
+    void hideNotice() override { notice = false; }
+    void repaintHost() override {}
+};
+
+struct ScaleLabels : vq::ScaleDisplay {
+    QString chan1 = QStringLiteral("1.000 V");
+    QString chan2 = QStringLiteral("500.0 mV");
+    QString time = QStringLiteral("1.000 ms");
+    QString scaleLabel(vq::Scale scale) const override {
+        return scale == vq::Scale::Chan1 ? chan1 : scale == vq::Scale::Chan2 ? chan2 : time;
+    }
+    void showScale(vq::Scale, const QString&) override {}
+    void setKnobRow(vq::Scale, int) override {}
+    void showPosition(int, double) override {}
+};
+
+inline QString messageText(vq::Message entry) {
+    switch (entry) {
+        case vq::Message::PrintCh1:
+            return QStringLiteral("CH1 :");
+        case vq::Message::PrintCh2:
+            return QStringLiteral("CH2 :");
+        case vq::Message::PrintTime:
+            return QStringLiteral("Time :");
+        default:
+            return QStringLiteral("message %1").arg(int(entry));
+    }
+}
+
+inline QVector<double> sine(double amplitude, double period) {
+    QVector<double> y(500);
+    for (int i = 0; i < 500; ++i) y[i] = std::round(amplitude * std::sin(i * 2 * M_PI / period));
+    return y;
+}
+
+inline QVector<double> traceX() {
+    QVector<double> x(500);
+    for (int i = 0; i < 500; ++i) x[i] = -250 + i;
+    return x;
+}
+
+struct Rig {
+    vq::test::LogCapture log;
+    vq::CommandChannel channel{log.log()};
+    HostRecord host;
+    ScaleLabels scales;
+    vq::Graph graph;
+    QTemporaryDir folder;
+    vq::PrinterChoice pdf;
+    vq::Printing printing;
+
+    Rig()
+        : printing(channel, host,
+                   vq::Printing::Sources{graph, scales, messageText,
+                                         [] { return QStringLiteral("VQ-410 printout"); }},
+                   pdfChoice(folder)) {
+        pdf = printing.printer();
+        graph.resize(640, 420);
+        graph.setPlotData(1, traceX(), sine(150, 200));
+        graph.setPlotData(2, traceX(), sine(80, 125));
+        graph.show();
+    }
+
+    static vq::PrinterChoice pdfChoice(const QTemporaryDir& dir) {
+        return vq::defaultPrinterChoice({}, {}, dir.filePath(QStringLiteral("print.pdf")));
+    }
+};
+
+// The first page of a PDF file as pdftoppm draws it, at `dpi`.
+inline QImage renderPdf(const QString& pdf, int dpi) {
+    QTemporaryDir out;
+    QProcess tool;
+    tool.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, out.filePath(QStringLiteral("page"))});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+        qWarning("pdftoppm failed: %s", tool.readAllStandardError().constData());
+        return {};
+    }
+    return QImage(out.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace printtest

@@ -1,6 +1,12 @@
 #include "shell/frm_dso.h"
 
 #include "acquisition/live_view.h"
+#include "acquisition/scale_controls.h"
+#include "files/frm_load.h"
+#include "files/overlays.h"
+#include "files/quick_csv.h"
+#include "files/waveform_browser.h"
+#include "files/waveform_export.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "platform/dialogs.h"
@@ -8,6 +14,7 @@
 #include "platform/graph.h"
 #include "platform/lock_switch.h"
 #include "platform/program_folder.h"
+#include "platform/slide.h"
 #include "platform/text_box.h"
 #include "settings/settings_fields.h"
 #include "settings/setup_file.h"
@@ -16,8 +23,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -59,7 +66,7 @@ FrmDSO::~FrmDSO() {
 }
 
 QList<QObject*> FrmDSO::captionControls() const {
-    return menu_.captionControls() + controls_.captionControls();
+    return menu_.captionControls() + controls_.captionControls() + menu_.laterCaptionControls();
 }
 
 SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) const {
@@ -89,7 +96,11 @@ void FrmDSO::startUp() {
     auto msg = std::make_unique<FrmMsg>(this);
     frmMsg_ = msg.get();
     dialogs_.push_back(std::move(msg));
+    auto load = std::make_unique<FrmLoad>(this);
+    frmLoad_ = load.get();
+    dialogs_.push_back(std::move(load));
     addPlaceholderWindows(dialogs_, this);
+    wireWaveformFiles();
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
     applyStoredLine();
@@ -162,6 +173,8 @@ void FrmDSO::wireMenus() {
     };
     routeTo(menu_.mnbSaveWaveform, controls_.cmdSave);
     routeTo(menu_.mnbLoad, controls_.cmdLoad);
+    routeTo(menu_.mnbLoadCSV, controls_.cmdLoadCSV);
+    routeTo(menu_.mnbExportCSV, controls_.cmdExportCSV);
     routeTo(menu_.mnbPrint, controls_.cmdPrint);
     routeTo(menu_.mnbClose, controls_.cmdClose);
     routeTo(menu_.mnbVoltage, controls_.cmdVMeasure);
@@ -181,6 +194,26 @@ void FrmDSO::wireMenus() {
     connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
 }
 
+// The browser, the overlays, quick CSV load and export, and Export Waveform.
+void FrmDSO::wireWaveformFiles() {
+    MainControls& c = controls_;
+    browser_ = std::make_unique<WaveformBrowser>(channel_, *this, *c.graphDSO, *frmLoad_,
+                                                 [] { return programFolder(); });
+    connect(c.cmdLoad, &QPushButton::clicked, browser_.get(), &WaveformBrowser::cmdLoad_Click);
+    connect(c.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(*controls_.graphDSO); });
+    connect(c.cmdLoadCSV, &QPushButton::clicked, this, [this] {
+        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, programFolder());
+    });
+    connect(c.cmdExportCSV, &QPushButton::clicked, this,
+            [this] { cmdExportCSV_Click(*controls_.txtMsg, programFolder()); });
+    connect(menu_.mnbExportWaveform, &QAction::triggered, this, [this] {
+        const WaveformSnapshot snapshot =
+            snapshotOf(liveView_->traces(), liveView_->scales(), controls_.slideTime->value());
+        mnbExportWaveform_Click(channel_, *this, snapshot,
+                                menu_.mnbExportWaveform->text().remove(QLatin1Char('&')), programFolder());
+    });
+}
+
 void FrmDSO::showWaiting(const QString& detail) {
     QLabel& label = *controls_.lblTest;
     if (label.isHidden()) waitingCaption_ = label.text();
@@ -196,14 +229,18 @@ void FrmDSO::hideWaiting() {
     label.setText(waitingCaption_);
 }
 
-void FrmDSO::clearMessages() { controls_.txtMsg->setPlainText(QString()); }
+void FrmDSO::clearMessages() {
+    controls_.txtMsg->setPlainText(QString());
+}
 
 void FrmDSO::appendMessage(const QString& line) {
     controls_.txtMsg->appendPlainText(line + QStringLiteral("\r\n"));
     controls_.txtMsg->repaint();
 }
 
-void FrmDSO::showNotice(const QString& text) { frmMsg_->showText(text); }
+void FrmDSO::showNotice(const QString& text) {
+    frmMsg_->showText(text);
+}
 
 void FrmDSO::hideNotice() {
     if (frmMsg_->isVisible()) {

@@ -19,8 +19,10 @@
 
 namespace vq {
 
+class FrmLoad;
 class FrmMsg;
 class LiveView;
+class WaveformBrowser;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -66,6 +68,8 @@ public:
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
     SecondaryWindow* secondaryWindow(const QString& name) const;
     LiveView& liveView() { return *liveView_; }
+    FrmLoad& frmLoad() { return *frmLoad_; }
+    WaveformBrowser& waveformBrowser() { return *browser_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -82,6 +86,7 @@ private:
     void removeStaleTemporaries();
     void applyStoredLine();
     void wireMenus();
+    void wireWaveformFiles();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -97,6 +102,8 @@ private:
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
     FrmMsg* frmMsg_ = nullptr;
+    FrmLoad* frmLoad_ = nullptr;
+    std::unique_ptr<WaveformBrowser> browser_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

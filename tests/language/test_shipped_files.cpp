@@ -45,12 +45,14 @@ const QStringList kDesignedCaptions{"VELNOR Digitizing Oscilloscope VQ-410",
 
 using WindowFactory = std::function<vq::CaptionWindow*()>;
 
+// The window the factories build; it must go before the application does.
+std::unique_ptr<vq::FrmDSO> window;
+
 // The real windows the shipped sections are checked against, by name: the
 // main window and the dialogs it owns, each built fresh.
 QMap<QString, WindowFactory> realWindows() {
     // The main window reads its start-up files from there.
     static const auto folder = vq::test::ProgramFolder::fromSourceData();
-    static std::unique_ptr<vq::FrmDSO> window;
     const auto fresh = [] {
         window = std::make_unique<vq::FrmDSO>();
         return window.get();
@@ -125,6 +127,7 @@ QStringList linesNotApplied(const vq::CaptionWindow& window, const QStringList& 
 class TestShippedFiles : public QObject {
     Q_OBJECT
 private slots:
+    void cleanupTestCase() { window.reset(); }
     void captionFileSections_data() { languages(); }
     void captionFileSections();
     void sectionsNameControlsInOrder_data() { languages(); }

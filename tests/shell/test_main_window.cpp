@@ -1,5 +1,6 @@
 // The main window driven offscreen: start-up state, menus, closing.
 
+#include "files/frm_load.h"
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
@@ -9,6 +10,7 @@
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
+#include "test_windows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -107,10 +109,11 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     ProgramFolder folder;
     FrmDSO w;
     MainMenu& m = w.menu();
-    for (QAction* disabled : {m.mnbLoadCSV, m.mnbFrequence, m.mnbVQ410}) QVERIFY(!disabled->isEnabled());
-    for (QAction* enabled : {m.mnbLoadSetup, m.mnbSaveSetup, m.mnbSaveWaveform, m.mnbLoad, m.mnbPrint,
-                             m.mnbPrintSetup, m.mnbClose, m.mnbConf, m.mnbRS232, m.mnbVoltage, m.mnbTrig,
-                             m.mnbAcq, m.mnbDisplay, m.mnbCh1, m.mnbCh2, m.mnbVN})
+    for (QAction* disabled : {m.mnbFrequence, m.mnbVQ410}) QVERIFY(!disabled->isEnabled());
+    for (QAction* enabled :
+         {m.mnbLoadSetup, m.mnbSaveSetup, m.mnbSaveWaveform, m.mnbExportWaveform, m.mnbLoadCSV,
+          m.mnbExportCSV, m.mnbLoad, m.mnbPrint, m.mnbPrintSetup, m.mnbClose, m.mnbConf, m.mnbRS232,
+          m.mnbVoltage, m.mnbTrig, m.mnbAcq, m.mnbDisplay, m.mnbCh1, m.mnbCh2, m.mnbVN})
         QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
     QCOMPARE(m.mnbLA.size(), 5);
     QVERIFY(m.mnbLA[0]->isChecked());  // the shipped setup chooses English
@@ -118,6 +121,8 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     // A menu entry with a button as its target runs exactly what the button runs.
     const std::pair<QAction*, QPushButton*> routes[] = {{m.mnbSaveWaveform, w.controls().cmdSave},
                                                         {m.mnbLoad, w.controls().cmdLoad},
+                                                        {m.mnbLoadCSV, w.controls().cmdLoadCSV},
+                                                        {m.mnbExportCSV, w.controls().cmdExportCSV},
                                                         {m.mnbPrint, w.controls().cmdPrint},
                                                         {m.mnbVoltage, w.controls().cmdVMeasure},
                                                         {m.mnbTrig, w.controls().cmdTrig},
@@ -125,11 +130,17 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
                                                         {m.mnbDisplay, w.controls().cmdDisplay},
                                                         {m.mnbCh1, w.controls().cmdCh1},
                                                         {m.mnbCh2, w.controls().cmdCh2}};
+    // The targets that open a dialog are answered: the browser closed, the file dialog cancelled.
+    dialogs::ScopedAnswers answers(dialogs::ScopedAnswers::Kind::File);
+    answers.queueFile(QString());
     for (const auto& [entry, target] : routes) {
+        if (target == w.controls().cmdLoad) vq::test::clickWhenShown(w.frmLoad(), *w.frmLoad().cmdCancel);
         QSignalSpy clicked(target, &QPushButton::clicked);
         entry->trigger();
         QCOMPARE(clicked.count(), 1);
     }
+    QCOMPARE(answers.fileQuestions().size(), 1);
+    QVERIFY(answers.unanswered().isEmpty());
 }
 
 void TestMainWindow::picturesTheWindow() {

@@ -103,8 +103,15 @@ void TestWaveformBrowser::opensAtTheProgramFolderWithAcquisitionPaused() {
     QVERIFY(QDir(win.folder.path()).mkdir("sub"));
 
     bool checked = false;
+    const qsizetype mark = win.sim.mark();
     browse(w, [&](FrmLoad& f) {
         QCOMPARE(w.channel().state().phase, LinkPhase::Paused);
+        // Nothing is requested while the browser is open: only the sentinel
+        // follows a request that may have gone out before the pause.
+        QCOMPARE(w.channel().SendDSOCmd(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+        QStringList sent = win.sim.linesSince(mark);
+        if (sent.value(0) == QStringLiteral(":ACQ1:POIN")) sent.removeFirst();
+        QCOMPARE(sent, QStringList{"*IDN?"});
         QCOMPARE(QDir(f.folder()), QDir(win.folder.path()));
         QCOMPARE(f.fileNames(), (QStringList{"a.inf", "b.inf"}));
         const QList<BrowsePlace>& places = f.places();

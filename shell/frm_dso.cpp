@@ -5,7 +5,12 @@
 #include "acquisition/live_view.h"
 #include "acquisition/scale_controls.h"
 #include "acquisition/scale_pickers.h"
+#include "files/frm_load.h"
+#include "files/overlays.h"
 #include "files/printing.h"
+#include "files/quick_csv.h"
+#include "files/waveform_browser.h"
+#include "files/waveform_export.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "link/delay.h"
@@ -18,6 +23,7 @@
 #include "platform/graph.h"
 #include "platform/lock_switch.h"
 #include "platform/program_folder.h"
+#include "platform/slide.h"
 #include "platform/text_box.h"
 #include "settings/acquisition_settings.h"
 #include "settings/autoset.h"
@@ -87,7 +93,7 @@ FrmDSO::~FrmDSO() {
 }
 
 QList<QObject*> FrmDSO::captionControls() const {
-    return menu_.captionControls() + controls_.captionControls();
+    return menu_.captionControls() + controls_.captionControls() + menu_.laterCaptionControls();
 }
 
 SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) const {
@@ -141,7 +147,9 @@ void FrmDSO::buildDialogs() {
     buildSerialSetup();
     addMeasureDialog();
     addPrintingAndReport();
+    frmLoad_ = add(std::make_unique<FrmLoad>(this));
     addPlaceholderWindows(dialogs_, this);
+    wireWaveformFiles();
 
     channelSettings_ = std::make_unique<ChannelSettings>(
         channel_, *this, gridMeasure, liveView_->scales(), *frmChannel_,
@@ -288,6 +296,8 @@ void FrmDSO::wireMenus() {
     };
     routeTo(menu_.mnbSaveWaveform, controls_.cmdSave);
     routeTo(menu_.mnbLoad, controls_.cmdLoad);
+    routeTo(menu_.mnbLoadCSV, controls_.cmdLoadCSV);
+    routeTo(menu_.mnbExportCSV, controls_.cmdExportCSV);
     routeTo(menu_.mnbPrint, controls_.cmdPrint);
     routeTo(menu_.mnbClose, controls_.cmdClose);
     routeTo(menu_.mnbVoltage, controls_.cmdVMeasure);
@@ -306,6 +316,26 @@ void FrmDSO::wireMenus() {
 
     connect(menu_.mnbVN, &QAction::triggered, this, [this] { aboutBox_.mnbVN_Click(); });
     connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
+}
+
+// The browser, the overlays, quick CSV load and export, and Export Waveform.
+void FrmDSO::wireWaveformFiles() {
+    MainControls& c = controls_;
+    browser_ = std::make_unique<WaveformBrowser>(channel_, *this, *c.graphDSO, *frmLoad_,
+                                                 [] { return programFolder(); });
+    connect(c.cmdLoad, &QPushButton::clicked, browser_.get(), &WaveformBrowser::cmdLoad_Click);
+    connect(c.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(*controls_.graphDSO); });
+    connect(c.cmdLoadCSV, &QPushButton::clicked, this, [this] {
+        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, programFolder());
+    });
+    connect(c.cmdExportCSV, &QPushButton::clicked, this,
+            [this] { cmdExportCSV_Click(*controls_.txtMsg, programFolder()); });
+    connect(menu_.mnbExportWaveform, &QAction::triggered, this, [this] {
+        const WaveformSnapshot snapshot =
+            snapshotOf(liveView_->traces(), liveView_->scales(), controls_.slideTime->value());
+        mnbExportWaveform_Click(channel_, *this, snapshot,
+                                menu_.mnbExportWaveform->text().remove(QLatin1Char('&')), programFolder());
+    });
 }
 
 void FrmDSO::showWaiting(const QString& detail) {

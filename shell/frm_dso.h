@@ -28,6 +28,7 @@ class ChannelSettings;
 class DisplaySettings;
 class FrmChDiv;
 class FrmChannel;
+class FrmLoad;
 class FrmMsg;
 class FrmTimeDiv;
 class FrmVMeasure;
@@ -37,6 +38,7 @@ class Printing;
 class ScalePickers;
 class SerialSetup;
 class StatusReport;
+class WaveformBrowser;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -89,6 +91,8 @@ public:
     FrmChannel& frmChannel() { return *frmChannel_; }
     FrmChDiv& frmChDiv() { return *frmChDiv_; }
     FrmTimeDiv& frmTimeDiv() { return *frmTimeDiv_; }
+    FrmLoad& frmLoad() { return *frmLoad_; }
+    WaveformBrowser& waveformBrowser() { return *browser_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -110,6 +114,7 @@ private:
     void addSettingsDialogs();
     void addMeasureDialog();
     void addPrintingAndReport();
+    void wireWaveformFiles();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -141,6 +146,8 @@ private:
     std::unique_ptr<MeasurePanel> measurePanel_;
     std::unique_ptr<Printing> printing_;
     std::unique_ptr<StatusReport> statusReport_;
+    FrmLoad* frmLoad_ = nullptr;
+    std::unique_ptr<WaveformBrowser> browser_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

@@ -28,8 +28,10 @@ void MainMenu::build(QMenuBar* bar) {
     mnbSaveSetup = entry(mnbFile, "mnbSaveSetup", "Save Setup");
     mnbFile->addSeparator();
     mnbSaveWaveform = entry(mnbFile, "mnbSaveWaveform", "Save Waveform");
+    mnbExportWaveform = entry(mnbFile, "mnbExportWaveform", "Export Waveform");
     mnbFile->addSeparator();
-    mnbLoadCSV = entry(mnbFile, "mnbLoadCSV", "Load (*csv)", false);
+    mnbLoadCSV = entry(mnbFile, "mnbLoadCSV", "Load (*csv)");
+    mnbExportCSV = entry(mnbFile, "mnbExportCSV", "Export (*csv)");
     mnbLoad = entry(mnbFile, "mnbLoad", "Load");
     mnbFile->addSeparator();
     mnbPrint = entry(mnbFile, "mnbPrint", "Print");
@@ -78,6 +80,10 @@ QList<QObject*> MainMenu::captionControls() const {
     for (QAction* a : mnbLA) controls.append(a);
     controls << mnbAbout << mnbVQ410 << mnbVN;
     return controls;
+}
+
+QList<QObject*> MainMenu::laterCaptionControls() const {
+    return {mnbExportCSV, mnbExportWaveform};
 }
 
 }  // namespace vq

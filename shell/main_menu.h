@@ -16,7 +16,9 @@ struct MainMenu {
     QAction* mnbSaveSetup = nullptr;
     QAction* mnbSaveWaveform = nullptr;
     QAction* mnbLoadCSV = nullptr;
+    QAction* mnbExportCSV = nullptr;
     QAction* mnbLoad = nullptr;
+    QAction* mnbExportWaveform = nullptr;
     QAction* mnbPrint = nullptr;
     QAction* mnbPrintSetup = nullptr;
     QAction* mnbClose = nullptr;
@@ -46,6 +48,9 @@ struct MainMenu {
 
     // Menus and entries in the window's order.
     QList<QObject*> captionControls() const;
+    // Entries added later, which come after all the window's other controls
+    // so that older caption files still apply to the rest.
+    QList<QObject*> laterCaptionControls() const;
 };
 
 }  // namespace vq

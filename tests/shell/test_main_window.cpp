@@ -2,6 +2,7 @@
 
 #include "acquisition/frm_ch_div.h"
 #include "acquisition/frm_time_div.h"
+#include "files/frm_load.h"
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
@@ -112,10 +113,11 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     ProgramFolder folder;
     FrmDSO w;
     MainMenu& m = w.menu();
-    for (QAction* disabled : {m.mnbLoadCSV, m.mnbFrequence, m.mnbVQ410}) QVERIFY(!disabled->isEnabled());
-    for (QAction* enabled : {m.mnbLoadSetup, m.mnbSaveSetup, m.mnbSaveWaveform, m.mnbLoad, m.mnbPrint,
-                             m.mnbPrintSetup, m.mnbClose, m.mnbConf, m.mnbRS232, m.mnbVoltage, m.mnbTrig,
-                             m.mnbAcq, m.mnbDisplay, m.mnbCh1, m.mnbCh2, m.mnbVN})
+    for (QAction* disabled : {m.mnbFrequence, m.mnbVQ410}) QVERIFY(!disabled->isEnabled());
+    for (QAction* enabled :
+         {m.mnbLoadSetup, m.mnbSaveSetup, m.mnbSaveWaveform, m.mnbExportWaveform, m.mnbLoadCSV,
+          m.mnbExportCSV, m.mnbLoad, m.mnbPrint, m.mnbPrintSetup, m.mnbClose, m.mnbConf, m.mnbRS232,
+          m.mnbVoltage, m.mnbTrig, m.mnbAcq, m.mnbDisplay, m.mnbCh1, m.mnbCh2, m.mnbVN})
         QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
     QCOMPARE(m.mnbLA.size(), 5);
     QVERIFY(m.mnbLA[0]->isChecked());  // the shipped setup chooses English
@@ -124,6 +126,8 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     // runs; a dialog that opens is closed as its close box would.
     const std::pair<QAction*, QPushButton*> routes[] = {{m.mnbSaveWaveform, w.controls().cmdSave},
                                                         {m.mnbLoad, w.controls().cmdLoad},
+                                                        {m.mnbLoadCSV, w.controls().cmdLoadCSV},
+                                                        {m.mnbExportCSV, w.controls().cmdExportCSV},
                                                         {m.mnbPrint, w.controls().cmdPrint},
                                                         {m.mnbVoltage, w.controls().cmdVMeasure},
                                                         {m.mnbTrig, w.controls().cmdTrig},
@@ -131,16 +135,16 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
                                                         {m.mnbDisplay, w.controls().cmdDisplay},
                                                         {m.mnbCh1, w.controls().cmdCh1},
                                                         {m.mnbCh2, w.controls().cmdCh2}};
-    // Print goes to a PDF file of the test's own and says where, whatever printers the machine has.
+    // Print goes to a PDF file of the test's own and says where, whatever
+    // printers the machine has; a file dialog is cancelled.
     dialogs::ScopedAnswers answers;
     vq::PrinterChoice pdf;
     pdf.pdfFile = folder.file(QStringLiteral("routing.pdf"));
     answers.queuePrintSetup(pdf);
+    answers.queueFile(QString());
     answers.answerMessages([](QWidget*, const dialogs::MessageQuestion&) { return true; });
     m.mnbPrintSetup->trigger();
     for (const auto& [entry, target] : routes) {
-        // A real dialog opens modally; it is cancelled once it is up.
-        if (entry == m.mnbTrig) vq::test::clickWhenShown(*w.frmTrig(), *w.frmTrig()->cmdCancel);
         QSignalSpy clicked(target, &QPushButton::clicked);
         // A button that opens a dialog is answered by closing the dialog.
         for (const QString& name : unloadOrder())
@@ -149,6 +153,8 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
         entry->trigger();
         QCOMPARE(clicked.count(), 1);
     }
+    QCOMPARE(answers.fileQuestions().size(), 1);
+    QVERIFY(answers.unanswered().isEmpty());
 }
 
 void TestMainWindow::scaleButtonsOpenTheirPickers() {

@@ -1,0 +1,375 @@
+// The waveform browser in the real main window: opening with acquisition
+// paused, the preview, "Load" onto the overlay slots, refused files, and a
+// saved waveform loaded back onto the trace it was saved from.
+
+#include "acquisition/live_view.h"
+#include "acquisition/scale_controls.h"
+#include "acquisition/trace_state.h"
+#include "files/frm_load.h"
+#include "files/waveform_browser.h"
+#include "link/link_state.h"
+#include "link/protocol.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/graph.h"
+#include "platform/slide.h"
+#include "saved_files.h"
+#include "shell/frm_dso.h"
+#include "test_program_folder.h"
+#include "test_sim.h"
+#include "test_windows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+
+using namespace vq;
+using vq::test::ProgramFolder;
+using vq::test::SavedWaveform;
+using vq::test::Sim;
+
+namespace {
+
+// Opens the browser with the main window's Load button; `whileOpen` runs once
+// it is shown, and the browser is closed afterwards if it is still open.
+void browse(FrmDSO& w, const std::function<void(FrmLoad&)>& whileOpen) {
+    FrmLoad& f = w.frmLoad();
+    vq::test::onceShown(f, [&f, whileOpen] {
+        whileOpen(f);
+        if (f.isVisible()) f.cmdCancel->click();
+    });
+    w.controls().cmdLoad->click();
+}
+
+void choose(FrmLoad& f, const QString& name) {
+    const QList<QListWidgetItem*> found = f.fileCSV->findItems(name, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(name));
+    f.fileCSV->setCurrentItem(found.first());
+}
+
+QList<double> ys(const Graph& graph, int slot, int count) {
+    QList<double> y;
+    for (const QPointF& p : graph.plotData(slot).mid(0, count)) y << p.y();
+    return y;
+}
+
+// The main window, connected to the simulator when `connect` is set.
+struct Window {
+    ProgramFolder folder;
+    Sim sim;
+    std::unique_ptr<FrmDSO> w;
+    explicit Window(bool connect = true) {
+        if (connect && sim.ok()) qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+        w = std::make_unique<FrmDSO>();
+        w->show();
+        if (connect) w->controls().cmdStart->click();
+    }
+    SavedWaveform saved(const QString& base) const { return SavedWaveform{folder.path(), base}; }
+    int logLines() const { return int(w->errorLog().text().count(QStringLiteral("\r\n"))); }
+};
+
+}  // namespace
+
+class TestWaveformBrowser : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { clock::setTimeScale(10.0); }
+    void opensAtTheProgramFolderWithAcquisitionPaused();
+    void previewLabelsEachLineAndFindsAMovedPicture();
+    void refusedDescriptionsChangeNothing();
+    void loadDrawsBothCurvesAtTheirSavedPositions();
+    void aSingleColumnChannel2Waveform();
+    void aRefusedDataFileIsLoggedAndDrawsNothing();
+    void curve2WithoutASlotIsLoggedAndReplacesNothing();
+    void savedThenLoadedLiesOnTheSavedTrace();
+    void picturesInEnglishAndRussian();
+};
+
+void TestWaveformBrowser::opensAtTheProgramFolderWithAcquisitionPaused() {
+    Window win;
+    VQ_REQUIRE_SIM(win.sim);
+    FrmDSO& w = *win.w;
+    QVERIFY(w.channel().state().acquiring());
+    QVERIFY(win.saved("b").write());
+    QVERIFY(win.saved("a").write());
+    QVERIFY(QDir(win.folder.path()).mkdir("sub"));
+
+    bool checked = false;
+    const qsizetype mark = win.sim.mark();
+    browse(w, [&](FrmLoad& f) {
+        QCOMPARE(w.channel().state().phase, LinkPhase::Paused);
+        // Nothing is requested while the browser is open: only the sentinel
+        // follows a request that may have gone out before the pause.
+        QCOMPARE(w.channel().SendDSOCmd(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+        QStringList sent = win.sim.linesSince(mark);
+        if (sent.value(0) == QStringLiteral(":ACQ1:POIN")) sent.removeFirst();
+        QCOMPARE(sent, QStringList{"*IDN?"});
+        QCOMPARE(QDir(f.folder()), QDir(win.folder.path()));
+        QCOMPARE(f.fileNames(), (QStringList{"a.inf", "b.inf"}));
+        const QList<BrowsePlace>& places = f.places();
+        QCOMPARE(places.first().kind, BrowsePlace::Kind::Home);
+        QCOMPARE(places.last().path, QStringLiteral("/"));
+        QCOMPARE(places[f.driveCSV->currentIndex()].kind, BrowsePlace::Kind::ProgramFolder);
+        // Choosing another folder lists its files.
+        f.showFolder(win.folder.file("sub"));
+        QVERIFY(f.fileNames().isEmpty());
+        checked = true;
+    });
+    QVERIFY(checked);
+    QVERIFY(!w.frmLoad().isVisible());
+    QVERIFY(w.channel().state().acquiring());
+
+    // Each opening returns to the program folder.
+    browse(w, [&](FrmLoad& f) { QCOMPARE(f.fileNames().size(), 2); });
+    QVERIFY(w.errorLog().text().isEmpty());
+}
+
+void TestWaveformBrowser::previewLabelsEachLineAndFindsAMovedPicture() {
+    Window win(false);
+    FrmDSO& w = *win.w;
+    SavedWaveform moved = win.saved("run1");
+    QVERIFY(moved.write());
+    // Saved on another machine: line 1 names a folder that is not here.
+    QStringList lines = moved.descriptionLines();
+    lines[0] = QStringLiteral("C:\\scope\\run1.png");
+    QVERIFY(vq::test::writeBytes(moved.path("inf"), vq::test::crlfLines(lines)));
+
+    browse(w, [&](FrmLoad& f) {
+        choose(f, "run1.inf");
+        QCOMPARE(f.description(), (QStringList{moved.path("csv"), "Ann", "sine and square", "1", "-0.5",
+                                               "1.000 V", "500.0 mV", "0"}));
+        QVERIFY(f.pictureCSV->pixmap().isNull() == false);
+        QCOMPARE(w.waveformBrowser().CSVBase(), moved.path("csv").chopped(3));
+    });
+    // The state stays for the next opening; the captions name what each line holds.
+    QCOMPARE(w.frmLoad().description().value(FrmLoad::Ch1VoltsDiv), QStringLiteral("1.000 V"));
+    QCOMPARE(w.frmLoad().lblField[FrmLoad::Ch1VoltsDiv]->text(), QStringLiteral("Ch1 volts/div :"));
+    QCOMPARE(w.frmLoad().lblField[FrmLoad::TimePosition]->text(), QStringLiteral("Time position :"));
+    QVERIFY(w.errorLog().text().isEmpty());
+}
+
+void TestWaveformBrowser::refusedDescriptionsChangeNothing() {
+    Window win(false);
+    FrmDSO& w = *win.w;
+    QVERIFY(win.saved("good").write());
+    SavedWaveform upper = win.saved("upper");
+    upper.pictureExtension = "JPG";
+    QVERIFY(upper.write());
+    SavedWaveform shortFile = win.saved("short");
+    QVERIFY(shortFile.write());
+    QVERIFY(vq::test::writeBytes(shortFile.path("inf"),
+                                 vq::test::crlfLines(shortFile.descriptionLines().mid(0, 8))));
+
+    dialogs::ScopedAnswers answers(dialogs::ScopedAnswers::Kind::Message);
+    answers.answerMessages([](QWidget*, const dialogs::MessageQuestion&) { return true; });
+    browse(w, [&](FrmLoad& f) {
+        choose(f, "good.inf");
+        const QStringList shown = f.description();
+        for (const char* name : {"upper.inf", "short.inf"}) {
+            choose(f, name);
+            QCOMPARE(f.description(), shown);
+            QCOMPARE(w.waveformBrowser().CSVBase(), win.saved("good").path("csv").chopped(3));
+        }
+    });
+    QCOMPARE(answers.messageQuestions().size(), 2);
+    for (const dialogs::MessageQuestion& q : answers.messageQuestions())
+        QCOMPARE(q.text, QStringLiteral("File is not correct!"));
+    // The picture extension is refused by the message alone; the short file is also logged, once.
+    QCOMPARE(win.logLines(), 1);
+    QVERIFY2(w.errorLog().text().contains(QStringLiteral("fileCSV_Click : ") + shortFile.path("inf")),
+             qPrintable(w.errorLog().text()));
+}
+
+void TestWaveformBrowser::loadDrawsBothCurvesAtTheirSavedPositions() {
+    Window win;
+    VQ_REQUIRE_SIM(win.sim);
+    FrmDSO& w = *win.w;
+    QVERIFY(win.saved("run1").write());
+    browse(w, [&](FrmLoad& f) {
+        choose(f, "run1.inf");
+        f.cmdOK->click();
+        QVERIFY(!f.isVisible());
+    });
+    Graph& graph = *w.controls().graphDSO;
+    QVERIFY(graph.plotVisible(3) && graph.plotVisible(4));
+    QCOMPARE(ys(graph, 3, 1), QList<double>{60});
+    QCOMPARE(ys(graph, 4, 1), QList<double>{-45});
+    // The points no line filled are empty in both curves.
+    QCOMPARE(graph.plotData(3).size(), 500);
+    QVERIFY(std::isnan(graph.plotData(4).value(1).y()));
+    QVERIFY(w.channel().state().acquiring());
+
+    // "Load" again without a new click reloads the last waveform into the next slots.
+    browse(w, [&](FrmLoad& f) { f.cmdOK->click(); });
+    QVERIFY(graph.plotVisible(5) && graph.plotVisible(6));
+    w.controls().cmdRemove->click();
+    for (int slot = 3; slot <= 6; ++slot) QVERIFY(!graph.plotVisible(slot));
+    QVERIFY(w.channel().state().acquiring());
+    QVERIFY(w.errorLog().text().isEmpty());
+}
+
+void TestWaveformBrowser::aSingleColumnChannel2Waveform() {
+    Window win(false);
+    FrmDSO& w = *win.w;
+    SavedWaveform only2 = win.saved("only2");
+    only2.ch1Position = only2.ch1VoltsDiv = "N";
+    only2.ch2Position = "2";
+    only2.header = "Channel 2";
+    only2.dataLines = {"10", "-20"};
+    QVERIFY(only2.write());
+    Graph& graph = *w.controls().graphDSO;
+
+    browse(w, [&](FrmLoad& f) {
+        choose(f, "only2.inf");
+        f.cb2->setChecked(false);
+        f.cmdOK->click();
+        QVERIFY(!f.isVisible());  // nothing to draw, but the browser closes
+    });
+    for (int slot = 3; slot <= 6; ++slot) QVERIFY(!graph.plotVisible(slot));
+
+    browse(w, [&](FrmLoad& f) {
+        f.cb2->setChecked(true);
+        f.cmdOK->click();
+    });
+    QCOMPARE(ys(graph, 3, 2), (QList<double>{110, 80}));
+    QVERIFY(!graph.plotVisible(4));
+    QVERIFY(w.errorLog().text().isEmpty());
+}
+
+void TestWaveformBrowser::aRefusedDataFileIsLoggedAndDrawsNothing() {
+    Window win;
+    VQ_REQUIRE_SIM(win.sim);
+    FrmDSO& w = *win.w;
+    SavedWaveform empty = win.saved("empty");
+    QVERIFY(empty.write());
+    QVERIFY(vq::test::writeBytes(empty.path("csv"), "No Measured Data!"));
+
+    bool stayedOpen = false;
+    browse(w, [&](FrmLoad& f) {
+        choose(f, "empty.inf");
+        f.cmdOK->click();
+        stayedOpen = f.isVisible();
+    });
+    QVERIFY(stayedOpen);
+    for (int slot = 3; slot <= 6; ++slot) QVERIFY(!w.controls().graphDSO->plotVisible(slot));
+    QCOMPARE(win.logLines(), 1);
+    QVERIFY2(w.errorLog().text().contains(QStringLiteral("cmdOK_Click : ") + empty.path("csv")),
+             qPrintable(w.errorLog().text()));
+    // The window is left whole and shows acquisition stopped, also after the browser closed.
+    QCOMPARE(w.channel().state().phase, LinkPhase::Stopped);
+    QVERIFY(w.controls().lblTest->isHidden());
+    QCOMPARE(w.channel().replyTimeout(), CmdTimeout(w.channel().timing()));
+}
+
+void TestWaveformBrowser::curve2WithoutASlotIsLoggedAndReplacesNothing() {
+    Window win(false);
+    FrmDSO& w = *win.w;
+    QVERIFY(win.saved("run1").write());
+    Graph& graph = *w.controls().graphDSO;
+    for (int slot = 3; slot <= 5; ++slot) {
+        graph.setPlotData(slot, QVector<double>(500, 99.0));
+        graph.setPlotVisible(slot, true);
+    }
+    browse(w, [&](FrmLoad& f) {
+        choose(f, "run1.inf");
+        f.cmdOK->click();
+        QVERIFY(f.isVisible());
+    });
+    QCOMPARE(ys(graph, 6, 1), QList<double>{60});
+    for (int slot = 3; slot <= 5; ++slot) QCOMPARE(ys(graph, slot, 1), QList<double>{99});
+    QCOMPARE(win.logLines(), 1);
+    QVERIFY2(w.errorLog().text().contains(QStringLiteral("cmdOK_Click : curve 2 not drawn")),
+             qPrintable(w.errorLog().text()));
+
+    // All four in use: "Load" draws nothing and says nothing.
+    browse(w, [&](FrmLoad& f) {
+        f.cmdOK->click();
+        QVERIFY(f.isVisible());
+    });
+    QCOMPARE(win.logLines(), 1);
+}
+
+// Both channels live at positions off the 0.02-division grid, saved in the
+// stored format from the blocks and slides as they were, then loaded: the
+// overlays lie point for point on the traces.
+void TestWaveformBrowser::savedThenLoadedLiesOnTheSavedTrace() {
+    Window win;
+    VQ_REQUIRE_SIM(win.sim);
+    FrmDSO& w = *win.w;
+    MainControls& c = w.controls();
+    c.cbCh2->click();
+    TraceState& traces = w.liveView().traces();
+    const auto bothArrived = [&] {
+        traces.Ch1Block.clear();
+        traces.Ch2Block.clear();
+        return vq::test::waitUntil([&] { return !traces.Ch1Block.isEmpty() && !traces.Ch2Block.isEmpty(); },
+                                   15000);
+    };
+    QVERIFY(bothArrived());
+    for (const auto& [channel, position] : {std::pair{1, 0.33}, std::pair{2, -1.25}}) {
+        Slide& slide = w.liveView().scales().positionSlide(channel);
+        slide.setValue(position);
+        w.liveView().scales().slideCH_PointerValueCommitted(channel, slide.value());
+    }
+    QVERIFY(bothArrived());
+    w.channel().StopAcq();
+    const QVector<QPointF> trace1 = c.graphDSO->plotData(1);
+    const QVector<QPointF> trace2 = c.graphDSO->plotData(2);
+    QCOMPARE(trace1.size(), 500);
+
+    SavedWaveform saved = win.saved("live");
+    saved.ch1Position = QString::number(c.slideCH1->value());
+    saved.ch2Position = QString::number(c.slideCH2->value());
+    saved.ch1VoltsDiv = c.lblChan1->text();
+    saved.ch2VoltsDiv = c.lblChan2->text();
+    QCOMPARE(saved.ch1Position, QStringLiteral("0.33"));
+    saved.dataLines.clear();
+    qint16 s1[kSampleCount], s2[kSampleCount];
+    QCOMPARE(decodeBlock(traces.Ch1Block, s1), kSampleCount);
+    QCOMPARE(decodeBlock(traces.Ch2Block, s2), kSampleCount);
+    for (int i = 0; i < kSampleCount; ++i) saved.dataLines << QStringLiteral("%1,%2").arg(s1[i]).arg(s2[i]);
+    QVERIFY(saved.write());
+
+    browse(w, [&](FrmLoad& f) {
+        choose(f, "live.inf");
+        f.cmdOK->click();
+    });
+    QCOMPARE(c.graphDSO->plotData(3), trace1);
+    QCOMPARE(c.graphDSO->plotData(4), trace2);
+    QVERIFY2(w.errorLog().text().isEmpty(), qPrintable(w.errorLog().text()));
+}
+
+void TestWaveformBrowser::picturesInEnglishAndRussian() {
+    Window win(false);
+    FrmDSO& w = *win.w;
+    QVERIFY(win.saved("0203090507").write());
+    const QString out = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());
+    for (const auto& [language, name] : {std::pair{0, "english"}, std::pair{3, "russian"}}) {
+        w.menu().mnbLA[language]->trigger();
+        browse(w, [&, name = QString::fromLatin1(name)](FrmLoad& f) {
+            choose(f, "0203090507.inf");
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            // The folder tree has listed the program folder's own folder.
+            QTRY_VERIFY(f.dirCSV->model()->rowCount(f.dirCSV->rootIndex()) > 0);
+            QVERIFY(f.grab().save(out + QStringLiteral("/frm_load_%1.png").arg(name)));
+            // Nothing clipped: every caption fits its control.
+            for (QLabel* l : f.lblField) QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+            for (QAbstractButton* b :
+                 {static_cast<QAbstractButton*>(f.cmdOK), static_cast<QAbstractButton*>(f.cmdCancel),
+                  static_cast<QAbstractButton*>(f.cb1), static_cast<QAbstractButton*>(f.cb2)})
+                QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        });
+    }
+    QCOMPARE(w.frmLoad().cmdOK->text(), QStringLiteral("Загрузить"));
+}
+
+QTEST_MAIN(TestWaveformBrowser)
+#include "test_waveform_browser.moc"

@@ -10,7 +10,7 @@
 namespace vq {
 namespace {
 
-const QColor kTextColour(255, 255, 96);
+const QColor kTextColour(255, 255, 255);
 const QColor kRimColour(0, 0, 0);
 constexpr int kTextPixelSize = 14;
 

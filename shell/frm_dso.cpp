@@ -1,6 +1,8 @@
 #include "shell/frm_dso.h"
 
 #include "acquisition/live_view.h"
+#include "files/frm_save.h"
+#include "files/waveform_save.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "platform/dialogs.h"
@@ -16,8 +18,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -89,7 +91,13 @@ void FrmDSO::startUp() {
     auto msg = std::make_unique<FrmMsg>(this);
     frmMsg_ = msg.get();
     dialogs_.push_back(std::move(msg));
+    auto save = std::make_unique<FrmSave>(this);
+    frmSave_ = save.get();
+    dialogs_.push_back(std::move(save));
     addPlaceholderWindows(dialogs_, this);
+    waveformSave_ = std::make_unique<WaveformSave>(channel_, *this, *frmSave_,
+                                                   liveWaveformSource(*liveView_, *controls_.graphDSO));
+    connect(controls_.cmdSave, &QPushButton::clicked, waveformSave_.get(), &WaveformSave::cmdSave_Click);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
     applyStoredLine();
@@ -196,14 +204,18 @@ void FrmDSO::hideWaiting() {
     label.setText(waitingCaption_);
 }
 
-void FrmDSO::clearMessages() { controls_.txtMsg->setPlainText(QString()); }
+void FrmDSO::clearMessages() {
+    controls_.txtMsg->setPlainText(QString());
+}
 
 void FrmDSO::appendMessage(const QString& line) {
     controls_.txtMsg->appendPlainText(line + QStringLiteral("\r\n"));
     controls_.txtMsg->repaint();
 }
 
-void FrmDSO::showNotice(const QString& text) { frmMsg_->showText(text); }
+void FrmDSO::showNotice(const QString& text) {
+    frmMsg_->showText(text);
+}
 
 void FrmDSO::hideNotice() {
     if (frmMsg_->isVisible()) {

@@ -20,7 +20,9 @@
 namespace vq {
 
 class FrmMsg;
+class FrmSave;
 class LiveView;
+class WaveformSave;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -66,6 +68,8 @@ public:
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
     SecondaryWindow* secondaryWindow(const QString& name) const;
     LiveView& liveView() { return *liveView_; }
+    FrmSave& frmSave() { return *frmSave_; }
+    WaveformSave& waveformSave() { return *waveformSave_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -97,6 +101,9 @@ private:
     std::unique_ptr<LiveView> liveView_;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
     FrmMsg* frmMsg_ = nullptr;
+    FrmSave* frmSave_ = nullptr;
+    // The dialogs' behaviour; declared after the dialogs, so it goes first.
+    std::unique_ptr<WaveformSave> waveformSave_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

@@ -9,6 +9,7 @@
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
+#include "test_windows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -115,7 +116,8 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     QCOMPARE(m.mnbLA.size(), 5);
     QVERIFY(m.mnbLA[0]->isChecked());  // the shipped setup chooses English
 
-    // A menu entry with a button as its target runs exactly what the button runs.
+    // A menu entry with a button as its target runs exactly what the button
+    // runs; a dialog that opens is closed as its close box would.
     const std::pair<QAction*, QPushButton*> routes[] = {{m.mnbSaveWaveform, w.controls().cmdSave},
                                                         {m.mnbLoad, w.controls().cmdLoad},
                                                         {m.mnbPrint, w.controls().cmdPrint},
@@ -127,6 +129,10 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
                                                         {m.mnbCh2, w.controls().cmdCh2}};
     for (const auto& [entry, target] : routes) {
         QSignalSpy clicked(target, &QPushButton::clicked);
+        for (const QString& name : unloadOrder()) {
+            SecondaryWindow* dialog = w.secondaryWindow(name);
+            vq::test::onceShown(*dialog, [dialog] { dialog->close(); });
+        }
         entry->trigger();
         QCOMPARE(clicked.count(), 1);
     }

@@ -40,6 +40,7 @@ private slots:
     void printSendsTheStampedPicture();
     void reopeningKeepsTheChoicesButNotTheStamps();
     void theCloseBoxStartsTheNextOpeningFromTheDefaults();
+    void theProgramEndingWhileTheDialogIsOpen();
     void picturesOfTheDialog_data();
     void picturesOfTheDialog();
 };
@@ -168,6 +169,18 @@ void TestSaveDialog::theCloseBoxStartsTheNextOpeningFromTheDefaults() {
         QCOMPARE(d.windowTitle(), QStringLiteral("Save Waveform"));
         d.cmdCancel->click();
     }));
+}
+
+// A termination signal closes the main window as its close box does: the
+// dialog goes with the other windows, and the save ends without touching it.
+void TestSaveDialog::theProgramEndingWhileTheDialogIsOpen() {
+    ProgramFolder folder;
+    FrmDSO w;
+    w.show();
+    QVERIFY(test::saveWith(w, [&] { w.closeUnattended(); }));
+    QVERIFY(w.isShutDown());
+    QVERIFY(!w.secondaryWindow(QStringLiteral("frmSave")));
+    QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
 }
 
 void TestSaveDialog::picturesOfTheDialog_data() {

@@ -50,6 +50,7 @@ public:
     QLabel& label(Scale scale) const;
     Knob& knob(Scale scale) const;
     Slide& positionSlide(int channel) const;
+    Slide& timeSlide() const { return w_.slideTime; }
 
     QString scaleLabel(Scale scale) const override;
     void showScale(Scale scale, const QString& label) override;

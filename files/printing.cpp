@@ -65,6 +65,16 @@ void Printing::printText(const QString& text, const QFont& font) {
     tellWhere();
 }
 
+void Printing::printPicture(const QImage& picture) {
+    PrintPage page(printer_);
+    const QSizeF room = page.size();
+    QSizeF fitted = QSizeF(picture.size()).scaled(room, Qt::KeepAspectRatio);
+    const QPointF corner((room.width() - fitted.width()) / 2, (room.height() - fitted.height()) / 2);
+    page.drawImage(QRectF(corner, fitted), picture);
+    page.finish();
+    tellWhere();
+}
+
 void Printing::tellWhere() {
     if (!printer_.toPdf()) return;
     dialogs::showMessage(host_.hostWindow(), QStringLiteral("Print"),

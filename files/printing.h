@@ -4,6 +4,7 @@
 #include "platform/printer.h"
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -42,6 +43,9 @@ public:
     void mnbPrintSetup_Click();
     // Prints text (the status report) on the chosen printer; raises vq::Failure.
     void printText(const QString& text, const QFont& font);
+    // Prints a picture (a saved waveform's) on one page of the chosen printer,
+    // as large as the page takes it; raises vq::Failure.
+    void printPicture(const QImage& picture);
 
     const PrinterChoice& printer() const { return printer_; }
 

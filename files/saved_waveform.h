@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/waveform_format.h"
+
 #include <QString>
 #include <QVector>
 
@@ -25,8 +27,6 @@ struct WaveformDescription {
     int savedCount() const { return int(saved(1)) + int(saved(2)); }
 };
 
-inline const QString kNotSaved = QStringLiteral("N");
-inline const QString kNoMeasuredData = QStringLiteral("No Measured Data!");
 inline constexpr int kSavedSamples = 500;
 
 // The description a file's text holds; raises vq::Failure, naming the line,

@@ -6,11 +6,13 @@
 #include "acquisition/scale_controls.h"
 #include "acquisition/scale_pickers.h"
 #include "files/frm_load.h"
+#include "files/frm_save.h"
 #include "files/overlays.h"
 #include "files/printing.h"
 #include "files/quick_csv.h"
 #include "files/waveform_browser.h"
 #include "files/waveform_export.h"
+#include "files/waveform_save.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "link/delay.h"
@@ -22,6 +24,7 @@
 #include "platform/failure.h"
 #include "platform/graph.h"
 #include "platform/lock_switch.h"
+#include "platform/picture_printer.h"
 #include "platform/program_folder.h"
 #include "platform/slide.h"
 #include "platform/text_box.h"
@@ -89,6 +92,7 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
 
 FrmDSO::~FrmDSO() {
     setWaitsCut(false);
+    setPicturePrinter({});
     if (ErrorLog::installed() == &errorLog_) ErrorLog::install(nullptr);
 }
 
@@ -148,6 +152,7 @@ void FrmDSO::buildDialogs() {
     addMeasureDialog();
     addPrintingAndReport();
     frmLoad_ = add(std::make_unique<FrmLoad>(this));
+    frmSave_ = add(std::make_unique<FrmSave>(this));
     addPlaceholderWindows(dialogs_, this);
     wireWaveformFiles();
 
@@ -220,6 +225,9 @@ void FrmDSO::addPrintingAndReport() {
                                        });
     dialogs_.push_back(std::move(report));
 
+    // The save dialog's "print" goes to the printer Print Setup chose too.
+    setPicturePrinter(
+        [printing = printing_.get()](const QImage& picture) { printing->printPicture(picture); });
     connect(controls_.cmdPrint, &QPushButton::clicked, this, [this] { printing_->cmdPrint_Click(); });
     connect(menu_.mnbPrintSetup, &QAction::triggered, this, [this] { printing_->mnbPrintSetup_Click(); });
     connect(menu_.mnbConf, &QAction::triggered, this, [this] { statusReport_->mnbConf_Click(); });
@@ -321,6 +329,9 @@ void FrmDSO::wireMenus() {
 // The browser, the overlays, quick CSV load and export, and Export Waveform.
 void FrmDSO::wireWaveformFiles() {
     MainControls& c = controls_;
+    waveformSave_ = std::make_unique<WaveformSave>(channel_, *this, *frmSave_,
+                                                   liveWaveformSource(*liveView_, *c.graphDSO));
+    connect(c.cmdSave, &QPushButton::clicked, waveformSave_.get(), &WaveformSave::cmdSave_Click);
     browser_ = std::make_unique<WaveformBrowser>(channel_, *this, *c.graphDSO, *frmLoad_,
                                                  [] { return programFolder(); });
     connect(c.cmdLoad, &QPushButton::clicked, browser_.get(), &WaveformBrowser::cmdLoad_Click);

@@ -30,6 +30,7 @@ class FrmChDiv;
 class FrmChannel;
 class FrmLoad;
 class FrmMsg;
+class FrmSave;
 class FrmTimeDiv;
 class FrmVMeasure;
 class LiveView;
@@ -39,6 +40,7 @@ class ScalePickers;
 class SerialSetup;
 class StatusReport;
 class WaveformBrowser;
+class WaveformSave;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
@@ -93,6 +95,8 @@ public:
     FrmTimeDiv& frmTimeDiv() { return *frmTimeDiv_; }
     FrmLoad& frmLoad() { return *frmLoad_; }
     WaveformBrowser& waveformBrowser() { return *browser_; }
+    FrmSave& frmSave() { return *frmSave_; }
+    WaveformSave& waveformSave() { return *waveformSave_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -148,6 +152,8 @@ private:
     std::unique_ptr<StatusReport> statusReport_;
     FrmLoad* frmLoad_ = nullptr;
     std::unique_ptr<WaveformBrowser> browser_;
+    FrmSave* frmSave_ = nullptr;
+    std::unique_ptr<WaveformSave> waveformSave_;
     QString waitingCaption_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;

@@ -2,10 +2,12 @@
 // paused, the preview, "Load" onto the overlay slots, refused files, and a
 // saved waveform loaded back onto the trace it was saved from.
 
+#include <QRadioButton>
 #include "acquisition/live_view.h"
 #include "acquisition/scale_controls.h"
 #include "acquisition/trace_state.h"
 #include "files/frm_load.h"
+#include "files/frm_save.h"
 #include "files/waveform_browser.h"
 #include "link/link_state.h"
 #include "link/protocol.h"
@@ -297,9 +299,9 @@ void TestWaveformBrowser::curve2WithoutASlotIsLoggedAndReplacesNothing() {
     QCOMPARE(win.logLines(), 1);
 }
 
-// Both channels live at positions off the 0.02-division grid, saved in the
-// stored format from the blocks and slides as they were, then loaded: the
-// overlays lie point for point on the traces.
+// Both channels live at positions off the 0.02-division grid, saved through
+// the real save dialog, then loaded through the browser: the overlays lie
+// point for point on the traces that were saved.
 void TestWaveformBrowser::savedThenLoadedLiesOnTheSavedTrace() {
     Window win;
     VQ_REQUIRE_SIM(win.sim);
@@ -325,18 +327,17 @@ void TestWaveformBrowser::savedThenLoadedLiesOnTheSavedTrace() {
     const QVector<QPointF> trace2 = c.graphDSO->plotData(2);
     QCOMPARE(trace1.size(), 500);
 
-    SavedWaveform saved = win.saved("live");
-    saved.ch1Position = QString::number(c.slideCH1->value());
-    saved.ch2Position = QString::number(c.slideCH2->value());
-    saved.ch1VoltsDiv = c.lblChan1->text();
-    saved.ch2VoltsDiv = c.lblChan2->text();
-    QCOMPARE(saved.ch1Position, QStringLiteral("0.33"));
-    saved.dataLines.clear();
-    qint16 s1[kSampleCount], s2[kSampleCount];
-    QCOMPARE(decodeBlock(traces.Ch1Block, s1), kSampleCount);
-    QCOMPARE(decodeBlock(traces.Ch2Block, s2), kSampleCount);
-    for (int i = 0; i < kSampleCount; ++i) saved.dataLines << QStringLiteral("%1,%2").arg(s1[i]).arg(s2[i]);
-    QVERIFY(saved.write());
+    // Saved as PNG by the save dialog, under the name the file dialog is answered with.
+    dialogs::ScopedAnswers answers(dialogs::ScopedAnswers::Kind::File);
+    answers.queueFile(win.folder.file(QStringLiteral("live.png")));
+    FrmSave& save = w.frmSave();
+    vq::test::onceShown(save, [&save] {
+        save.opFiletype[7]->click();
+        save.cmdOK->click();
+    });
+    c.cmdSave->click();
+    QVERIFY(QFile::exists(win.folder.file(QStringLiteral("live.inf"))));
+    QVERIFY(QFile::exists(win.folder.file(QStringLiteral("live.csv"))));
 
     browse(w, [&](FrmLoad& f) {
         choose(f, "live.inf");

@@ -5,10 +5,12 @@
 #include "link/command_channel.h"
 #include "link/dialog_host.h"
 #include "link/error_log.h"
+#include "link/frm_err_log.h"
 #include "platform/text_file.h"
 #include "settings/frm_trig.h"
 #include "settings/settings_table.h"
 #include "shell/frm_about.h"
+#include "shell/frm_cmd.h"
 #include "shell/frm_msg.h"
 #include "shell/main_controls.h"
 #include "shell/main_menu.h"
@@ -23,6 +25,8 @@
 
 namespace vq {
 
+class CommandConsole;
+class ErrorLogWindow;
 class LiveView;
 class SerialSetup;
 
@@ -70,6 +74,8 @@ public:
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
     SecondaryWindow* secondaryWindow(const QString& name) const;
     FrmTrig* frmTrig() const { return frmTrig_; }
+    FrmErrLog* frmErrLog() const { return frmErrLog_; }
+    FrmCmd* frmCmd() const { return frmCmd_; }
     LiveView& liveView() { return *liveView_; }
     AboutBox& aboutBox() { return aboutBox_; }
     bool isShutDown() const { return shutDown_; }
@@ -89,6 +95,8 @@ private:
     void applyStoredLine();
     void wireMenus();
     void buildSerialSetup();
+    void buildErrorLogWindow();
+    void buildConsole();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -106,6 +114,10 @@ private:
     // The dialogs go at shut-down, while a handler that opened one may still be ending.
     QPointer<FrmMsg> frmMsg_;
     QPointer<FrmTrig> frmTrig_;
+    QPointer<FrmErrLog> frmErrLog_;
+    QPointer<ErrorLogWindow> errorLogWindow_;
+    QPointer<FrmCmd> frmCmd_;
+    QPointer<CommandConsole> console_;
     SerialSetup* serialSetup_ = nullptr;
     AboutBox aboutBox_{*this};
     QString waitingCaption_;

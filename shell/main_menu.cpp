@@ -61,6 +61,10 @@ void MainMenu::build(QMenuBar* bar) {
         mnbLA.append(a);
     }
 
+    mnbTools = menu(bar, "mnbTools", "Tools");
+    mnbCmd = entry(mnbTools, "mnbCmd", "Command List");
+    mnbErrLog = entry(mnbTools, "mnbErrLog", "Error Log");
+
     mnbAbout = menu(bar, "mnbAbout", "About");
     mnbVQ410 = entry(mnbAbout, "mnbVQ410", "VQ-410", false);
     mnbVN = entry(mnbAbout, "mnbVN", "VN");
@@ -78,6 +82,10 @@ QList<QObject*> MainMenu::captionControls() const {
     for (QAction* a : mnbLA) controls.append(a);
     controls << mnbAbout << mnbVQ410 << mnbVN;
     return controls;
+}
+
+QList<QObject*> MainMenu::addedCaptionControls() const {
+    return {mnbTools, mnbCmd, mnbErrLog};
 }
 
 }  // namespace vq

@@ -35,6 +35,10 @@ struct MainMenu {
     QMenu* mnbLanguage = nullptr;
     QList<QAction*> mnbLA;  // mnbLA1 to mnbLA5, index 0 to 4
 
+    QMenu* mnbTools = nullptr;
+    QAction* mnbCmd = nullptr;
+    QAction* mnbErrLog = nullptr;
+
     QMenu* mnbAbout = nullptr;
     QAction* mnbVQ410 = nullptr;
     QAction* mnbVN = nullptr;
@@ -46,6 +50,9 @@ struct MainMenu {
 
     // Menus and entries in the window's order.
     QList<QObject*> captionControls() const;
+    // The menus and entries added since: caption files list them after the
+    // window's controls, so a file written before them still applies whole.
+    QList<QObject*> addedCaptionControls() const;
 };
 
 }  // namespace vq

@@ -111,24 +111,22 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     for (QAction* disabled : {m.mnbLoadCSV, m.mnbFrequence, m.mnbVQ410}) QVERIFY(!disabled->isEnabled());
     for (QAction* enabled : {m.mnbLoadSetup, m.mnbSaveSetup, m.mnbSaveWaveform, m.mnbLoad, m.mnbPrint,
                              m.mnbPrintSetup, m.mnbClose, m.mnbConf, m.mnbRS232, m.mnbVoltage, m.mnbTrig,
-                             m.mnbAcq, m.mnbDisplay, m.mnbCh1, m.mnbCh2, m.mnbVN})
+                             m.mnbAcq, m.mnbDisplay, m.mnbCh1, m.mnbCh2, m.mnbVN, m.mnbCmd, m.mnbErrLog})
         QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
     QCOMPARE(m.mnbLA.size(), 5);
     QVERIFY(m.mnbLA[0]->isChecked());  // the shipped setup chooses English
 
     // A menu entry with a button as its target runs exactly what the button runs.
-    const std::pair<QAction*, QPushButton*> routes[] = {{m.mnbSaveWaveform, w.controls().cmdSave},
-                                                        {m.mnbLoad, w.controls().cmdLoad},
-                                                        {m.mnbPrint, w.controls().cmdPrint},
-                                                        {m.mnbVoltage, w.controls().cmdVMeasure},
-                                                        {m.mnbTrig, w.controls().cmdTrig},
-                                                        {m.mnbAcq, w.controls().cmdAcq},
-                                                        {m.mnbDisplay, w.controls().cmdDisplay},
-                                                        {m.mnbCh1, w.controls().cmdCh1},
-                                                        {m.mnbCh2, w.controls().cmdCh2}};
+    const std::pair<QAction*, QPushButton*> routes[] = {
+        {m.mnbSaveWaveform, w.controls().cmdSave}, {m.mnbLoad, w.controls().cmdLoad},
+        {m.mnbPrint, w.controls().cmdPrint},       {m.mnbVoltage, w.controls().cmdVMeasure},
+        {m.mnbTrig, w.controls().cmdTrig},         {m.mnbAcq, w.controls().cmdAcq},
+        {m.mnbDisplay, w.controls().cmdDisplay},   {m.mnbCh1, w.controls().cmdCh1},
+        {m.mnbCh2, w.controls().cmdCh2},           {m.mnbCmd, w.controls().cmdDSOcmd}};
     for (const auto& [entry, target] : routes) {
         // A real dialog opens modally; it is cancelled once it is up.
         if (entry == m.mnbTrig) vq::test::clickWhenShown(*w.frmTrig(), *w.frmTrig()->cmdCancel);
+        if (entry == m.mnbCmd) vq::test::clickWhenShown(*w.frmCmd(), *w.frmCmd()->cmdOK);
         QSignalSpy clicked(target, &QPushButton::clicked);
         entry->trigger();
         QCOMPARE(clicked.count(), 1);

@@ -12,8 +12,9 @@ FrmErrLog::FrmErrLog(QWidget* parent)
     : CaptionDialog(QStringLiteral("frmErrLog"), QStringLiteral("Error Log"), parent) {
     txtErrLog = captioned(new TextBox(this));
     txtErrLog->setObjectName(QStringLiteral("txtErrLog"));
-    // Room for a whole entry of a dozen or so rows before the box scrolls.
-    txtErrLog->setMinimumSize(txtErrLog->sizeHint().width(), 14 * txtErrLog->fontMetrics().lineSpacing());
+    // An entry with a long message on one row, fourteen rows before it scrolls.
+    txtErrLog->setMinimumSize(txtErrLog->sizeHint().width() * 3 / 2,
+                              14 * txtErrLog->fontMetrics().lineSpacing());
     cmdClear = captioned(new QPushButton(QStringLiteral("Clear"), this));
     cmdClear->setObjectName(QStringLiteral("cmdClear"));
     cmdClose = captioned(new QPushButton(QStringLiteral("Close"), this));

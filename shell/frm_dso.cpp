@@ -262,7 +262,6 @@ void FrmDSO::appendMessage(const QString& line) {
 }
 
 void FrmDSO::showNotice(const QString& text) {
-    frmMsg_->showText(text);
     if (frmMsg_) frmMsg_->showText(text);
 }
 

@@ -74,6 +74,7 @@ private slots:
     void commandsSentWhileAcquisitionWaits();
     void refusedCommandsSendNothing();
     void listThatCannotBeReadLeavesAcquisitionStopped();
+    void openedDuringAReplyWaitOpensAfterIt();
     void pictures_data();
     void pictures();
 };
@@ -188,6 +189,30 @@ void TestConsole::listThatCannotBeReadLeavesAcquisitionStopped() {
     QCOMPARE(c.cmdStart->text(), w.message(Message::Connect));
     QVERIFY(c.lblTest->isHidden());
     QCOMPARE(w.channel().replyTimeout(), CmdTimeout(w.channel().timing()));
+}
+
+// Chosen while a query waits for its reply, the console opens once that
+// exchange has ended instead of holding it up.
+void TestConsole::openedDuringAReplyWaitOpensAfterIt() {
+    ProgramFolder folder;
+    Sim sim({QStringLiteral("--fault"), QStringLiteral("slow=200")});
+    VQ_REQUIRE_SIM(sim);
+    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    FrmDSO w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FrmCmd& console = *w.frmCmd();
+    bool busyWhenShown = true;
+    test::onceShown(console, [&] {
+        busyWhenShown = w.channel().busy();
+        console.cmdOK->click();
+    });
+    // Runs from the first events handled inside the reply wait below.
+    QMetaObject::invokeMethod(w.menu().mnbCmd, &QAction::trigger, Qt::QueuedConnection);
+    QCOMPARE(w.channel().SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
+    QVERIFY(!console.isVisible());
+    QTRY_VERIFY(!busyWhenShown);
+    QVERIFY2(w.errorLog().text().isEmpty(), qPrintable(w.errorLog().text()));
 }
 
 void TestConsole::pictures_data() {

@@ -8,6 +8,7 @@
 #include "platform/text_box.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
+#include "test_sim.h"
 #include "test_windows.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 
 using namespace vq;
 using vq::test::ProgramFolder;
+using vq::test::Sim;
 
 namespace {
 
@@ -50,6 +52,7 @@ private slots:
     void clearEmptiesTheLogAndTheFile();
     void missingOrUnreadableFile_data();
     void missingOrUnreadableFile();
+    void openedDuringAReplyWaitOpensAfterIt();
     void pictures_data();
     void pictures();
 };
@@ -156,6 +159,27 @@ void TestErrorLog::missingOrUnreadableFile() {
                  QStringLiteral(" - cmdClose_Click : %1 could not be read at start-up and is left as it was")
                      .arg(path)),
              qPrintable(w.errorLog().text()));
+}
+
+// Chosen while a query waits for its reply, the window opens once that
+// exchange has ended instead of holding it up.
+void TestErrorLog::openedDuringAReplyWaitOpensAfterIt() {
+    ProgramFolder folder;
+    Sim sim({QStringLiteral("--fault"), QStringLiteral("slow=200")});
+    VQ_REQUIRE_SIM(sim);
+    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    FrmDSO w;
+    FrmErrLog& window = *w.frmErrLog();
+    bool busyWhenShown = true;
+    test::onceShown(window, [&] {
+        busyWhenShown = w.channel().busy();
+        window.cmdClose->click();
+    });
+    // Runs from the first events handled inside the reply wait below.
+    QMetaObject::invokeMethod(w.menu().mnbErrLog, &QAction::trigger, Qt::QueuedConnection);
+    QCOMPARE(w.channel().SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
+    QVERIFY(!window.isVisible());
+    QTRY_VERIFY(!busyWhenShown);
 }
 
 void TestErrorLog::pictures_data() {

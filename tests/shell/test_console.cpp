@@ -75,6 +75,7 @@ private slots:
     void refusedCommandsSendNothing();
     void listThatCannotBeReadLeavesAcquisitionStopped();
     void openedDuringAReplyWaitOpensAfterIt();
+    void programEndsWhileTheConsoleIsOpen();
     void pictures_data();
     void pictures();
 };
@@ -213,6 +214,27 @@ void TestConsole::openedDuringAReplyWaitOpensAfterIt() {
     QVERIFY(!console.isVisible());
     QTRY_VERIFY(!busyWhenShown);
     QVERIFY2(w.errorLog().text().isEmpty(), qPrintable(w.errorLog().text()));
+}
+
+// SIGTERM or the close box while the console is up: the window shuts down,
+// the console goes with it, and its opening ends without touching it.
+void TestConsole::programEndsWhileTheConsoleIsOpen() {
+    ProgramFolder folder;
+    Sim sim;
+    VQ_REQUIRE_SIM(sim);
+    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    FrmDSO w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.controls().cmdStart->click();
+    QVERIFY(w.channel().state().acquiring());
+    test::onceShown(*w.frmCmd(), [&w] { w.closeUnattended(); });
+    w.menu().mnbCmd->trigger();
+    QVERIFY(w.isShutDown());
+    QVERIFY(!w.frmCmd());
+    QVERIFY(!w.channel().state().acquiring());
+    QVERIFY(w.controls().lblTest->isHidden());
+    QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
 }
 
 void TestConsole::pictures_data() {

@@ -63,14 +63,24 @@ void ErrorLog::setMirrorPath(const QString& path) {
     mirrorPath_ = path;
 }
 
-void ErrorLog::load(const QString& path) {
+QString ErrorLog::load(const QString& path) {
     text_.clear();
-    if (!QFileInfo::exists(path)) return;
+    unreadPath_.clear();
+    if (!QFileInfo::exists(path)) return {};
     try {
         text_ = textfile::read(path);
     } catch (const Failure& f) {
-        qWarning("Error log %s not read: %s", qPrintable(path), qPrintable(f.description()));
+        unreadPath_ = path;
+        return f.description();
     }
+    return {};
+}
+
+void ErrorLog::save(const QString& path) const {
+    if (!unreadPath_.isEmpty() && QFileInfo(path) == QFileInfo(unreadPath_))
+        throw Failure(QStringLiteral("TextFile"),
+                      QStringLiteral("%1 could not be read at start-up and is left as it was").arg(path));
+    textfile::write(path, text_);
 }
 
 void ErrorLog::setText(const QString& text) {

@@ -21,8 +21,12 @@ public:
 
     void setMirrorPath(const QString& path);
     QString mirrorPath() const { return mirrorPath_; }
-    // Initial text from a file; a missing or unreadable file gives an empty log.
-    void load(const QString& path);
+    // Initial text from a file; a missing or unreadable file gives an empty
+    // log. Returns why an existing file could not be read (empty otherwise):
+    // such a file is never replaced by save(), so its entries are not lost.
+    QString load(const QString& path);
+    // Replaces the file atomically with the text; raises vq::Failure.
+    void save(const QString& path) const;
     QString text() const { return text_; }
     void setText(const QString& text);
     void clear();
@@ -38,6 +42,7 @@ signals:
 private:
     QString text_;
     QString mirrorPath_;
+    QString unreadPath_;
 };
 
 // Records a failure in the installed error log. Never fails itself.

@@ -397,9 +397,9 @@ QByteArray SerialPort::read() {
             d_->requireOpen();
         }
         const quint32 now = clock::realTickCount();
-        // Bytes of an abandoned block come first; the reply's time starts after them.
-        if (d_->stream.draining() && passed(deadline, now + quint32(d_->timeoutMs)))
-            deadline = now + quint32(d_->timeoutMs);
+        // Bytes of an abandoned block come first; the reply's time starts after
+        // them. A drain the line is silent about ends by itself (expire).
+        if (d_->stream.draining()) deadline = now + quint32(d_->timeoutMs);
         if (passed(now, deadline))
             throw Failure(kSource,
                           QStringLiteral("No reply from %1 within %2 ms").arg(d_->device).arg(d_->timeoutMs),

@@ -16,11 +16,13 @@
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "link/delay.h"
+#include "link/error_log_window.h"
 #include "link/frm_rs232.h"
 #include "link/serial_setup.h"
 #include "measure/frm_vmeasure.h"
 #include "measure/measure_panel.h"
 #include "platform/dialogs.h"
+#include "platform/double_click.h"
 #include "platform/failure.h"
 #include "platform/graph.h"
 #include "platform/lock_switch.h"
@@ -41,6 +43,7 @@
 #include "settings/setup_menu.h"
 #include "settings/status_report.h"
 #include "settings/trigger_dialog.h"
+#include "shell/command_console.h"
 #include "shell/frm_msg.h"
 
 #include <QAction>
@@ -97,7 +100,7 @@ FrmDSO::~FrmDSO() {
 }
 
 QList<QObject*> FrmDSO::captionControls() const {
-    return menu_.captionControls() + controls_.captionControls() + menu_.laterCaptionControls();
+    return menu_.captionControls() + controls_.captionControls() + menu_.addedCaptionControls();
 }
 
 SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) const {
@@ -109,9 +112,13 @@ SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) const {
 void FrmDSO::startUp() {
     // The error log's text lives for the whole run; every entry also reaches
     // "dso.err" as it is logged, so nothing is lost to a crash.
-    errorLog_.load(programFile(QStringLiteral("dso.err")));
-    errorLog_.setMirrorPath(programFile(QStringLiteral("dso.err")));
+    const QString logPath = programFile(QStringLiteral("dso.err"));
+    const QString unread = errorLog_.load(logPath);
+    errorLog_.setMirrorPath(logPath);
     ErrorLog::install(&errorLog_);
+    if (!unread.isEmpty())
+        LogError(QStringLiteral("frmErrLog : ") + unread +
+                 QStringLiteral("; the log starts empty and the file is left as it was"));
     // Handing the front panel back switches the lock off.
     connect(&channel_, &CommandChannel::stateChanged, this,
             [this, locked = false](const LinkState& state) mutable {
@@ -153,6 +160,8 @@ void FrmDSO::buildDialogs() {
     addPrintingAndReport();
     frmLoad_ = add(std::make_unique<FrmLoad>(this));
     frmSave_ = add(std::make_unique<FrmSave>(this));
+    buildErrorLogWindow();
+    buildConsole();
     addPlaceholderWindows(dialogs_, this);
     wireWaveformFiles();
 
@@ -273,6 +282,34 @@ void FrmDSO::buildSerialSetup() {
         *window, channel_, *this, [this] { return serialSettings(gridMeasure); },
         [this](const SerialSettings& texts) { setSerialSettings(gridMeasure, texts); });
     connect(menu_.mnbRS232, &QAction::triggered, serialSetup_, &SerialSetup::mnbRS232_Click);
+    dialogs_.push_back(std::move(window));
+}
+
+void FrmDSO::buildErrorLogWindow() {
+    auto window = std::make_unique<FrmErrLog>(this);
+    frmErrLog_ = window.get();
+    errorLogWindow_ =
+        new ErrorLogWindow(*window, errorLog_, channel_, *this, programFile(QStringLiteral("dso.err")));
+    const auto open = [this] {
+        if (errorLogWindow_) errorLogWindow_->lblDSOCmd_DblClick();
+    };
+    onDoubleClick(*controls_.lblDSOCmd, open);
+    connect(menu_.mnbErrLog, &QAction::triggered, this, open);
+    dialogs_.push_back(std::move(window));
+}
+
+void FrmDSO::buildConsole() {
+    auto window = std::make_unique<FrmCmd>(this);
+    frmCmd_ = window.get();
+    console_ = new CommandConsole(*window, channel_, *this, programFile(QStringLiteral("dso.cmd")),
+                                  [this](const QString& command) {
+                                      controls_.txtTest->setText(command);
+                                      SendCmd();
+                                  });
+    connect(controls_.cmdDSOcmd, &QPushButton::clicked, this, [this] {
+        if (console_) console_->cmdDSOcmd_Click();
+    });
+    connect(menu_.mnbCmd, &QAction::triggered, controls_.cmdDSOcmd, &QPushButton::click);
     dialogs_.push_back(std::move(window));
 }
 

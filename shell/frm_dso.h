@@ -5,10 +5,12 @@
 #include "link/command_channel.h"
 #include "link/dialog_host.h"
 #include "link/error_log.h"
+#include "link/frm_err_log.h"
 #include "platform/text_file.h"
 #include "settings/frm_trig.h"
 #include "settings/settings_table.h"
 #include "shell/frm_about.h"
+#include "shell/frm_cmd.h"
 #include "shell/frm_msg.h"
 #include "shell/main_controls.h"
 #include "shell/main_menu.h"
@@ -25,7 +27,9 @@ namespace vq {
 
 class AcquisitionSettings;
 class ChannelSettings;
+class CommandConsole;
 class DisplaySettings;
+class ErrorLogWindow;
 class FrmChDiv;
 class FrmChannel;
 class FrmLoad;
@@ -86,6 +90,8 @@ public:
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
     SecondaryWindow* secondaryWindow(const QString& name) const;
     FrmTrig* frmTrig() const { return frmTrig_; }
+    FrmErrLog* frmErrLog() const { return frmErrLog_; }
+    FrmCmd* frmCmd() const { return frmCmd_; }
     LiveView& liveView() { return *liveView_; }
     AboutBox& aboutBox() { return aboutBox_; }
     FrmVMeasure& frmVMeasure() { return *frmVMeasure_; }
@@ -119,6 +125,8 @@ private:
     void addMeasureDialog();
     void addPrintingAndReport();
     void wireWaveformFiles();
+    void buildErrorLogWindow();
+    void buildConsole();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -140,6 +148,10 @@ private:
     FrmChDiv* frmChDiv_ = nullptr;
     FrmTimeDiv* frmTimeDiv_ = nullptr;
     FrmVMeasure* frmVMeasure_ = nullptr;
+    QPointer<FrmErrLog> frmErrLog_;
+    QPointer<ErrorLogWindow> errorLogWindow_;
+    QPointer<FrmCmd> frmCmd_;
+    QPointer<CommandConsole> console_;
     SerialSetup* serialSetup_ = nullptr;
     AboutBox aboutBox_{*this};
     // The dialogs' behaviour; declared after the dialogs, so it goes first.

@@ -63,6 +63,10 @@ void MainMenu::build(QMenuBar* bar) {
         mnbLA.append(a);
     }
 
+    mnbTools = menu(bar, "mnbTools", "Tools");
+    mnbCmd = entry(mnbTools, "mnbCmd", "Command List");
+    mnbErrLog = entry(mnbTools, "mnbErrLog", "Error Log");
+
     mnbAbout = menu(bar, "mnbAbout", "About");
     mnbVQ410 = entry(mnbAbout, "mnbVQ410", "VQ-410", false);
     mnbVN = entry(mnbAbout, "mnbVN", "VN");
@@ -82,8 +86,8 @@ QList<QObject*> MainMenu::captionControls() const {
     return controls;
 }
 
-QList<QObject*> MainMenu::laterCaptionControls() const {
-    return {mnbExportCSV, mnbExportWaveform};
+QList<QObject*> MainMenu::addedCaptionControls() const {
+    return {mnbExportCSV, mnbExportWaveform, mnbTools, mnbCmd, mnbErrLog};
 }
 
 }  // namespace vq

@@ -37,6 +37,10 @@ struct MainMenu {
     QMenu* mnbLanguage = nullptr;
     QList<QAction*> mnbLA;  // mnbLA1 to mnbLA5, index 0 to 4
 
+    QMenu* mnbTools = nullptr;
+    QAction* mnbCmd = nullptr;
+    QAction* mnbErrLog = nullptr;
+
     QMenu* mnbAbout = nullptr;
     QAction* mnbVQ410 = nullptr;
     QAction* mnbVN = nullptr;
@@ -48,9 +52,9 @@ struct MainMenu {
 
     // Menus and entries in the window's order.
     QList<QObject*> captionControls() const;
-    // Entries added later, which come after all the window's other controls
-    // so that older caption files still apply to the rest.
-    QList<QObject*> laterCaptionControls() const;
+    // The menus and entries added since: caption files list them after the
+    // window's controls, so a file written before them still applies whole.
+    QList<QObject*> addedCaptionControls() const;
 };
 
 }  // namespace vq

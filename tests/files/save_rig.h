@@ -33,7 +33,7 @@ inline QDateTime saveClock() {
 }
 
 inline void pointCom2At(const Sim& sim) {
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
 }
 
 // Runs `body` once the save dialog is up; whatever the body leaves open is

@@ -79,7 +79,7 @@ void TestPrintLive::printWithNoPrinterInstalled() {
     ProgramFolder folder;
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
     FrmDSO w;
     w.resize(1200, 760);
     w.show();
@@ -126,7 +126,7 @@ void TestPrintLive::failedPrintLeavesTheWindowWholeAndStopped() {
     ProgramFolder folder;
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
     FrmDSO w;
     w.show();
     MainControls& c = w.controls();
@@ -167,7 +167,7 @@ void TestPrintLive::statusReportPrintsOnTheSamePrinter() {
     ProgramFolder folder;
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
     FrmDSO w;
     w.show();
     w.controls().cmdStart->click();

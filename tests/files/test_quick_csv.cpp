@@ -46,7 +46,7 @@ struct Connected {
     std::unique_ptr<FrmDSO> w;
     bool start() {
         if (!sim.ok()) return false;
-        qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+        qputenv("VQ410_COM2", sim.device().toLocal8Bit());
         w = std::make_unique<FrmDSO>();
         w->show();
         w->controls().cmdStart->click();

@@ -69,7 +69,7 @@ struct Window {
     Sim sim;
     std::unique_ptr<FrmDSO> w;
     explicit Window(bool connect = true) {
-        if (connect && sim.ok()) qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+        if (connect && sim.ok()) qputenv("VQ410_COM2", sim.device().toLocal8Bit());
         w = std::make_unique<FrmDSO>();
         w->show();
         if (connect) w->controls().cmdStart->click();

@@ -123,7 +123,7 @@ void TestWaveformExport::exportsTheLiveChannelsFromTheMenu() {
     ProgramFolder folder;
     Sim sim;
     VQ_REQUIRE_SIM(sim);
-    qputenv("VQ410_COM2", sim.path().toLocal8Bit());
+    qputenv("VQ410_COM2", sim.device().toLocal8Bit());
     FrmDSO w;
     w.show();
 

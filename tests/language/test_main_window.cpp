@@ -90,6 +90,7 @@ private slots:
     void languageMenuTranslatesTheWindow_data();
     void languageMenuTranslatesTheWindow();
     void englishAgainRestoresTheBuiltInCaptions();
+    void captionFileWithoutTheToolsMenuStillApplies();
 };
 
 void TestMainWindowLanguages::languageMenuTranslatesTheWindow_data() {
@@ -163,6 +164,41 @@ void TestMainWindowLanguages::englishAgainRestoresTheBuiltInCaptions() {
     QCOMPARE(languageNumber(languageText(w.settings())), 1);
     QVERIFY(w.menu().mnbLA[0]->isChecked());
     QVERIFY(!w.menu().mnbLA[3]->isChecked());
+}
+
+// A caption file written before the Tools menu renames every other control
+// as it did; the menu keeps its designed captions.
+void TestMainWindowLanguages::captionFileWithoutTheToolsMenuStillApplies() {
+    const auto russianCaptions = [] {
+        FrmDSO w;
+        w.menu().mnbLA[3]->trigger();
+        return captionsOf(w);
+    };
+    QStringList current;
+    {
+        const auto folder = ProgramFolder::fromSourceData();
+        current = russianCaptions();
+    }
+    const auto folder = ProgramFolder::fromSourceData();
+    const QString path = folder.file(QStringLiteral("dso_la4.cap"));
+    QByteArray older;
+    for (const QByteArray& line : folder.read(QStringLiteral("dso_la4.cap")).split('\n'))
+        if (!line.startsWith("mnbTools,") && !line.startsWith("mnbCmd,") && !line.startsWith("mnbErrLog,") &&
+            !line.isEmpty())
+            older += line + '\n';
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(older);
+    file.close();
+    const QStringList fromOlder = russianCaptions();
+
+    const QStringList tools{"Tools", "Command List", "Error Log"};
+    QCOMPARE(fromOlder.size(), current.size());
+    QCOMPARE(fromOlder.mid(0, fromOlder.size() - 3), current.mid(0, current.size() - 3));
+    QCOMPARE(fromOlder.mid(fromOlder.size() - 3), tools);
+    QCOMPARE(current.mid(current.size() - 3),
+             (QStringList{QString::fromUtf8("Сервис"), QString::fromUtf8("Список команд"),
+                          QString::fromUtf8("Журнал ошибок")}));
 }
 
 QTEST_MAIN(TestMainWindowLanguages)

@@ -1,4 +1,5 @@
 #include "link/error_log.h"
+#include "platform/failure.h"
 
 #include <QtTest>
 
@@ -68,6 +69,43 @@ private slots:
         log.setText(QStringLiteral("old"));
         log.load(file("absent.err"));
         QCOMPARE(log.text(), QString());
+    }
+
+    void saveReplacesTheFileWithTheText() {
+        const QString path = file("saved.err");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("stale text the log does not hold\r\n");
+        }
+        ErrorLog log;
+        log.setText(QStringLiteral("one\r\ntwo\r\n"));
+        log.save(path);
+        QCOMPARE(readBytes(path), QByteArray("one\r\ntwo\r\n"));
+        log.clear();
+        log.save(path);
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(readBytes(path), QByteArray());
+    }
+
+    // What stands where the log belongs but cannot be read starts an empty
+    // log, says why, and is never replaced: its entries would be lost.
+    void unreadableFileIsToldAndNeverReplaced() {
+        const QString path = file("folder.err");
+        QVERIFY(QDir().mkpath(path));
+        ErrorLog log;
+        log.setText(QStringLiteral("old"));
+        const QString why = log.load(path);
+        QVERIFY2(why.contains(QStringLiteral("not a regular file")), qPrintable(why));
+        QCOMPARE(log.text(), QString());
+        log.append(QStringLiteral("entry"), QStringLiteral("VQ410"));
+        QVERIFY_THROWS_EXCEPTION(Failure, log.save(path));
+        QVERIFY(QFileInfo(path).isDir());
+        // Another file is saved as usual; a readable or a missing file gives no reason.
+        log.save(file("other.err"));
+        QVERIFY(readBytes(file("other.err")).endsWith("VQ410 - entry\r\n"));
+        QCOMPARE(log.load(file("other.err")), QString());
+        QCOMPARE(log.load(file("absent.err")), QString());
     }
 
     void unwritableMirrorDoesNotStopLogging() {

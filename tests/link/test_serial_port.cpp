@@ -59,13 +59,18 @@ private slots:
 
     // A block abandoned by a command is drained, never read as the reply, and
     // the next block is whole: the trace is frozen so blocks must be identical.
+    // The reply's time-out starts once the block's rest is in, so a burst's
+    // short time-out (300 ms at 19200 baud) outlasts a block (530 ms) too.
     void abandonedBlockDoesNotShiftTheStream_data() {
         QTest::addColumn<bool>("fast");
-        QTest::newRow("full speed") << true;
-        QTest::newRow("paced at 19200 baud") << false;
+        QTest::addColumn<int>("timeout");
+        QTest::newRow("full speed") << true << 600;
+        QTest::newRow("paced at 19200 baud") << false << 600;
+        QTest::newRow("paced, burst time-out") << false << 300;
     }
     void abandonedBlockDoesNotShiftTheStream() {
         QFETCH(bool, fast);
+        QFETCH(int, timeout);
         Sim sim({}, QString(), fast);
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.device());
@@ -76,6 +81,7 @@ private slots:
         QCOMPARE(reference.size(), kBlockSize);
 
         rig.requestBlock(1);
+        rig.channel.setReplyTimeout(timeout);
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
         QVERIFY(rig.channel.LinkOk());
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));

@@ -114,27 +114,25 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     FrmDSO w;
     MainMenu& m = w.menu();
     for (QAction* disabled : {m.mnbFrequence, m.mnbVQ410}) QVERIFY(!disabled->isEnabled());
-    for (QAction* enabled :
-         {m.mnbLoadSetup, m.mnbSaveSetup, m.mnbSaveWaveform, m.mnbExportWaveform, m.mnbLoadCSV,
-          m.mnbExportCSV, m.mnbLoad, m.mnbPrint, m.mnbPrintSetup, m.mnbClose, m.mnbConf, m.mnbRS232,
-          m.mnbVoltage, m.mnbTrig, m.mnbAcq, m.mnbDisplay, m.mnbCh1, m.mnbCh2, m.mnbVN})
+    for (QAction* enabled : {m.mnbLoadSetup,  m.mnbSaveSetup, m.mnbSaveWaveform, m.mnbExportWaveform,
+                             m.mnbLoadCSV,    m.mnbExportCSV, m.mnbLoad,         m.mnbPrint,
+                             m.mnbPrintSetup, m.mnbClose,     m.mnbConf,         m.mnbRS232,
+                             m.mnbVoltage,    m.mnbTrig,      m.mnbAcq,          m.mnbDisplay,
+                             m.mnbCh1,        m.mnbCh2,       m.mnbVN,           m.mnbCmd,
+                             m.mnbErrLog})
         QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
     QCOMPARE(m.mnbLA.size(), 5);
     QVERIFY(m.mnbLA[0]->isChecked());  // the shipped setup chooses English
 
     // A menu entry with a button as its target runs exactly what the button
     // runs; a dialog that opens is closed as its close box would.
-    const std::pair<QAction*, QPushButton*> routes[] = {{m.mnbSaveWaveform, w.controls().cmdSave},
-                                                        {m.mnbLoad, w.controls().cmdLoad},
-                                                        {m.mnbLoadCSV, w.controls().cmdLoadCSV},
-                                                        {m.mnbExportCSV, w.controls().cmdExportCSV},
-                                                        {m.mnbPrint, w.controls().cmdPrint},
-                                                        {m.mnbVoltage, w.controls().cmdVMeasure},
-                                                        {m.mnbTrig, w.controls().cmdTrig},
-                                                        {m.mnbAcq, w.controls().cmdAcq},
-                                                        {m.mnbDisplay, w.controls().cmdDisplay},
-                                                        {m.mnbCh1, w.controls().cmdCh1},
-                                                        {m.mnbCh2, w.controls().cmdCh2}};
+    const std::pair<QAction*, QPushButton*> routes[] = {
+        {m.mnbSaveWaveform, w.controls().cmdSave}, {m.mnbLoad, w.controls().cmdLoad},
+        {m.mnbLoadCSV, w.controls().cmdLoadCSV},   {m.mnbExportCSV, w.controls().cmdExportCSV},
+        {m.mnbPrint, w.controls().cmdPrint},       {m.mnbVoltage, w.controls().cmdVMeasure},
+        {m.mnbTrig, w.controls().cmdTrig},         {m.mnbAcq, w.controls().cmdAcq},
+        {m.mnbDisplay, w.controls().cmdDisplay},   {m.mnbCh1, w.controls().cmdCh1},
+        {m.mnbCh2, w.controls().cmdCh2},           {m.mnbCmd, w.controls().cmdDSOcmd}};
     // Print goes to a PDF file of the test's own and says where, whatever
     // printers the machine has; a file dialog is cancelled.
     dialogs::ScopedAnswers answers;

@@ -20,12 +20,12 @@ public:
     // The shipped files from `shippedFolder`.
     explicit ProgramFolder(const QString& shippedFolder) {
         const QDir shipped(shippedFolder);
-        const QStringList names =
-            shippedFolder.isEmpty()
-                ? QStringList()
-                : shipped.entryList({QStringLiteral("*.dso"), QStringLiteral("*.sit"),
-                                     QStringLiteral("dso_*"), QStringLiteral("about.jpg")},
-                                    QDir::Files);
+        const QStringList names = shippedFolder.isEmpty()
+                                      ? QStringList()
+                                      : shipped.entryList({QStringLiteral("*.dso"), QStringLiteral("*.sit"),
+                                                           QStringLiteral("dso_*"), QStringLiteral("dso.cmd"),
+                                                           QStringLiteral("about.jpg")},
+                                                          QDir::Files);
         if (names.isEmpty()) qWarning("ProgramFolder: no shipped files in \"%s\"", qPrintable(shippedFolder));
         for (const QString& name : names) {
             const QString copy = dir_.filePath(name);

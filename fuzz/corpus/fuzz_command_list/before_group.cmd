@@ -1,0 +1,2 @@
+1,:Run,,starts
+2,G,,group

@@ -1,0 +1,34 @@
+#include "link/frm_err_log.h"
+
+#include "platform/text_box.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vq {
+
+FrmErrLog::FrmErrLog(QWidget* parent)
+    : CaptionDialog(QStringLiteral("frmErrLog"), QStringLiteral("Error Log"), parent) {
+    txtErrLog = captioned(new TextBox(this));
+    txtErrLog->setObjectName(QStringLiteral("txtErrLog"));
+    // An entry with a long message on one row, fourteen rows before it scrolls.
+    txtErrLog->setMinimumSize(txtErrLog->sizeHint().width() * 3 / 2,
+                              14 * txtErrLog->fontMetrics().lineSpacing());
+    cmdClear = captioned(new QPushButton(QStringLiteral("Clear"), this));
+    cmdClear->setObjectName(QStringLiteral("cmdClear"));
+    cmdClose = captioned(new QPushButton(QStringLiteral("Close"), this));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    // Enter in the window presses neither button by surprise: Clear cannot be undone.
+    for (QPushButton* button : {cmdClear, cmdClose}) button->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdClear);
+    buttons->addWidget(cmdClose);
+    auto* window = new QVBoxLayout(this);
+    window->addWidget(txtErrLog, 1);
+    window->addLayout(buttons);
+}
+
+}  // namespace vq

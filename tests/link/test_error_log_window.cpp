@@ -1,0 +1,155 @@
+// The error log window's behaviour: it shows the log it is given, entries
+// logged while it is open at once; Clear empties the log and the file, Close
+// saves it; a file that cannot be written is logged under the button's name.
+
+#include "link/command_channel.h"
+#include "link/dialog_host.h"
+#include "link/error_log.h"
+#include "link/error_log_window.h"
+#include "link/frm_err_log.h"
+#include "platform/text_box.h"
+#include "test_windows.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vq;
+
+namespace {
+
+struct Host : DialogHost {
+    QWidget window;
+    int repaints = 0;
+    QWidget* hostWindow() override { return &window; }
+    void showWaiting(const QString&) override {}
+    void hideWaiting() override {}
+    void clearMessages() override {}
+    void appendMessage(const QString&) override {}
+    void showNotice(const QString&) override {}
+    void hideNotice() override {}
+    void repaintHost() override { ++repaints; }
+};
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The window and its behaviour over a log of the test's own, installed for LogError.
+struct Rig {
+    explicit Rig(const QString& path) {
+        log.setMirrorPath(path);
+        ErrorLog::install(&log);
+    }
+    ~Rig() { ErrorLog::install(nullptr); }
+    ErrorLog log;
+    CommandChannel channel{log};
+    Host host;
+    FrmErrLog window{&host.window};
+};
+
+}  // namespace
+
+class TestErrorLogWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void showsTheLogAndWhatIsLoggedWhileOpen();
+    void clearThenCloseLeavesAnEmptyFile();
+    void unwritableFileIsLoggedUnderTheButtonsName_data();
+    void unwritableFileIsLoggedUnderTheButtonsName();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestErrorLogWindow::showsTheLogAndWhatIsLoggedWhileOpen() {
+    const QString path = dir_.filePath(QStringLiteral("shown.err"));
+    Rig rig(path);
+    ErrorLogWindow behaviour(rig.window, rig.log, rig.channel, rig.host, path);
+    LogError(QStringLiteral("InitDSO : before the window opened"));
+    const QString before = rig.log.text();
+
+    QString shown;
+    QString whileOpen;
+    test::onceShown(rig.window, [&] {
+        shown = rig.window.txtErrLog->toPlainText();
+        LogError(QStringLiteral("AcqDSO : while the window is open"));
+        whileOpen = rig.window.txtErrLog->toPlainText();
+        rig.window.cmdClose->click();
+    });
+    behaviour.lblDSOCmd_DblClick();
+    QVERIFY(!rig.window.isVisible());
+    QCOMPARE(shown, before);
+    QVERIFY(whileOpen.startsWith(before));
+    QVERIFY(whileOpen.endsWith(QStringLiteral(" - AcqDSO : while the window is open\r\n")));
+    QCOMPARE(whileOpen, rig.log.text());
+    QCOMPARE(bytesOf(path), rig.log.text().toUtf8());
+    QCOMPARE(rig.host.repaints, 1);
+
+    // Logged while hidden, it is there at the next showing, in order.
+    LogError(QStringLiteral("StopAcq : while hidden"));
+    test::onceShown(rig.window, [&] {
+        shown = rig.window.txtErrLog->toPlainText();
+        rig.window.cmdClose->click();
+    });
+    behaviour.lblDSOCmd_DblClick();
+    QCOMPARE(shown, rig.log.text());
+    QVERIFY(shown.endsWith(QStringLiteral(" - StopAcq : while hidden\r\n")));
+}
+
+void TestErrorLogWindow::clearThenCloseLeavesAnEmptyFile() {
+    const QString path = dir_.filePath(QStringLiteral("cleared.err"));
+    Rig rig(path);
+    ErrorLogWindow behaviour(rig.window, rig.log, rig.channel, rig.host, path);
+    LogError(QStringLiteral("first"));
+    LogError(QStringLiteral("second"));
+    QVERIFY(bytesOf(path).endsWith("VQ410 - second\r\n"));
+
+    QByteArray afterClear;
+    test::onceShown(rig.window, [&] {
+        rig.window.cmdClear->click();
+        afterClear = bytesOf(path);
+        QVERIFY(rig.window.txtErrLog->toPlainText().isEmpty());
+        rig.window.cmdClose->click();
+    });
+    behaviour.lblDSOCmd_DblClick();
+    QCOMPARE(afterClear, QByteArray());
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(bytesOf(path), QByteArray());
+    QCOMPARE(rig.log.text(), QString());
+
+    // The entries logged from now on are all the file holds.
+    LogError(QStringLiteral("third"));
+    QCOMPARE(bytesOf(path), rig.log.text().toUtf8());
+    QVERIFY(!bytesOf(path).contains("second"));
+}
+
+void TestErrorLogWindow::unwritableFileIsLoggedUnderTheButtonsName_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Clear") << "cmdClear";
+    QTest::newRow("Close") << "cmdClose";
+}
+
+void TestErrorLogWindow::unwritableFileIsLoggedUnderTheButtonsName() {
+    QFETCH(QString, button);
+    const QString path = dir_.filePath(QStringLiteral("no/such/folder/dso.err"));
+    Rig rig(path);
+    ErrorLogWindow behaviour(rig.window, rig.log, rig.channel, rig.host, path);
+    auto* pressed = rig.window.findChild<QPushButton*>(button);
+    QVERIFY(pressed);
+    test::onceShown(rig.window, [&] {
+        pressed->click();
+        if (rig.window.isVisible()) rig.window.cmdClose->click();
+    });
+    behaviour.lblDSOCmd_DblClick();
+    QVERIFY(!rig.window.isVisible());
+    const QStringList entries = rig.log.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY2(!entries.isEmpty(), "nothing was logged");
+    QVERIFY2(entries.first().contains(QStringLiteral(" - %1_Click : Cannot write ").arg(button)),
+             qPrintable(entries.first()));
+}
+
+QTEST_MAIN(TestErrorLogWindow)
+#include "test_error_log_window.moc"

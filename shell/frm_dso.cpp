@@ -1,5 +1,6 @@
 #include "shell/frm_dso.h"
 
+#include "acquisition/graph_setup.h"
 #include "acquisition/live_view.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
@@ -95,6 +96,7 @@ void FrmDSO::startUp() {
     auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
     frmTrig_ = trig.get();
     dialogs_.push_back(std::move(trig));
+    buildGraphSetup();
     addPlaceholderWindows(dialogs_, this);
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
@@ -146,6 +148,14 @@ void FrmDSO::buildSerialSetup() {
         *window, channel_, *this, [this] { return serialSettings(gridMeasure); },
         [this](const SerialSettings& texts) { setSerialSettings(gridMeasure, texts); });
     connect(menu_.mnbRS232, &QAction::triggered, serialSetup_, &SerialSetup::mnbRS232_Click);
+    dialogs_.push_back(std::move(window));
+}
+
+void FrmDSO::buildGraphSetup() {
+    auto window = std::make_unique<FrmGraph>(this);
+    frmGraph_ = window.get();
+    auto* setup = new GraphSetup(*window, *controls_.graphDSO, channel_, *this);
+    connect(controls_.cmdGraph, &QPushButton::clicked, setup, &GraphSetup::cmdGraph_Click);
     dialogs_.push_back(std::move(window));
 }
 

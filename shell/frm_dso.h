@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition/frm_graph.h"
 #include "language/caption_window.h"
 #include "language/messages.h"
 #include "link/command_channel.h"
@@ -70,6 +71,7 @@ public:
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
     SecondaryWindow* secondaryWindow(const QString& name) const;
     FrmTrig* frmTrig() const { return frmTrig_; }
+    FrmGraph* frmGraph() const { return frmGraph_; }
     LiveView& liveView() { return *liveView_; }
     AboutBox& aboutBox() { return aboutBox_; }
     bool isShutDown() const { return shutDown_; }
@@ -89,6 +91,7 @@ private:
     void applyStoredLine();
     void wireMenus();
     void buildSerialSetup();
+    void buildGraphSetup();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -106,6 +109,7 @@ private:
     // The dialogs go at shut-down, while a handler that opened one may still be ending.
     QPointer<FrmMsg> frmMsg_;
     QPointer<FrmTrig> frmTrig_;
+    QPointer<FrmGraph> frmGraph_;
     SerialSetup* serialSetup_ = nullptr;
     AboutBox aboutBox_{*this};
     QString waitingCaption_;

@@ -53,6 +53,8 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
                                     *c.opOff,     *c.opTime,     *c.opVoltage, *c.cbCurChan},
         [this](Message entry) { return message(entry); }, [this] { return serialSettings(gridMeasure); },
         this);
+    enlargedView_ = new EnlargedView(c.besideGraph(), this);
+    connect(c.graphDSO, &Graph::clicked, enlargedView_, &EnlargedView::toggle);
     wireMenus();
     startUp();
 }
@@ -211,6 +213,8 @@ void FrmDSO::wireMenus() {
 }
 
 void FrmDSO::showWaiting(const QString& detail) {
+    // The label and the message box are among what the enlarged graph hides: work to show brings them back.
+    enlargedView_->restore();
     QLabel& label = *controls_.lblTest;
     if (label.isHidden()) waitingCaption_ = label.text();
     label.setText(detail.isEmpty() ? waitingCaption_ : waitingCaption_ + QStringLiteral(": ") + detail);

@@ -9,6 +9,7 @@
 #include "platform/text_file.h"
 #include "settings/frm_trig.h"
 #include "settings/settings_table.h"
+#include "shell/enlarged_view.h"
 #include "shell/frm_about.h"
 #include "shell/frm_msg.h"
 #include "shell/main_controls.h"
@@ -72,6 +73,8 @@ public:
     SecondaryWindow* secondaryWindow(const QString& name) const;
     FrmTrig* frmTrig() const { return frmTrig_; }
     FrmGraph* frmGraph() const { return frmGraph_; }
+    // A click on the graph enlarges it and the next one puts everything back.
+    EnlargedView& enlargedView() { return *enlargedView_; }
     LiveView& liveView() { return *liveView_; }
     AboutBox& aboutBox() { return aboutBox_; }
     bool isShutDown() const { return shutDown_; }
@@ -105,6 +108,7 @@ private:
     MainControls controls_;
     MainMenu menu_;
     std::unique_ptr<LiveView> liveView_;
+    EnlargedView* enlargedView_ = nullptr;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
     // The dialogs go at shut-down, while a handler that opened one may still be ending.
     QPointer<FrmMsg> frmMsg_;

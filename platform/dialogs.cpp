@@ -128,6 +128,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const MessageQuesti
 
 std::unique_ptr<QColorDialog> makeColourDialog(QWidget* parent, const ColourQuestion& question) {
     auto dialog = std::make_unique<QColorDialog>(parent);
+    dialog->setObjectName(QStringLiteral("dialogGraph"));
     dialog->setOption(QColorDialog::DontUseNativeDialog);
     dialog->setWindowTitle(question.title);
     dialog->setCurrentColor(question.initial);

@@ -99,6 +99,8 @@ struct Graph::Impl {
     int cursorNear(const QPoint& pos) const;
     QPointF clampedCoords(const QPoint& pos) const;
     void applyTextColors();
+    // The X caption carries the cursor readout: a long line shrinks its font to fit the width.
+    void fitXCaption(int width);
 };
 
 namespace {
@@ -189,6 +191,18 @@ QPointF Graph::Impl::clampedCoords(const QPoint& pos) const {
     return {x, y};
 }
 
+void Graph::Impl::fitXCaption(int width) {
+    QCPAxis* a = plot->xAxis;
+    QFont f = a->labelFont();
+    const int available = std::max(50, width - 12);
+    int size = kCaptionPointSize;
+    f.setPointSize(size);
+    while (size > kMinCaptionPointSize && QFontMetrics(f).horizontalAdvance(xCaption) > available)
+        f.setPointSize(--size);
+    a->setLabelFont(f);
+    a->setLabel(xCaption);
+}
+
 // Captions and tick labels stay readable on any background, e.g. white for printing.
 void Graph::Impl::applyTextColors() {
     const QColor text = background.lightness() > 128 ? QColor(Qt::black) : QColor(215, 220, 218);
@@ -223,6 +237,9 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
     d_->traces = plot->layer(QStringLiteral("traces"));
     d_->traces->setMode(QCPLayer::lmBuffered);
     plot->addLayer(QStringLiteral("cursors"), d_->traces, QCustomPlot::limAbove);
+    // Nothing draws on the overlay layer (no selection rectangle): it shares a paint buffer
+    // instead of keeping its own, which every resize would allocate and clear again.
+    plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     for (int i = 0; i < kPlotCount; ++i) {
         QCPGraph* g = plot->addGraph(plot->xAxis, plot->yAxis);
         g->setLayer(d_->traces);
@@ -308,10 +325,12 @@ QSize Graph::sizeHint() const {
     return {640, 420};
 }
 
+// The caption is fitted to the new width first, so the plot's own redraw at
+// its new size is the only one.
 void Graph::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    d_->fitXCaption(width());
     d_->plot->setGeometry(rect());
-    setAxisCaption(Axis::X, d_->xCaption);
 }
 
 int Graph::plotIndex(const QString& name) const {
@@ -429,20 +448,13 @@ QString Graph::axisCaption(Axis axis) const {
     return axis == Axis::X ? d_->xCaption : d_->axis(axis)->label();
 }
 
-// The X caption carries the cursor readout: a long line shrinks its font to fit the width.
 void Graph::setAxisCaption(Axis axis, const QString& caption) {
-    QCPAxis* a = d_->axis(axis);
     if (axis == Axis::X) {
         d_->xCaption = caption;
-        QFont f = a->labelFont();
-        const int available = std::max(50, width() - 12);
-        int size = kCaptionPointSize;
-        f.setPointSize(size);
-        while (size > kMinCaptionPointSize && QFontMetrics(f).horizontalAdvance(caption) > available)
-            f.setPointSize(--size);
-        a->setLabelFont(f);
+        d_->fitXCaption(width());
+    } else {
+        d_->axis(axis)->setLabel(caption);
     }
-    a->setLabel(caption);
     d_->plot->replot(QCustomPlot::rpQueuedReplot);
 }
 

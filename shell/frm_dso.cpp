@@ -2,6 +2,7 @@
 
 #include "acquisition/frm_ch_div.h"
 #include "acquisition/frm_time_div.h"
+#include "acquisition/graph_setup.h"
 #include "acquisition/live_view.h"
 #include "acquisition/scale_controls.h"
 #include "acquisition/scale_pickers.h"
@@ -89,6 +90,8 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
                                     *c.opOff,     *c.opTime,     *c.opVoltage, *c.cbCurChan},
         [this](Message entry) { return message(entry); }, [this] { return serialSettings(gridMeasure); },
         this);
+    enlargedView_ = new EnlargedView(c.besideGraph(), this);
+    connect(c.graphDSO, &Graph::clicked, enlargedView_, &EnlargedView::toggle);
     wireMenus();
     startUp();
 }
@@ -162,6 +165,7 @@ void FrmDSO::buildDialogs() {
     frmSave_ = add(std::make_unique<FrmSave>(this));
     buildErrorLogWindow();
     buildConsole();
+    buildGraphSetup();
     addPlaceholderWindows(dialogs_, this);
     wireWaveformFiles();
 
@@ -313,6 +317,14 @@ void FrmDSO::buildConsole() {
     dialogs_.push_back(std::move(window));
 }
 
+void FrmDSO::buildGraphSetup() {
+    auto window = std::make_unique<FrmGraph>(this);
+    frmGraph_ = window.get();
+    auto* setup = new GraphSetup(*window, *controls_.graphDSO, channel_, *this);
+    connect(controls_.cmdGraph, &QPushButton::clicked, setup, &GraphSetup::cmdGraph_Click);
+    dialogs_.push_back(std::move(window));
+}
+
 QList<CaptionWindow*> FrmDSO::captionWindows() {
     QList<CaptionWindow*> windows{this};
     for (const QString& name : captionWindowOrder().mid(1))
@@ -387,6 +399,8 @@ void FrmDSO::wireWaveformFiles() {
 }
 
 void FrmDSO::showWaiting(const QString& detail) {
+    // The label and the message box are among what the enlarged graph hides: work to show brings them back.
+    enlargedView_->restore();
     QLabel& label = *controls_.lblTest;
     if (label.isHidden()) waitingCaption_ = label.text();
     label.setText(detail.isEmpty() ? waitingCaption_ : waitingCaption_ + QStringLiteral(": ") + detail);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition/frm_graph.h"
 #include "language/caption_window.h"
 #include "language/messages.h"
 #include "link/command_channel.h"
@@ -9,6 +10,7 @@
 #include "platform/text_file.h"
 #include "settings/frm_trig.h"
 #include "settings/settings_table.h"
+#include "shell/enlarged_view.h"
 #include "shell/frm_about.h"
 #include "shell/frm_cmd.h"
 #include "shell/frm_msg.h"
@@ -92,6 +94,9 @@ public:
     FrmTrig* frmTrig() const { return frmTrig_; }
     FrmErrLog* frmErrLog() const { return frmErrLog_; }
     FrmCmd* frmCmd() const { return frmCmd_; }
+    FrmGraph* frmGraph() const { return frmGraph_; }
+    // A click on the graph enlarges it and the next one puts everything back.
+    EnlargedView& enlargedView() { return *enlargedView_; }
     LiveView& liveView() { return *liveView_; }
     AboutBox& aboutBox() { return aboutBox_; }
     FrmVMeasure& frmVMeasure() { return *frmVMeasure_; }
@@ -127,6 +132,7 @@ private:
     void wireWaveformFiles();
     void buildErrorLogWindow();
     void buildConsole();
+    void buildGraphSetup();
     QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
@@ -140,6 +146,7 @@ private:
     MainControls controls_;
     MainMenu menu_;
     std::unique_ptr<LiveView> liveView_;
+    EnlargedView* enlargedView_ = nullptr;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
     // Gone once the window has shut down, which a handler's wait may outlive.
     QPointer<FrmMsg> frmMsg_;
@@ -152,6 +159,7 @@ private:
     QPointer<ErrorLogWindow> errorLogWindow_;
     QPointer<FrmCmd> frmCmd_;
     QPointer<CommandConsole> console_;
+    QPointer<FrmGraph> frmGraph_;
     SerialSetup* serialSetup_ = nullptr;
     AboutBox aboutBox_{*this};
     // The dialogs' behaviour; declared after the dialogs, so it goes first.

@@ -249,9 +249,14 @@ void MainControls::build(QWidget* central) {
     right->addWidget(fraSetup);
     right->addStretch(1);
 
+    // One panel, so that the enlarged view hides it whole and leaves its controls' own visibility alone.
+    rightPanel = new QWidget;
+    right->setContentsMargins(0, 0, 0, 0);
+    rightPanel->setLayout(right);
+
     auto* columns = new QHBoxLayout(central);
     columns->addLayout(left, 1);
-    columns->addLayout(right);
+    columns->addWidget(rightPanel);
 }
 
 QList<QObject*> MainControls::captionControls() const {
@@ -266,6 +271,10 @@ QList<QObject*> MainControls::captionControls() const {
     controls << cmdSave << cmdLoad << cmdRemove << cmdPrint << cmdGraph << lblDSOCmd << cmdDSOcmd
              << cmdLoadCSV << cmdExportCSV << cmdFMeasure << cmdTest << cmdCursor;
     return controls;
+}
+
+QList<QWidget*> MainControls::besideGraph() const {
+    return {rightPanel, fraMeasure, cmdRemove, txtMsg};
 }
 
 }  // namespace vq

@@ -96,11 +96,18 @@ struct MainControls {
     QFrame* lineDisplay = nullptr;
     QLineEdit* txtTest = nullptr;
 
+    // The panel of every control to the right of the graph.
+    QWidget* rightPanel = nullptr;
+
     // Builds every control inside `central` and lays out the visible ones.
     void build(QWidget* central);
 
     // Every control that can carry a caption, in the window's order.
     QList<QObject*> captionControls() const;
+
+    // What the enlarged graph takes the room of: everything to its right and
+    // below it but the Save, Load, Print and Graph buttons.
+    QList<QWidget*> besideGraph() const;
 };
 
 }  // namespace vq

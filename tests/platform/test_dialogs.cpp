@@ -116,6 +116,7 @@ void TestDialogs::colourDialogStartsAtTheInitialColour() {
         makeColourDialog(&parent, {QStringLiteral("Trace colour"), initial});
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->parentWidget(), &parent);
+    QCOMPARE(dialog->objectName(), QStringLiteral("dialogGraph"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Trace colour"));
     QCOMPARE(dialog->currentColor(), initial);
     QVERIFY(dialog->testOption(QColorDialog::DontUseNativeDialog));

@@ -246,13 +246,23 @@ private slots:
         QVERIFY(g.axisGridColor(Graph::Axis::Y1) != QColor(Qt::black));
     }
 
+    void longCaptionFitsANarrowGraph_data() {
+        QTest::addColumn<bool>("narrowedAfter");
+        QTest::newRow("set on the narrow graph") << false;
+        QTest::newRow("set, then the graph narrowed") << true;
+    }
     void longCaptionFitsANarrowGraph() {
+        QFETCH(bool, narrowedAfter);
         Graph g;
-        g.resize(380, 300);
+        g.resize(narrowedAfter ? 1000 : 260, 300);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         g.setBackgroundColor(Qt::white);
         g.setAxisCaption(Graph::Axis::X, "P1 = 0.00(msec),P2 = 2.00(msec)   Diff T = -2.00(msec)");
+        if (narrowedAfter) {
+            g.resize(260, 300);
+            QTRY_COMPARE(g.width(), 260);
+        }
         const QImage img = g.image();
         // The caption is the only dark ink below the plot area's bottom edge plus its ticks.
         int left = img.width(), right = -1;

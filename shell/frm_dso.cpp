@@ -79,11 +79,15 @@ SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) const {
 }
 
 void FrmDSO::startUp() {
+    // An installed program's first start fills the per-user folder first, so
+    // that every file below is read from there.
+    const QStringList fillFailures = fillProgramFolder();
     // The error log's text lives for the whole run; every entry also reaches
     // "dso.err" as it is logged, so nothing is lost to a crash.
     errorLog_.load(programFile(QStringLiteral("dso.err")));
     errorLog_.setMirrorPath(programFile(QStringLiteral("dso.err")));
     ErrorLog::install(&errorLog_);
+    for (const QString& failure : fillFailures) LogError(QStringLiteral("Start-up : ") + failure);
     // Handing the front panel back switches the lock off.
     connect(&channel_, &CommandChannel::stateChanged, this,
             [this, locked = false](const LinkState& state) mutable {

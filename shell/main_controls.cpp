@@ -76,7 +76,7 @@ void MainControls::build(QWidget* central) {
     lblConnect = label("lblConnect", "");
     lblTest = label("lblTest", "Waiting");
     lblTest->setStyleSheet(QStringLiteral("color:#b36b00; font-weight:bold;"));
-    // Beside the message box, as wide as the column, so a long detail never
+    // Above the message box, as wide as the column, so a long detail never
     // widens the window; its row stays while it is hidden, so nothing jumps.
     QSizePolicy waitingPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     waitingPolicy.setRetainSizeWhenHidden(true);

@@ -21,7 +21,7 @@
 namespace vq {
 namespace {
 
-constexpr QSize kPictureSize(320, 240);
+constexpr QSize kPictureSize(320, 200);  // leaves the browser room on a 600-pixel screen
 
 QIcon placeIcon(const QStyle& style, BrowsePlace::Kind kind) {
     switch (kind) {
@@ -96,8 +96,9 @@ FrmLoad::FrmLoad(QWidget* parent)
 }
 
 void FrmLoad::buildLayout() {
-    dirCSV->setMinimumSize(240, 170);
-    fileCSV->setMinimumSize(240, 150);
+    // Small enough minimums that the browser fits a 1024 x 600 screen.
+    dirCSV->setMinimumSize(240, 120);
+    fileCSV->setMinimumSize(240, 100);
     pictureCSV->setFixedSize(kPictureSize);
     pictureCSV->setAlignment(Qt::AlignCenter);
     pictureCSV->setFrameShape(QFrame::StyledPanel);

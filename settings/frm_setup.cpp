@@ -36,7 +36,7 @@ FrmSetup::FrmSetup(QWidget* parent)
     face.setStyleHint(QFont::Serif);
     txtSetup->setFont(face);
     txtSetup->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtSetup->setMinimumSize(520, 460);
+    txtSetup->setMinimumSize(480, 300);
     cmdPrint = captioned(button(QStringLiteral("cmdPrint"), QStringLiteral("Print"), this));
     cmdSave = captioned(button(QStringLiteral("cmdSave"), QStringLiteral("Save"), this));
     cmdOK = captioned(button(QStringLiteral("cmdOK"), QStringLiteral("Close"), this));
@@ -51,7 +51,7 @@ FrmSetup::FrmSetup(QWidget* parent)
     layout->setSpacing(10);
     layout->addWidget(txtSetup, 1);
     layout->addLayout(buttons);
-    resize(600, 640);
+    resize(600, 540);  // the report scrolls; the window fits a 600-pixel screen
 }
 
 void FrmSetup::showReport(const QString& text) {

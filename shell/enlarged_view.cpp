@@ -2,9 +2,21 @@
 
 namespace vq {
 
-EnlargedView::EnlargedView(QList<QWidget*> beside, QObject* parent) : QObject(parent) {
+EnlargedView::EnlargedView(QList<QWidget*> beside, QList<QWidget*> reserved, QObject* parent)
+    : QObject(parent) {
     for (QWidget* w : beside) beside_.append(w);
+    for (QWidget* w : reserved) reserved_.append(w);
 }
+
+namespace {
+
+void keepRowWhenHidden(QWidget& w, bool keep) {
+    QSizePolicy policy = w.sizePolicy();
+    policy.setRetainSizeWhenHidden(keep);
+    w.setSizePolicy(policy);
+}
+
+}  // namespace
 
 void EnlargedView::toggle() {
     if (enlarged_)
@@ -21,6 +33,8 @@ void EnlargedView::enlarge() {
         w->hide();
         hidden_.append(w);
     }
+    for (const QPointer<QWidget>& w : reserved_)
+        if (w) keepRowWhenHidden(*w, false);
     enlarged_ = true;
     emit toggled(true);
 }
@@ -30,6 +44,8 @@ void EnlargedView::restore() {
     for (const QPointer<QWidget>& w : hidden_)
         if (w) w->show();
     hidden_.clear();
+    for (const QPointer<QWidget>& w : reserved_)
+        if (w) keepRowWhenHidden(*w, true);
     enlarged_ = false;
     emit toggled(false);
 }

@@ -16,8 +16,10 @@ class EnlargedView : public QObject {
     Q_OBJECT
 
 public:
-    // `beside` are the controls (or panels of them) that make way for the graph.
-    explicit EnlargedView(QList<QWidget*> beside, QObject* parent = nullptr);
+    // `beside` are the controls (or panels of them) that make way for the
+    // graph; `reserved` keep a row while hidden (the "Waiting" label), which
+    // the enlarged view gives to the graph too, leaving their visibility alone.
+    explicit EnlargedView(QList<QWidget*> beside, QList<QWidget*> reserved = {}, QObject* parent = nullptr);
 
     bool isEnlarged() const { return enlarged_; }
     void toggle();
@@ -30,6 +32,7 @@ signals:
 private:
     QList<QPointer<QWidget>> beside_;
     QList<QPointer<QWidget>> hidden_;  // those the enlarged view hid, shown again by restore()
+    QList<QPointer<QWidget>> reserved_;
     bool enlarged_ = false;
 };
 

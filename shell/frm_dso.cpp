@@ -90,7 +90,7 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
                                     *c.opOff,     *c.opTime,     *c.opVoltage, *c.cbCurChan},
         [this](Message entry) { return message(entry); }, [this] { return serialSettings(gridMeasure); },
         this);
-    enlargedView_ = new EnlargedView(c.besideGraph(), this);
+    enlargedView_ = new EnlargedView(c.besideGraph(), {c.lblTest}, this);
     connect(c.graphDSO, &Graph::clicked, enlargedView_, &EnlargedView::toggle);
     wireMenus();
     startUp();
@@ -113,12 +113,16 @@ SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) const {
 }
 
 void FrmDSO::startUp() {
+    // An installed program's first start fills the per-user folder first, so
+    // that every file below is read from there.
+    const QStringList fillFailures = fillProgramFolder();
     // The error log's text lives for the whole run; every entry also reaches
     // "dso.err" as it is logged, so nothing is lost to a crash.
     const QString logPath = programFile(QStringLiteral("dso.err"));
     const QString unread = errorLog_.load(logPath);
     errorLog_.setMirrorPath(logPath);
     ErrorLog::install(&errorLog_);
+    for (const QString& failure : fillFailures) LogError(QStringLiteral("Start-up : ") + failure);
     if (!unread.isEmpty())
         LogError(QStringLiteral("frmErrLog : ") + unread +
                  QStringLiteral("; the log starts empty and the file is left as it was"));

@@ -2,6 +2,7 @@
 
 #include "platform/termination_signals.h"
 #include "shell/frm_dso.h"
+#include "shell/program_icon.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vq410"));
     QApplication::setApplicationVersion(QStringLiteral(VQ410_VERSION));
+    // The desktop matches the windows to the menu entry vq410.desktop and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vq410"));
+    QApplication::setWindowIcon(vq::programIcon());
 
     QCommandLineParser parser;
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"));

@@ -66,7 +66,8 @@ Slide* slide(const char* name, const char* caption, double minimum, double maxim
 
 void MainControls::build(QWidget* central) {
     graphDSO = named<Graph>("graphDSO");
-    graphDSO->setMinimumSize(640, 420);
+    // The screen is the one control that gives up room on a small display.
+    graphDSO->setMinimumSize(320, 200);
     txtMsg = named<TextBox>("txtMsg");
     txtMsg->setFixedHeight(txtMsg->sizeHint().height());  // four whole rows
 
@@ -75,6 +76,11 @@ void MainControls::build(QWidget* central) {
     lblConnect = label("lblConnect", "");
     lblTest = label("lblTest", "Waiting");
     lblTest->setStyleSheet(QStringLiteral("color:#b36b00; font-weight:bold;"));
+    // Above the message box, as wide as the column, so a long detail never
+    // widens the window; its row stays while it is hidden, so nothing jumps.
+    QSizePolicy waitingPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    waitingPolicy.setRetainSizeWhenHidden(true);
+    lblTest->setSizePolicy(waitingPolicy);
     lblTest->hide();
     cmdRunStop = button("cmdRunStop", "Stop");
     cmdLock = named<LockSwitch>("cmdLock");
@@ -140,8 +146,7 @@ void MainControls::build(QWidget* central) {
     cmdVMeasure = button("cmdVMeasure", "Measure");
     for (int i = 0; i < 16; ++i) {
         QLabel* readout = label("lblMeasure", "");
-        readout->setMinimumWidth(150);
-        readout->setFont(QFont(QStringLiteral("Monospace"), 9));
+        readout->setFont(QFont(QStringLiteral("Monospace"), 8));
         // Readings are the instrument's text as received, never markup.
         readout->setTextFormat(Qt::PlainText);
         lblMeasure.append(readout);
@@ -173,13 +178,18 @@ void MainControls::build(QWidget* central) {
         unseen->hide();
     }
 
-    // Left: the screen, the measurement readouts, the file buttons and the message box.
+    // Left: the screen, the measurement readouts, the setup, file buttons and
+    // the message box; only the screen grows and shrinks with the window.
     auto* measureGrid = new QGridLayout(fraMeasure);
-    measureGrid->addWidget(cmdVMeasure, 0, 0, 4, 1, Qt::AlignTop);
-    for (int i = 0; i < lblMeasure.size(); ++i) measureGrid->addWidget(lblMeasure[i], i % 4, 1 + i / 4);
-    measureGrid->setColumnStretch(4, 1);
+    measureGrid->addWidget(cmdVMeasure, 0, 0, Qt::AlignLeft);
+    for (int i = 0; i < lblMeasure.size(); ++i) measureGrid->addWidget(lblMeasure[i], 1 + i % 4, i / 4);
+    for (int column = 0; column < 4; ++column) measureGrid->setColumnStretch(column, 1);
     // A reading ends in its unit; the next column's name must not seem to continue it.
     measureGrid->setHorizontalSpacing(16);
+
+    auto* setupRow = new QHBoxLayout(fraSetup);
+    for (QPushButton* b : {cmdCh1, cmdCh2, cmdTrig, cmdAcq, cmdDisplay, cmdAutoset}) setupRow->addWidget(b);
+    setupRow->addStretch(1);
 
     auto* fileRow = new QHBoxLayout;
     for (QPushButton* b : {cmdSave, cmdLoad, cmdRemove, cmdPrint, cmdGraph}) fileRow->addWidget(b);
@@ -188,22 +198,25 @@ void MainControls::build(QWidget* central) {
     auto* left = new QVBoxLayout;
     left->addWidget(graphDSO, 1);
     left->addWidget(fraMeasure);
+    left->addWidget(fraSetup);
     left->addLayout(fileRow);
+    left->addWidget(lblTest);
     left->addWidget(txtMsg);
 
-    // Right: connection, the three scale columns, the slides, the frames.
+    // Right: connection, the three scale columns, the slides, the display frames.
     auto* connection = new QGridLayout;
     auto* status = new QHBoxLayout;
     status->addWidget(spConnect);
     status->addWidget(lblConnect, 1);
-    status->addWidget(lblTest);
     connection->addWidget(cmdStart, 0, 0);
     connection->addLayout(status, 0, 1, 1, 2);
     connection->addWidget(cmdRunStop, 1, 0);
     connection->addWidget(cmdLock, 1, 1);
     connection->addWidget(cmdClose, 1, 2);
 
+    // The column is packed tight, so it fits a small screen's height.
     auto* scales = new QGridLayout;
+    scales->setVerticalSpacing(2);
     const QList<Knob*> knobs = {knobChan1, knobChan2, knobTime};
     const QList<QLabel*> units = {lblVoltsDiv[0], lblVoltsDiv[1], lblSecDiv};
     const QList<QLabel*> readouts = {lblChan1, lblChan2, lblTime};
@@ -217,36 +230,28 @@ void MainControls::build(QWidget* central) {
     }
 
     auto* slides = new QVBoxLayout;
+    slides->setSpacing(2);
     for (Slide* s : {slideCH1, slideCH2, slideTime, slideTrig}) slides->addWidget(s);
 
-    auto* channelBox = new QVBoxLayout(fraChannel);
-    channelBox->addWidget(cbCh1);
-    channelBox->addWidget(cbCh2);
-    channelBox->addStretch(1);
+    // One row each, one above the other, so a long frame title in any
+    // language never widens the column.
+    auto* channelRow = new QHBoxLayout(fraChannel);
+    channelRow->addWidget(cbCh1);
+    channelRow->addWidget(cbCh2);
+    channelRow->addStretch(1);
 
-    auto* cursorBox = new QGridLayout(fraCursor);
-    auto* modes = new QHBoxLayout;
-    for (QRadioButton* r : {opOff, opVoltage, opTime}) modes->addWidget(r);
-    cursorBox->addLayout(modes, 0, 0, 1, 2);
-    cursorBox->addWidget(lblSource, 1, 0);
-    cursorBox->addWidget(cbCurChan, 1, 1);
-
-    auto* frames = new QHBoxLayout;
-    frames->addWidget(fraChannel);
-    frames->addWidget(fraCursor, 1);
-
-    auto* setupGrid = new QGridLayout(fraSetup);
-    const QList<QPushButton*> setupButtons = {cmdCh1, cmdCh2, cmdTrig, cmdAcq, cmdDisplay, cmdAutoset};
-    for (int i = 0; i < setupButtons.size(); ++i) setupGrid->addWidget(setupButtons[i], i / 3, i % 3);
+    auto* cursorRow = new QHBoxLayout(fraCursor);
+    for (QRadioButton* r : {opOff, opVoltage, opTime}) cursorRow->addWidget(r);
+    cursorRow->addStretch(1);
+    cursorRow->addWidget(lblSource);
+    cursorRow->addWidget(cbCurChan);
 
     auto* right = new QVBoxLayout;
     right->addLayout(connection);
-    right->addSpacing(6);
     right->addLayout(scales);
-    right->addSpacing(6);
     right->addLayout(slides);
-    right->addLayout(frames);
-    right->addWidget(fraSetup);
+    right->addWidget(fraChannel);
+    right->addWidget(fraCursor);
     right->addStretch(1);
 
     // One panel, so that the enlarged view hides it whole and leaves its controls' own visibility alone.
@@ -274,7 +279,7 @@ QList<QObject*> MainControls::captionControls() const {
 }
 
 QList<QWidget*> MainControls::besideGraph() const {
-    return {rightPanel, fraMeasure, cmdRemove, txtMsg};
+    return {rightPanel, fraMeasure, fraSetup, cmdRemove, txtMsg};
 }
 
 }  // namespace vq

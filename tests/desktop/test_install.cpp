@@ -1,0 +1,119 @@
+// `cmake --install` into a prefix of its own: the program, the simulator, the
+// shipped files under share/vq410, the menu entry and the icon; the installed
+// program, moved elsewhere and started with a fresh home, fills the per-user
+// folder from its shipped files and runs.
+
+#include "desktop_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vq::test;
+
+namespace {
+
+// The files the build ships into the program folder.
+QStringList shippedNames() {
+    QStringList names = QDir(QStringLiteral(VQ_SOURCE_DATA_DIR)).entryList(QDir::Files);
+    names.removeAll(QStringLiteral("CMakeLists.txt"));
+    return names;
+}
+
+}  // namespace
+
+class TestInstall : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void installsEveryPartUnderThePrefix();
+    void menuEntryStartsTheInstalledProgram();
+    void movedInstallationStartsWithAFreshHome();
+
+private:
+    QTemporaryDir dir_;
+    QString prefix_;
+};
+
+void TestInstall::initTestCase() {
+    QVERIFY(dir_.isValid());
+    prefix_ = dir_.filePath(QStringLiteral("prefix"));
+    const Run install =
+        run(QStringLiteral(VQ_CMAKE_COMMAND),
+            {QStringLiteral("--install"), QStringLiteral(VQ_BUILD_DIR), QStringLiteral("--prefix"), prefix_});
+    QVERIFY2(install.ok(), install.report().constData());
+}
+
+void TestInstall::installsEveryPartUnderThePrefix() {
+    for (const char* program : {"bin/vq410", "bin/vq410-sim"}) {
+        const QFileInfo info(prefix_ + QLatin1Char('/') + QLatin1String(program));
+        QVERIFY2(info.isFile() && info.isExecutable(), program);
+    }
+    const QStringList shipped = shippedNames();
+    QVERIFY(shipped.contains(QStringLiteral("default.dso")));
+    QVERIFY(shipped.contains(QStringLiteral("dso_la4.cap")));
+    QCOMPARE(QDir(prefix_ + QStringLiteral("/share/vq410")).entryList(QDir::Files), shipped);
+    for (const QString& name : shipped)
+        QVERIFY2(fileBytes(prefix_ + QStringLiteral("/share/vq410/") + name) ==
+                     fileBytes(QStringLiteral(VQ_SOURCE_DATA_DIR "/") + name),
+                 qPrintable(name));
+
+    for (const int size : iconSizes()) {
+        const QImage icon(prefix_ + QStringLiteral("/share/icons/hicolor/%1x%1/apps/vq410.png").arg(size));
+        QVERIFY2(icon.size() == QSize(size, size), qPrintable(QString::number(size)));
+        QVERIFY(icon.hasAlphaChannel());
+    }
+    QCOMPARE(fileBytes(prefix_ + QStringLiteral("/share/icons/hicolor/scalable/apps/vq410.svg")),
+             fileBytes(QStringLiteral(VQ_ICON_DIR "/vq410.svg")));
+}
+
+void TestInstall::menuEntryStartsTheInstalledProgram() {
+    const QString entry = prefix_ + QStringLiteral("/share/applications/vq410.desktop");
+    const Run validate = run(QStringLiteral("desktop-file-validate"), {entry});
+    QVERIFY2(validate.ok() && validate.out.isEmpty() && validate.err.isEmpty(),
+             ("desktop-file-validate (desktop-file-utils, scripts/install-deps): " + validate.report())
+                 .constData());
+    const QByteArray text = fileBytes(entry);
+    QCOMPARE(entryValue(text, "Type"), QStringLiteral("Application"));
+    QCOMPARE(entryValue(text, "Icon"), QStringLiteral("vq410"));
+    QVERIFY(!entryValue(text, "Name").isEmpty());
+    // Named by its full path, the program starts from the menu whatever PATH holds.
+    QCOMPARE(entryValue(text, "Exec"), prefix_ + QStringLiteral("/bin/vq410"));
+}
+
+void TestInstall::movedInstallationStartsWithAFreshHome() {
+    // Nothing of the build or of the place it was installed to is needed.
+    const QString moved = dir_.filePath(QStringLiteral("moved prefix"));
+    QVERIFY(QDir().rename(prefix_, moved));
+    const QString home = dir_.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"VQ410_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    const QString picture = dir_.filePath(QStringLiteral("window.png"));
+    const Run start =
+        run(moved + QStringLiteral("/bin/vq410"), {QStringLiteral("--screenshot"), picture}, env);
+    QVERIFY(QDir().rename(moved, prefix_));
+    QVERIFY2(start.ok(), start.report().constData());
+    QVERIFY(!QImage(picture).isNull());
+
+    // The first start filled the per-user folder; nothing went wrong on the way.
+    const QString folder = home + QStringLiteral("/.local/share/vq410");
+    for (const QString& name : shippedNames())
+        QVERIFY2(QFileInfo(folder + QLatin1Char('/') + name).isFile(), qPrintable(name));
+    QVERIFY2(fileBytes(folder + QStringLiteral("/dso.err")).isEmpty(),
+             fileBytes(folder + QStringLiteral("/dso.err")).constData());
+    QVERIFY(fileBytes(folder + QStringLiteral("/default.dso")).startsWith('R'));
+
+    const Run sim = run(prefix_ + QStringLiteral("/bin/vq410-sim"), {QStringLiteral("--help")}, env);
+    QVERIFY2(sim.ok(), sim.report().constData());
+}
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "test_install.moc"

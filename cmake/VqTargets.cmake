@@ -1,3 +1,53 @@
+# Parsing Qt's widget headers costs seconds per source file, often more than
+# the file itself; one precompiled copy shared by every library, program and
+# test spares them that. QtTest stays out of it: its headers read macros that
+# name each test's own folders. Targets that do not link Qt Widgets go
+# without, as the precompiled header would define QT_WIDGETS_LIB for them.
+# VQ_PCH=OFF compiles every file on its own includes.
+option(VQ_PCH "Share precompiled Qt Widgets headers between targets" ON)
+if(VQ_PCH)
+  add_library(vq_pch_widgets OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(vq_pch_widgets PRIVATE Qt6::Widgets)
+  target_precompile_headers(vq_pch_widgets PRIVATE <QtWidgets/QtWidgets>)
+  set_target_properties(vq_pch_widgets PROPERTIES AUTOMOC OFF)
+  # A precompiled header gcc cannot use makes a slow build, not a broken one; say so.
+  add_compile_options(-Winvalid-pch)
+endif()
+
+# Whether any of the given libraries links Qt Widgets, directly or through the
+# libraries it links.
+function(vq_links_widgets out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(lib ${ARGN})
+    if(lib STREQUAL "Qt6::Widgets")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(lib MATCHES "^vq_" AND TARGET ${lib})
+      get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+      if(deps)
+        vq_links_widgets(found ${deps})
+        if(found)
+          set(${out} TRUE PARENT_SCOPE)
+          return()
+        endif()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# vq_use_qt_pch(TARGET LIBS...): TARGET reuses the shared precompiled Qt
+# headers when LIBS bring Qt Widgets.
+function(vq_use_qt_pch target)
+  if(NOT VQ_PCH)
+    return()
+  endif()
+  vq_links_widgets(widgets ${ARGN})
+  if(widgets)
+    target_precompile_headers(${target} REUSE_FROM vq_pch_widgets)
+  endif()
+endfunction()
+
 # vq_subsystem_library(NAME DEPS...)
 # A static library of every .cpp and .h in the calling folder.
 function(vq_subsystem_library name)
@@ -5,18 +55,24 @@ function(vq_subsystem_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
+  vq_use_qt_pch(${name} ${ARGN})
 endfunction()
+
+# Every test executable links this once-compiled object: HOME and XDG folders
+# of the test's own (tests/support/isolated_home.cpp).
+add_library(vq_isolated_home OBJECT ${PROJECT_SOURCE_DIR}/tests/support/isolated_home.cpp)
+set_target_properties(vq_isolated_home PROPERTIES AUTOMOC OFF)
 
 # vq_add_test(NAME SOURCES src... LIBS lib...)
 # A QtTest executable run by CTest on the offscreen platform. The simulator's
 # path reaches tests through VQ410_SIM; tests run inside the build's bin folder
-# copy of the program folder only when they ask for it. Each executable gets
-# HOME and XDG folders of its own (tests/support/isolated_home.cpp).
+# copy of the program folder only when they ask for it.
 function(vq_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/isolated_home.cpp)
+  add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:vq_isolated_home>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
+  vq_use_qt_pch(${name} ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" "QTEST_FUNCTION_TIMEOUT=90000"
           "VQ410_BUILD_BIN=${CMAKE_BINARY_DIR}/bin" "VQ410_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")

@@ -1,0 +1,1 @@
+// The precompiled Qt headers need a target to build them; this is its only source.

@@ -73,6 +73,10 @@ function(vq_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
   vq_use_qt_pch(${name} ${T_LIBS})
+  # A test's moc output is included by its own source; the file automoc adds
+  # beside it is usually empty, and loading the precompiled header costs more.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" "QTEST_FUNCTION_TIMEOUT=90000"
           "VQ410_BUILD_BIN=${CMAKE_BINARY_DIR}/bin" "VQ410_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")

@@ -68,8 +68,13 @@ void TestIcons::programCarriesEverySize() {
     const QIcon icon = vq::programIcon();
     for (const int size : iconSizes()) {
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        // A pixmap holds premultiplied pixels; the way back to plain alpha
+        // rounds by one step on some processors (Qt picks its SIMD path at run
+        // time), so one step is the same picture.
         const QImage shown = icon.pixmap(QSize(size, size)).toImage();
-        QCOMPARE(largestDifference(shown, QImage(committedPng(size))), 0);
+        const int difference = largestDifference(shown, QImage(committedPng(size)));
+        QVERIFY2(difference >= 0 && difference <= 1,
+                 qPrintable(QStringLiteral("%1 px differs by %2").arg(size).arg(difference)));
     }
 }
 

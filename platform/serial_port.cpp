@@ -31,7 +31,11 @@ bool passed(quint32 now, quint32 deadline) {
 
 class SerialPort::Impl {
 public:
-    explicit Impl(SerialPort* owner) : q(owner) { syncTiming(); }
+    explicit Impl(SerialPort* owner) : q(owner) {
+        syncTiming();
+        restTimer.setSingleShot(true);
+        restTimer.setTimerType(Qt::PreciseTimer);
+    }
 
     SerialPort* q;
     QSerialPort port;
@@ -48,6 +52,12 @@ public:
     LineStream stream;        // reply lines, the block being read, drained bytes
     quint64 generation = 0;   // changes whenever a block is abandoned or queued for delivery
     quint64 deliveryFor = 0;  // the generation whose complete block is queued for delivery
+
+    // While most of a block is still on its way the port is not read: the
+    // program sleeps through the time the bytes take on the line instead of
+    // waking for every few of them, then reads them all at once.
+    QTimer restTimer;
+    bool resting = false;
 
     bool hungUp = false;
     bool failureReported = false;
@@ -78,6 +88,10 @@ public:
     void applyFraming(Framing aspects, bool reportAlways);
     void fetchWaiting();
     void pump();
+    void onReadyRead();
+    void restIfLong();
+    void endRest();
+    void wakeFromRest();
     void route(const QByteArray& bytes);
     void expire();
     void abandonBlock();
@@ -158,7 +172,7 @@ void SerialPort::Impl::applyFraming(Framing aspects, bool reportAlways) {
 // Moves bytes the system already holds into the buffers without running
 // other events; a hung-up line is noticed here too.
 void SerialPort::Impl::fetchWaiting() {
-    for (int pass = 0; pass < 64 && open(); ++pass) {
+    for (int pass = 0; pass < 64 && open() && !resting; ++pass) {
         pollfd fd{int(port.handle()), POLLIN, 0};
         if (::poll(&fd, 1, 0) <= 0) break;
         if (!port.waitForReadyRead(0)) break;
@@ -168,7 +182,38 @@ void SerialPort::Impl::fetchWaiting() {
 }
 
 void SerialPort::Impl::pump() {
-    if (open() && port.bytesAvailable() > 0) route(port.readAll());
+    if (!resting && open() && port.bytesAvailable() > 0) route(port.readAll());
+}
+
+void SerialPort::Impl::onReadyRead() {
+    pump();
+    restIfLong();
+}
+
+// A port whose read buffer is full stops watching the line, so limiting it to
+// the one byte it may read next keeps the program asleep until the timer.
+void SerialPort::Impl::restIfLong() {
+    if (resting || busy > 0 || !open()) return;
+    const quint32 ms = stream.restMs(clock::realTickCount());
+    if (ms == 0) return;
+    resting = true;
+    port.setReadBufferSize(1);
+    restTimer.start(int(ms));
+}
+
+// Reading resumes at once: every operation on the line ends a rest first.
+void SerialPort::Impl::endRest() {
+    if (!resting) return;
+    resting = false;
+    restTimer.stop();
+    if (port.isOpen()) port.setReadBufferSize(0);
+}
+
+void SerialPort::Impl::wakeFromRest() {
+    endRest();
+    fetchWaiting();
+    expire();
+    restIfLong();
 }
 
 void SerialPort::Impl::expire() {
@@ -181,6 +226,7 @@ void SerialPort::Impl::route(const QByteArray& bytes) {
 }
 
 void SerialPort::Impl::abandonBlock() {
+    endRest();
     stream.abandonBlock(clock::realTickCount());
     ++generation;
 }
@@ -226,6 +272,7 @@ void SerialPort::Impl::reportWhenIdle() {
 // the operation that noticed it reports it, so it is logged once either way.
 bool SerialPort::Impl::finishHangUp(bool notify) {
     if (!hungUp) return false;
+    endRest();
     if (port.isOpen()) {
         // What arrived before the line broke is kept: a whole reply may be among it.
         if (port.bytesAvailable() > 0) route(port.readAll());
@@ -249,7 +296,8 @@ void SerialPort::Impl::waitSlice() {
 }
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), d_(std::make_unique<Impl>(this)) {
-    connect(&d_->port, &QSerialPort::readyRead, this, [this] { d_->pump(); });
+    connect(&d_->port, &QSerialPort::readyRead, this, [this] { d_->onReadyRead(); });
+    connect(&d_->restTimer, &QTimer::timeout, this, [this] { d_->wakeFromRest(); });
     connect(&d_->port, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { d_->onError(e); });
 }
@@ -335,6 +383,7 @@ bool SerialPort::textReply() const {
 
 void SerialPort::prepare() {
     d_->requireIdle();
+    d_->endRest();
     // A line that hung up since the last exchange is noticed here and reopened.
     if (d_->open()) d_->fetchWaiting();
     const bool brokeUntold = d_->finishHangUp(false);
@@ -360,6 +409,7 @@ void SerialPort::prepare() {
 
 void SerialPort::write(const QByteArray& bytes) {
     d_->requireIdle();
+    d_->endRest();
     d_->requireOpen();
     ++d_->busy;
     const auto done = qScopeGuard([this] {
@@ -382,6 +432,7 @@ void SerialPort::write(const QByteArray& bytes) {
 
 QByteArray SerialPort::read() {
     d_->requireIdle();
+    d_->endRest();
     d_->requireOpen();
     ++d_->busy;
     const auto done = qScopeGuard([this] {
@@ -435,6 +486,7 @@ bool SerialPort::isOpen() const {
 }
 
 void SerialPort::close() {
+    d_->endRest();
     if (d_->port.isOpen()) d_->port.close();
     d_->hungUp = false;
     d_->stream.reset();

@@ -18,7 +18,10 @@ struct SerialFraming {
 
 // The one serial line to the instrument. Text replies are read line by line
 // with a time-out; waveform blocks are read by count and delivered through
-// dataReady. Waits keep handling user-interface events. Failures throw
+// dataReady; while most of a block is still on its way the port sleeps
+// through the time it takes on the line and reads it in batches, while text
+// replies are read as soon as they arrive. Waits keep handling user-interface
+// events. Failures throw
 // vq::Failure with the source "RS232"; a read time-out has number 30312.
 class SerialPort : public QObject {
     Q_OBJECT

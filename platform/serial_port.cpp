@@ -13,6 +13,7 @@
 
 #include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -99,6 +100,7 @@ public:
     void onError(QSerialPort::SerialPortError error);
     bool finishHangUp(bool notify);
     void reportWhenIdle();
+    void writeThroughToolkit(const QByteArray& bytes);
     void waitSlice();
 };
 
@@ -285,6 +287,21 @@ bool SerialPort::Impl::finishHangUp(bool notify) {
     return true;
 }
 
+// Queues the bytes in the toolkit's port and waits, handling events, until
+// they are written or the time they take on the line has passed.
+void SerialPort::Impl::writeThroughToolkit(const QByteArray& bytes) {
+    if (port.write(bytes) != bytes.size())
+        throw Failure(kSource, QStringLiteral("Cannot write to %1: %2").arg(device, port.errorString()));
+    const quint32 deadline = clock::realTickCount() + lineWaitMs(stream.timing(), bytes.size());
+    port.waitForBytesWritten(0);
+    while (open() && port.bytesToWrite() > 0) {
+        if (passed(clock::realTickCount(), deadline))
+            throw Failure(kSource, QStringLiteral("Writing to %1 did not finish").arg(device));
+        waitSlice();
+        if (open() && port.bytesToWrite() > 0) port.waitForBytesWritten(0);
+    }
+}
+
 void SerialPort::Impl::waitSlice() {
     pump();
     QEventLoop loop;
@@ -415,17 +432,15 @@ void SerialPort::write(const QByteArray& bytes) {
     const auto done = qScopeGuard([this] {
         if (--d_->busy == 0 && d_->hungUp && !d_->failureReported) d_->reportWhenIdle();
     });
-    if (d_->port.write(bytes) != bytes.size())
-        throw Failure(kSource,
-                      QStringLiteral("Cannot write to %1: %2").arg(d_->device, d_->port.errorString()));
-    const quint32 deadline = clock::realTickCount() + lineWaitMs(d_->stream.timing(), bytes.size());
-    d_->port.waitForBytesWritten(0);
-    while (d_->open() && d_->port.bytesToWrite() > 0) {
-        if (passed(clock::realTickCount(), deadline))
-            throw Failure(kSource, QStringLiteral("Writing to %1 did not finish").arg(d_->device));
-        d_->waitSlice();
-        if (d_->open() && d_->port.bytesToWrite() > 0) d_->port.waitForBytesWritten(0);
+    // Nothing queued: the bytes go straight to the device, which takes a
+    // command whole, without waking the event loop for the toolkit's write
+    // notifier. What it does not take, and any failure, is left to the toolkit.
+    qsizetype sent = 0;
+    if (d_->port.bytesToWrite() == 0) {
+        const ssize_t n = ::write(int(d_->port.handle()), bytes.constData(), size_t(bytes.size()));
+        if (n > 0) sent = n;
     }
+    if (sent < bytes.size()) d_->writeThroughToolkit(bytes.sliced(sent));
     d_->finishHangUp(false);
     d_->requireOpen();
 }

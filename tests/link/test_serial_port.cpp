@@ -155,6 +155,23 @@ private slots:
         QVERIFY(rig.channel.LinkOk());
     }
 
+    // More than the terminal takes in one go: what the device does not take at
+    // once follows through the toolkit, in order, before the reply is read.
+    void longWriteArrivesWholeAndInOrder() {
+        Sim sim;
+        VQ_REQUIRE_SIM(sim);
+        SerialPort port;
+        port.setPortNumber(sim.device());
+        QByteArray bytes(300'000, '\0');
+        for (qsizetype k = 0; k < bytes.size(); ++k) bytes[k] = char('0' + k % 10);
+        bytes += QByteArray("\r\n") + commands::line(commands::kIdentify);
+        port.prepare();
+        port.write(bytes);
+        QCOMPARE(port.read(), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
+        QVERIFY(sim.waitForLog(bytes.size()));
+        QVERIFY(sim.log() == bytes);
+    }
+
     void hangUpClosesOnceAndReopensLater() {
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("com2"));

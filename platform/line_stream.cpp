@@ -16,7 +16,7 @@ bool passed(quint32 now, quint32 deadline) {
 
 // A block arriving for less than this shows no pace yet: a sender faster than
 // the line brings it whole before then.
-constexpr quint32 kRestSettleMs = 8;
+constexpr quint32 kRestSettleMs = 4;
 // Below this a timer costs more than reading bytes as they come.
 constexpr quint32 kShortestRestMs = 10;
 // Caps a rest so that a hang-up or a stalled line is still noticed soon.

@@ -90,7 +90,7 @@ public:
     void fetchWaiting();
     void pump();
     void onReadyRead();
-    void restIfLong();
+    bool restIfLong();
     void endRest();
     void wakeFromRest();
     void route(const QByteArray& bytes);
@@ -187,20 +187,25 @@ void SerialPort::Impl::pump() {
     if (!resting && open() && port.bytesAvailable() > 0) route(port.readAll());
 }
 
+// The last byte the toolkit's port holds is taken after the others: when a
+// rest starts it stays there, so the port's buffer is full at once.
 void SerialPort::Impl::onReadyRead() {
-    pump();
-    restIfLong();
+    if (resting || !open()) return;
+    const qint64 held = port.bytesAvailable();
+    if (held > 1) route(port.read(held - 1));
+    if (!restIfLong()) pump();
 }
 
 // A port whose read buffer is full stops watching the line, so limiting it to
-// the one byte it may read next keeps the program asleep until the timer.
-void SerialPort::Impl::restIfLong() {
-    if (resting || busy > 0 || !open()) return;
+// one byte keeps the program asleep until the timer.
+bool SerialPort::Impl::restIfLong() {
+    if (resting || busy > 0 || !open()) return false;
     const quint32 ms = stream.restMs(clock::realTickCount());
-    if (ms == 0) return;
+    if (ms == 0) return false;
     resting = true;
     port.setReadBufferSize(1);
     restTimer.start(int(ms));
+    return true;
 }
 
 // Reading resumes at once: every operation on the line ends a rest first.
@@ -215,7 +220,7 @@ void SerialPort::Impl::wakeFromRest() {
     endRest();
     fetchWaiting();
     expire();
-    restIfLong();
+    if (!resting) restIfLong();
 }
 
 void SerialPort::Impl::expire() {

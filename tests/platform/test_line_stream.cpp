@@ -271,8 +271,8 @@ private slots:
             quint32 rest;
         } cases[] = {
             {"nothing of the block yet", 9600, 1000, 0, 0, 50, 0},
-            {"first bytes just came", 9600, 1000, 20, 5, 12, 0},
-            {"arriving for a while, long to go", 9600, 1000, 20, 5, 13, 250},
+            {"first bytes just came", 9600, 1000, 20, 5, 8, 0},
+            {"arriving for a while, long to go", 9600, 1000, 20, 5, 9, 250},
             {"11 bytes to go", 9600, 100, 89, 0, 10, 12},
             {"8 bytes to go", 9600, 100, 92, 0, 10, 0},
             {"deadline in 13 ms", 9600, 100, 50, 0, 140, 13},

@@ -14,6 +14,16 @@ bool passed(quint32 now, quint32 deadline) {
     return qint32(now - deadline) >= 0;
 }
 
+// A block arriving for less than this shows no pace yet: a sender faster than
+// the line brings it whole before then.
+constexpr quint32 kRestSettleMs = 4;
+// Below this a timer costs more than reading bytes as they come.
+constexpr quint32 kShortestRestMs = 10;
+// Caps a rest so that a hang-up or a stalled line is still noticed soon.
+constexpr quint32 kLongestRestMs = 250;
+// Stays well inside the kernel's 4 KiB input buffer of a terminal.
+constexpr qint64 kLongestRestBytes = 2048;
+
 }  // namespace
 
 quint32 lineWaitMs(const LineTiming& timing, qint64 bytes) {
@@ -54,6 +64,7 @@ void LineStream::feed(QByteArrayView bytes, quint32 nowMs) {
     }
     if (pos < bytes.size() && block_ == Block::Receiving) {
         const qsizetype take = std::min<qsizetype>(blockCount_ - blockBytes_.size(), bytes.size() - pos);
+        if (blockBytes_.isEmpty()) blockFirstByteMs_ = nowMs;
         blockBytes_ += bytes.sliced(pos, take);
         pos += take;
         blockDeadline_ = nowMs + waitMs(blockCount_ - blockBytes_.size());
@@ -99,6 +110,17 @@ QByteArray LineStream::takeBlock() {
     if (block_ != Block::Complete) return QByteArray();
     block_ = Block::Idle;
     return std::exchange(blockBytes_, QByteArray());
+}
+
+quint32 LineStream::restMs(quint32 nowMs) const {
+    const qsizetype missing = blockMissing();
+    if (missing == 0 || blockBytes_.isEmpty() || nowMs - blockFirstByteMs_ < kRestSettleMs) return 0;
+    const quint32 transfer =
+        lineWaitMs({timing_.baud, timing_.bitsPerByte, 0}, std::min<qint64>(missing, kLongestRestBytes));
+    // The rest ends by the block's deadline, so a silent line still ends it on time.
+    const quint32 untilDeadline = passed(nowMs, blockDeadline_) ? 0 : blockDeadline_ - nowMs;
+    const quint32 rest = std::min({transfer, kLongestRestMs, untilDeadline});
+    return rest < kShortestRestMs ? 0 : rest;
 }
 
 void LineStream::expire(quint32 nowMs) {

@@ -57,6 +57,15 @@ public:
     QByteArray takeBlock();
     // Bytes of abandoned blocks are still expected.
     bool draining() const { return drainLeft_ > 0; }
+    // Bytes of the block being received still to come; 0 when none is arriving.
+    qsizetype blockMissing() const {
+        return block_ == Block::Receiving ? blockCount_ - blockBytes_.size() : 0;
+    }
+    // Real milliseconds a reader may now leave the line unread while a block
+    // arrives, then read everything at once: about the time its missing bytes
+    // take on the line, once it has come at the line's pace for a while; 0 when
+    // bytes are best read as they come.
+    quint32 restMs(quint32 nowMs) const;
 
     // Gives up a drain and a block the line has been silent about for too long;
     // feed and abandonBlock do this first.
@@ -83,6 +92,7 @@ private:
     int blockCount_ = 0;
     QByteArray blockBytes_;
     quint32 blockDeadline_ = 0;
+    quint32 blockFirstByteMs_ = 0;  // when the block's first byte came
     qint64 drainLeft_ = 0;
     quint32 drainDeadline_ = 0;
 };

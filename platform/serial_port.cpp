@@ -13,6 +13,7 @@
 
 #include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -31,7 +32,11 @@ bool passed(quint32 now, quint32 deadline) {
 
 class SerialPort::Impl {
 public:
-    explicit Impl(SerialPort* owner) : q(owner) { syncTiming(); }
+    explicit Impl(SerialPort* owner) : q(owner) {
+        syncTiming();
+        restTimer.setSingleShot(true);
+        restTimer.setTimerType(Qt::PreciseTimer);
+    }
 
     SerialPort* q;
     QSerialPort port;
@@ -48,6 +53,12 @@ public:
     LineStream stream;        // reply lines, the block being read, drained bytes
     quint64 generation = 0;   // changes whenever a block is abandoned or queued for delivery
     quint64 deliveryFor = 0;  // the generation whose complete block is queued for delivery
+
+    // While most of a block is still on its way the port is not read: the
+    // program sleeps through the time the bytes take on the line instead of
+    // waking for every few of them, then reads them all at once.
+    QTimer restTimer;
+    bool resting = false;
 
     bool hungUp = false;
     bool failureReported = false;
@@ -78,6 +89,10 @@ public:
     void applyFraming(Framing aspects, bool reportAlways);
     void fetchWaiting();
     void pump();
+    void onReadyRead();
+    bool restIfLong();
+    void endRest();
+    void wakeFromRest();
     void route(const QByteArray& bytes);
     void expire();
     void abandonBlock();
@@ -85,6 +100,7 @@ public:
     void onError(QSerialPort::SerialPortError error);
     bool finishHangUp(bool notify);
     void reportWhenIdle();
+    void writeThroughToolkit(const QByteArray& bytes);
     void waitSlice();
 };
 
@@ -158,7 +174,7 @@ void SerialPort::Impl::applyFraming(Framing aspects, bool reportAlways) {
 // Moves bytes the system already holds into the buffers without running
 // other events; a hung-up line is noticed here too.
 void SerialPort::Impl::fetchWaiting() {
-    for (int pass = 0; pass < 64 && open(); ++pass) {
+    for (int pass = 0; pass < 64 && open() && !resting; ++pass) {
         pollfd fd{int(port.handle()), POLLIN, 0};
         if (::poll(&fd, 1, 0) <= 0) break;
         if (!port.waitForReadyRead(0)) break;
@@ -168,7 +184,43 @@ void SerialPort::Impl::fetchWaiting() {
 }
 
 void SerialPort::Impl::pump() {
-    if (open() && port.bytesAvailable() > 0) route(port.readAll());
+    if (!resting && open() && port.bytesAvailable() > 0) route(port.readAll());
+}
+
+// The last byte the toolkit's port holds is taken after the others: when a
+// rest starts it stays there, so the port's buffer is full at once.
+void SerialPort::Impl::onReadyRead() {
+    if (resting || !open()) return;
+    const qint64 held = port.bytesAvailable();
+    if (held > 1) route(port.read(held - 1));
+    if (!restIfLong()) pump();
+}
+
+// A port whose read buffer is full stops watching the line, so limiting it to
+// one byte keeps the program asleep until the timer.
+bool SerialPort::Impl::restIfLong() {
+    if (resting || busy > 0 || !open()) return false;
+    const quint32 ms = stream.restMs(clock::realTickCount());
+    if (ms == 0) return false;
+    resting = true;
+    port.setReadBufferSize(1);
+    restTimer.start(int(ms));
+    return true;
+}
+
+// Reading resumes at once: every operation on the line ends a rest first.
+void SerialPort::Impl::endRest() {
+    if (!resting) return;
+    resting = false;
+    restTimer.stop();
+    if (port.isOpen()) port.setReadBufferSize(0);
+}
+
+void SerialPort::Impl::wakeFromRest() {
+    endRest();
+    fetchWaiting();
+    expire();
+    if (!resting) restIfLong();
 }
 
 void SerialPort::Impl::expire() {
@@ -181,6 +233,7 @@ void SerialPort::Impl::route(const QByteArray& bytes) {
 }
 
 void SerialPort::Impl::abandonBlock() {
+    endRest();
     stream.abandonBlock(clock::realTickCount());
     ++generation;
 }
@@ -226,6 +279,7 @@ void SerialPort::Impl::reportWhenIdle() {
 // the operation that noticed it reports it, so it is logged once either way.
 bool SerialPort::Impl::finishHangUp(bool notify) {
     if (!hungUp) return false;
+    endRest();
     if (port.isOpen()) {
         // What arrived before the line broke is kept: a whole reply may be among it.
         if (port.bytesAvailable() > 0) route(port.readAll());
@@ -236,6 +290,21 @@ bool SerialPort::Impl::finishHangUp(bool notify) {
     failureReported = true;
     if (notify) emit q->portFailed(hangUpText);
     return true;
+}
+
+// Queues the bytes in the toolkit's port and waits, handling events, until
+// they are written or the time they take on the line has passed.
+void SerialPort::Impl::writeThroughToolkit(const QByteArray& bytes) {
+    if (port.write(bytes) != bytes.size())
+        throw Failure(kSource, QStringLiteral("Cannot write to %1: %2").arg(device, port.errorString()));
+    const quint32 deadline = clock::realTickCount() + lineWaitMs(stream.timing(), bytes.size());
+    port.waitForBytesWritten(0);
+    while (open() && port.bytesToWrite() > 0) {
+        if (passed(clock::realTickCount(), deadline))
+            throw Failure(kSource, QStringLiteral("Writing to %1 did not finish").arg(device));
+        waitSlice();
+        if (open() && port.bytesToWrite() > 0) port.waitForBytesWritten(0);
+    }
 }
 
 void SerialPort::Impl::waitSlice() {
@@ -249,7 +318,8 @@ void SerialPort::Impl::waitSlice() {
 }
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), d_(std::make_unique<Impl>(this)) {
-    connect(&d_->port, &QSerialPort::readyRead, this, [this] { d_->pump(); });
+    connect(&d_->port, &QSerialPort::readyRead, this, [this] { d_->onReadyRead(); });
+    connect(&d_->restTimer, &QTimer::timeout, this, [this] { d_->wakeFromRest(); });
     connect(&d_->port, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { d_->onError(e); });
 }
@@ -335,6 +405,7 @@ bool SerialPort::textReply() const {
 
 void SerialPort::prepare() {
     d_->requireIdle();
+    d_->endRest();
     // A line that hung up since the last exchange is noticed here and reopened.
     if (d_->open()) d_->fetchWaiting();
     const bool brokeUntold = d_->finishHangUp(false);
@@ -360,28 +431,28 @@ void SerialPort::prepare() {
 
 void SerialPort::write(const QByteArray& bytes) {
     d_->requireIdle();
+    d_->endRest();
     d_->requireOpen();
     ++d_->busy;
     const auto done = qScopeGuard([this] {
         if (--d_->busy == 0 && d_->hungUp && !d_->failureReported) d_->reportWhenIdle();
     });
-    if (d_->port.write(bytes) != bytes.size())
-        throw Failure(kSource,
-                      QStringLiteral("Cannot write to %1: %2").arg(d_->device, d_->port.errorString()));
-    const quint32 deadline = clock::realTickCount() + lineWaitMs(d_->stream.timing(), bytes.size());
-    d_->port.waitForBytesWritten(0);
-    while (d_->open() && d_->port.bytesToWrite() > 0) {
-        if (passed(clock::realTickCount(), deadline))
-            throw Failure(kSource, QStringLiteral("Writing to %1 did not finish").arg(d_->device));
-        d_->waitSlice();
-        if (d_->open() && d_->port.bytesToWrite() > 0) d_->port.waitForBytesWritten(0);
+    // Nothing queued: the bytes go straight to the device, which takes a
+    // command whole, without waking the event loop for the toolkit's write
+    // notifier. What it does not take, and any failure, is left to the toolkit.
+    qsizetype sent = 0;
+    if (d_->port.bytesToWrite() == 0) {
+        const ssize_t n = ::write(int(d_->port.handle()), bytes.constData(), size_t(bytes.size()));
+        if (n > 0) sent = n;
     }
+    if (sent < bytes.size()) d_->writeThroughToolkit(bytes.sliced(sent));
     d_->finishHangUp(false);
     d_->requireOpen();
 }
 
 QByteArray SerialPort::read() {
     d_->requireIdle();
+    d_->endRest();
     d_->requireOpen();
     ++d_->busy;
     const auto done = qScopeGuard([this] {
@@ -435,6 +506,7 @@ bool SerialPort::isOpen() const {
 }
 
 void SerialPort::close() {
+    d_->endRest();
     if (d_->port.isOpen()) d_->port.close();
     d_->hungUp = false;
     d_->stream.reset();

@@ -17,9 +17,11 @@ struct SerialFraming {
 };
 
 // The one serial line to the instrument. Text replies are read line by line
-// with a time-out; waveform blocks are read by count and delivered through
-// dataReady. Waits keep handling user-interface events. Failures throw
-// vq::Failure with the source "RS232"; a read time-out has number 30312.
+// with a time-out, as soon as they arrive; waveform blocks are read by count,
+// in batches (the port sleeps through most of a block's time on the line), and
+// delivered through dataReady. Waits keep handling user-interface events.
+// Failures throw vq::Failure with the source "RS232"; a read time-out has
+// number 30312.
 class SerialPort : public QObject {
     Q_OBJECT
 public:

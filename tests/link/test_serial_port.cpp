@@ -60,17 +60,21 @@ private slots:
     // A block abandoned by a command is drained, never read as the reply, and
     // the next block is whole: the trace is frozen so blocks must be identical.
     // The reply's time-out starts once the block's rest is in, so a burst's
-    // short time-out (300 ms at 19200 baud) outlasts a block (530 ms) too.
+    // short time-out (300 ms at 19200 baud) outlasts a block (530 ms) too. A
+    // block abandoned midway is one the port has stopped reading byte by byte.
     void abandonedBlockDoesNotShiftTheStream_data() {
         QTest::addColumn<bool>("fast");
         QTest::addColumn<int>("timeout");
-        QTest::newRow("full speed") << true << 600;
-        QTest::newRow("paced at 19200 baud") << false << 600;
-        QTest::newRow("paced, burst time-out") << false << 300;
+        QTest::addColumn<int>("midwayMs");  // real ms the block arrives before the command
+        QTest::newRow("full speed") << true << 600 << 0;
+        QTest::newRow("paced at 19200 baud") << false << 600 << 0;
+        QTest::newRow("paced, burst time-out") << false << 300 << 0;
+        QTest::newRow("paced, abandoned midway") << false << 300 << 150;
     }
     void abandonedBlockDoesNotShiftTheStream() {
         QFETCH(bool, fast);
         QFETCH(int, timeout);
+        QFETCH(int, midwayMs);
         Sim sim({}, QString(), fast);
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.device());
@@ -81,6 +85,9 @@ private slots:
         QCOMPARE(reference.size(), kBlockSize);
 
         rig.requestBlock(1);
+        const quint32 requested = clock::realTickCount();
+        while (quint32(clock::realTickCount() - requested) < quint32(midwayMs)) Delay(5);
+        QVERIFY(fast || rig.channel.blockInFlight());
         rig.channel.setReplyTimeout(timeout);
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
         QVERIFY(rig.channel.LinkOk());
@@ -146,6 +153,23 @@ private slots:
         // The stream is cut off by the next command and the link keeps working.
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":Stop")), QString());
         QVERIFY(rig.channel.LinkOk());
+    }
+
+    // More than the terminal takes in one go: what the device does not take at
+    // once follows through the toolkit, in order, before the reply is read.
+    void longWriteArrivesWholeAndInOrder() {
+        Sim sim;
+        VQ_REQUIRE_SIM(sim);
+        SerialPort port;
+        port.setPortNumber(sim.device());
+        QByteArray bytes(300'000, '\0');
+        for (qsizetype k = 0; k < bytes.size(); ++k) bytes[k] = char('0' + k % 10);
+        bytes += QByteArray("\r\n") + commands::line(commands::kIdentify);
+        port.prepare();
+        port.write(bytes);
+        QCOMPARE(port.read(), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
+        QVERIFY(sim.waitForLog(bytes.size()));
+        QVERIFY(sim.log() == bytes);
     }
 
     void hangUpClosesOnceAndReopensLater() {

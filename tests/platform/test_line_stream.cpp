@@ -254,6 +254,59 @@ private slots:
         QVERIFY(!stream.blockComplete());
     }
 
+    // While a block comes at the line's pace the reader may sleep for about the
+    // time its missing bytes take, never past the block's deadline, never long
+    // enough to fill the terminal's input buffer, and not at all for a short wait.
+    void restCoversTheMissingBytes_data() {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("fed");  // bytes that came at fedAt ms after the start; 0 none
+        QTest::addColumn<int>("fedAt");
+        QTest::addColumn<int>("askAt");  // ms after the start the rest is asked for
+        QTest::addColumn<quint32>("restMs");
+        QTest::addColumn<quint32>("start");
+        const struct {
+            const char* name;
+            int baud, count, fed, fedAt, askAt;
+            quint32 rest;
+        } cases[] = {
+            {"nothing of the block yet", 9600, 1000, 0, 0, 50, 0},
+            {"first bytes just came", 9600, 1000, 20, 5, 8, 0},
+            {"arriving for a while, long to go", 9600, 1000, 20, 5, 9, 250},
+            {"11 bytes to go", 9600, 100, 89, 0, 10, 12},
+            {"8 bytes to go", 9600, 100, 92, 0, 10, 0},
+            {"deadline in 13 ms", 9600, 100, 50, 0, 140, 13},
+            {"deadline in 8 ms", 9600, 100, 50, 0, 145, 0},
+            {"deadline passed", 9600, 100, 50, 0, 200, 0},
+            {"complete", 9600, 100, 100, 0, 20, 0},
+            {"2 KiB to go at 115200 baud", 115200, 100'000, 100, 0, 20, 178},
+        };
+        for (const quint32 start : {quint32(1000), quint32(0xFFFFFFF0)})
+            for (const auto& c : cases)
+                QTest::addRow("%s%s", c.name, start > 1000 ? " across the wrap" : "")
+                    << c.baud << c.count << c.fed << c.fedAt << c.askAt << c.rest << start;
+    }
+    void restCoversTheMissingBytes() {
+        QFETCH(int, baud);
+        QFETCH(int, count);
+        QFETCH(int, fed);
+        QFETCH(int, fedAt);
+        QFETCH(int, askAt);
+        QFETCH(quint32, restMs);
+        QFETCH(quint32, start);
+        LineStream stream;
+        stream.setTiming({baud, 10, 100});
+        stream.setTextReply(false);
+        QCOMPARE(stream.restMs(start), quint32(0));
+        stream.startBlock(count, start);
+        if (fed > 0) stream.feed(binary(fed), start + quint32(fedAt));
+        QCOMPARE(stream.blockMissing(), qsizetype(count - fed));
+        QCOMPARE(stream.restMs(start + quint32(askAt)), restMs);
+        // An abandoned block is drained as its bytes come: nobody sleeps on it.
+        stream.abandonBlock(start + quint32(askAt));
+        QCOMPARE(stream.restMs(start + quint32(askAt)), quint32(0));
+    }
+
     // Waits longer than a wrapping millisecond count can look ahead are cut to the
     // longest it can, instead of wrapping round to a deadline already passed.
     void longWaitsStayAhead_data() {

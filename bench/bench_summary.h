@@ -31,11 +31,12 @@ inline std::string times(double ratio) {
     return format("%.2fx", ratio);
 }
 
-inline void printSummary(const char* benchmark, const std::vector<Row>& rows) {
+inline void printSummary(const char* benchmark, const std::vector<Row>& rows,
+                         const char* lastLine = "ratio to peer:") {
     for (const Row& r : rows)
         std::printf("row: %s | %s | %s | %s | %s | %s\n", benchmark, r.figure.c_str(), r.value.c_str(),
                     r.peer.c_str(), r.ratio.c_str(), r.target.c_str());
-    std::string last = "ratio to peer:";
+    std::string last = lastLine;
     for (std::size_t i = 0; i < rows.size(); ++i)
         last += (i ? "; " : " ") + rows[i].figure + " " + rows[i].ratio + " (target " + rows[i].target + ")";
     std::printf("%s\n", last.c_str());
@@ -75,5 +76,27 @@ public:
 private:
     std::map<std::string, Result> results_;
 };
+
+// A figure with no peer program is held to its budget; its ratio is to the budget.
+struct Budget {
+    const char* run;     // the benchmark's name with its arguments
+    const char* figure;  // what the row calls it
+    double budget;       // in the run's own time unit
+};
+
+inline void printBudgetSummary(const char* benchmark, const RecordingReporter& results,
+                               const std::vector<Budget>& budgets) {
+    std::vector<Row> rows;
+    for (const Budget& b : budgets) {
+        const RecordingReporter::Result* r = results.find(b.run);
+        if (!r) {
+            rows.push_back({b.figure, "not measured", "-", "-", "<= 1.00x"});
+            continue;
+        }
+        rows.push_back({b.figure, format("%.2f ", r->realTime) + r->unit,
+                        format("budget %g ", b.budget) + r->unit, times(r->realTime / b.budget), "<= 1.00x"});
+    }
+    printSummary(benchmark, rows, "ratio to budget:");
+}
 
 }  // namespace vqbench

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -106,7 +107,8 @@ private:
                 line_ += data[i];
                 continue;
             }
-            if (line_.rfind(":ACQ", 0) == 0 && line_.find(":POIN") != std::string::npos)
+            if (line_ == vq::commands::waveformRequest(1).toStdString() ||
+                line_ == vq::commands::waveformRequest(2).toStdString())
                 blockLeft_ = vq::kBlockSize;
             line_.clear();
         }

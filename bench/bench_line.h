@@ -3,6 +3,7 @@
 // What the live benchmarks share: a program folder of their own, the
 // simulator on its pseudo-terminal, and a plain termios client of it.
 
+#include "link/commands.h"
 #include "link/protocol.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,6 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <string>
 
 namespace vqbench {
 
@@ -79,8 +77,8 @@ inline int openRawLine(const QString& path) {
 // A plain client's block: the request written, then every byte the line holds
 // taken as soon as it is there, until the block is whole. False on a time-out.
 inline bool readBlockRaw(int fd, int channel) {
-    const std::string request = ":ACQ" + std::to_string(channel) + ":POIN\r\n";
-    if (::write(fd, request.data(), request.size()) != ssize_t(request.size())) return false;
+    const QByteArray request = vq::commands::line(vq::commands::waveformRequest(channel));
+    if (::write(fd, request.constData(), size_t(request.size())) != request.size()) return false;
     char buffer[vq::kBlockSize];
     int got = 0;
     while (got < vq::kBlockSize) {

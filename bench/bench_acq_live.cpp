@@ -1,120 +1,241 @@
-// Live traces: from a block's last byte to its trace on screen, and how many
-// blocks a second the acquisition keeps up with against the simulator.
-#include "acquisition/channel_positions.h"
-#include "acquisition/live_acquisition.h"
-#include "acquisition/trace_state.h"
+// From the last byte of a block to its trace on screen, in the real main
+// window acquiring both channels from the paced simulator, offscreen.
+//   bench_acq_live [BLOCKS]   (default 16, after two left out as warm-up)
+// A relay thread passes the line between the window and vq410-sim and notes
+// when it hands over a block's last byte; the frame ends when the event that
+// painted the graph after that block's delivery has been handled, flush
+// included. The peer, in the same run before and after the blocks: a minimal
+// QCustomPlot program's full replot of 2 x 500 points at the graph's size.
+
+#include "bench_application.h"
+#include "bench_line.h"
+#include "bench_summary.h"
+#include "peer_minimal_plot.h"
+
 #include "link/command_channel.h"
-#include "link/error_log.h"
-#include "link/protocol.h"
 #include "platform/graph.h"
-#include "platform/text_box.h"
-#include "platform/ticker.h"
+#include "shell/frm_dso.h"
 
-#include "qt_benchmark_main.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
+#include <QCheckBox>
 #include <QEventLoop>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
-#include <benchmark/benchmark.h>
-
-#include <cmath>
+#include <stdlib.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-QString simProgram() {
-    const QString fromEnv = qEnvironmentVariable("VQ410_SIM");
-    if (!fromEnv.isEmpty()) return fromEnv;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vq410-sim");
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-QByteArray sineBlock(int phase) {
-    QByteArray block(vq::kBlockSize, '\0');
-    for (int k = 0; k < vq::kSampleCount; ++k) {
-        const auto v = quint16(qint16(std::lround(150 * std::sin((k + phase) / 32.0))));
-        block[vq::kHeaderSize + 2 * k] = char(v >> 8);
-        block[vq::kHeaderSize + 2 * k + 1] = char(v & 0xFF);
+// A pseudo-terminal for the window, its bytes passed to and from the
+// simulator's as they come, with the time each block's last byte was handed on.
+class Relay {
+public:
+    explicit Relay(const QString& simPath) {
+        sim_ = vqbench::openRawLine(simPath);
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (sim_ < 0 || master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        path_ = QString::fromLocal8Bit(ptsname(master_));
+        // Raw from the start, and kept open so that the window's closing and
+        // reopening the port never hangs the terminal up.
+        keptSlave_ = vqbench::openRawLine(path_);
+        if (keptSlave_ < 0 || pipe(stop_) != 0) {
+            path_.clear();
+            return;
+        }
+        thread_ = std::thread([this] { run(); });
     }
-    return block;
-}
+    ~Relay() {
+        if (thread_.joinable()) {
+            const char c = 0;
+            (void)::write(stop_[1], &c, 1);
+            thread_.join();
+        }
+        for (int fd : {sim_, master_, keptSlave_, stop_[0], stop_[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    // The device the window opens; empty when the relay could not be set up.
+    const QString& path() const { return path_; }
+    std::int64_t lastBlockEndNs() const { return lastBlockEnd_.load(); }
 
-// The live acquisition with the controls it draws into, shown offscreen.
-struct LiveScreen {
-    vq::ErrorLog log;
-    vq::CommandChannel channel{log};
-    vq::TraceState traces;
-    vq::ChannelPositions positions;
-    QWidget window;
-    vq::Graph* graph = new vq::Graph(&window);
-    vq::TextBox* txtMsg = new vq::TextBox(&window);
-    QPushButton* cmdRunStop = new QPushButton(QStringLiteral("Stop"), &window);
-    vq::LiveAcquisition live{channel, *graph, *txtMsg, *cmdRunStop, traces, positions, [](vq::Message m) {
-                                 return QString::number(int(m));
-                             }};
-    LiveScreen() {
-        graph->setGeometry(0, 0, 800, 500);
-        txtMsg->setGeometry(0, 500, 800, 100);
-        window.resize(800, 600);
-        window.show();
-        QApplication::processEvents();
+private:
+    static bool writeAll(int fd, const char* data, ssize_t n) {
+        while (n > 0) {
+            const ssize_t w = ::write(fd, data, size_t(n));
+            if (w <= 0) return false;
+            data += w;
+            n -= w;
+        }
+        return true;
     }
+
+    void run() {
+        char buffer[4096];
+        for (;;) {
+            pollfd fds[3] = {{master_, POLLIN, 0}, {sim_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(fds, 3, -1) < 0) continue;
+            if (fds[2].revents) return;
+            if (fds[0].revents & POLLIN) {
+                const ssize_t n = ::read(master_, buffer, sizeof buffer);
+                if (n > 0 && writeAll(sim_, buffer, n)) noteRequests(buffer, n);
+            }
+            if (fds[1].revents & POLLIN) {
+                const ssize_t n = ::read(sim_, buffer, sizeof buffer);
+                if (n > 0 && writeAll(master_, buffer, n) && blockLeft_ > 0) {
+                    blockLeft_ -= int(n);
+                    if (blockLeft_ <= 0) lastBlockEnd_.store(nowNs());
+                }
+            }
+        }
+    }
+
+    // A block request makes the next kBlockSize bytes from the simulator a block.
+    void noteRequests(const char* data, ssize_t n) {
+        for (ssize_t i = 0; i < n; ++i) {
+            if (data[i] != '\n' && data[i] != '\r') {
+                line_ += data[i];
+                continue;
+            }
+            if (line_ == vq::commands::waveformRequest(1).toStdString() ||
+                line_ == vq::commands::waveformRequest(2).toStdString())
+                blockLeft_ = vq::kBlockSize;
+            line_.clear();
+        }
+    }
+
+    int sim_ = -1, master_ = -1, keptSlave_ = -1;
+    int stop_[2] = {-1, -1};
+    QString path_;
+    std::string line_;
+    int blockLeft_ = 0;
+    std::atomic<std::int64_t> lastBlockEnd_{-1};
+    std::thread thread_;
 };
 
-// Decode, plot, replot, the message box text and the repaint of one delivered block.
-void BM_BlockToTrace(benchmark::State& state) {
-    LiveScreen s;
-    s.positions.setPosition(1, 0.5);
-    const QByteArray blocks[] = {sineBlock(0), sineBlock(40)};
-    int i = 0;
-    for (auto _ : state) {
-        s.live.DataReady(1, blocks[i ^= 1]);
-        // The window's repaint of the new trace and text runs in the event loop.
-        QApplication::processEvents();
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+// Full replots of the peer, each timed to the screen.
+void timePeer(vqbench::MinimalPlot& peer, int frames, std::vector<double>& ms) {
+    const QVector<double> x = vqbench::traceX();
+    const QVector<double> y[2][2] = {{vqbench::traceY(0), vqbench::traceY(40)},
+                                     {vqbench::traceY(90, 80), vqbench::traceY(130, 80)}};
+    for (int i = 0; i < frames; ++i) {
+        const double t =
+            vqbench::msToScreen(peer.plot, [&] { peer.setDataAndReplot(x, y[0][i % 2], y[1][i % 2]); });
+        if (t >= 0) ms.push_back(t);
     }
 }
-BENCHMARK(BM_BlockToTrace)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Blocks drawn per second against vq410-sim --fast, the tick shortened to 1 ms.
-void BM_BlocksPerSecond(benchmark::State& state) {
-    LiveScreen s;
-    QProcess sim;
-    sim.start(simProgram(), {QStringLiteral("--fast"), QStringLiteral("--exit-with-parent")});
-    if (!sim.waitForStarted(5000)) {
-        state.SkipWithError("vq410-sim did not start");
-        return;
-    }
-    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
-    }
-    s.channel.applyLineSettings(QStringLiteral("19200"), QString::fromLocal8Bit(sim.readLine()).trimmed());
-    s.traces.ChannelOn = {true, true};
+struct BlockTimes {
+    std::vector<double> toScreen;   // last byte handed over to the graph on screen
+    std::vector<double> toArrival;  // last byte handed over to the block delivered to the window
+};
 
-    vq::Ticker fastTick(1);
-    QObject::connect(&fastTick, &vq::Ticker::tick, &s.live, &vq::LiveAcquisition::tmDSO_Timer);
-    qint64 blocks = 0;
-    QObject::connect(&s.channel, &vq::CommandChannel::blockArrived, [&blocks] { ++blocks; });
-    double seconds = 0;
-    fastTick.setEnabled(true);
-    for (auto _ : state) {
-        const qint64 before = blocks;
-        QElapsedTimer t;
-        t.start();
-        QEventLoop loop;
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        seconds += t.elapsed() / 1000.0;
-        state.SetIterationTime(t.elapsed() / 1000.0);
-        benchmark::DoNotOptimize(blocks - before);
-    }
-    fastTick.setEnabled(false);
-    state.counters["blocks_per_s"] = seconds > 0 ? blocks / seconds : 0;
-    sim.terminate();
-    if (!sim.waitForFinished(3000)) sim.kill();
+// The times of `blocks` blocks after two of warm-up; empty on a time-out.
+BlockTimes timeBlocks(vq::FrmDSO& window, const Relay& relay, int blocks) {
+    BlockTimes times;
+    std::int64_t lastByteAt = -1;
+    QEventLoop loop;
+    const auto delivered = QObject::connect(&window.channel(), &vq::CommandChannel::blockArrived, [&] {
+        lastByteAt = relay.lastBlockEndNs();
+        times.toArrival.push_back(double(nowNs() - lastByteAt) / 1e6);
+    });
+    vqbench::BenchApplication::instance().watchPaint(window.controls().graphDSO, [&] {
+        if (lastByteAt < 0) return;
+        times.toScreen.push_back(double(nowNs() - lastByteAt) / 1e6);
+        lastByteAt = -1;
+        if (int(times.toScreen.size()) >= blocks + 2) loop.quit();
+    });
+    QTimer::singleShot((blocks + 4) * 2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    vqbench::BenchApplication::instance().watchPaint(nullptr, {});
+    QObject::disconnect(delivered);
+    if (int(times.toScreen.size()) < blocks + 2) return {};
+    times.toScreen.erase(times.toScreen.begin(), times.toScreen.begin() + 2);
+    times.toArrival.erase(times.toArrival.begin(), times.toArrival.begin() + 2);
+    return times;
 }
-BENCHMARK(BM_BlocksPerSecond)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    vqbench::BenchApplication app(argc, argv);
+    const int blocks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 16;
+    vqbench::ProgramFolder folder;
+    vqbench::Sim sim(false);
+    Relay relay(sim.path());
+    if (relay.path().isEmpty()) {
+        std::fprintf(stderr, "the simulator or the relay did not start\n");
+        return 1;
+    }
+    qputenv("VQ410_COM2", relay.path().toLocal8Bit());
+
+    vq::FrmDSO window;
+    window.resize(window.sizeHint());
+    window.show();
+    vqbench::settle();
+    const QWidget* plot = window.controls().graphDSO->findChild<QWidget*>();
+    vqbench::MinimalPlot peer(plot ? plot->size() : window.controls().graphDSO->size());
+    vqbench::settle();
+    std::vector<double> peerMs;
+    timePeer(peer, 100, peerMs);
+
+    window.controls().cbCh2->click();
+    window.controls().cmdStart->click();
+    if (!window.channel().Connected()) {
+        std::fprintf(stderr, "connecting failed\n");
+        return 1;
+    }
+    const BlockTimes times = timeBlocks(window, relay, blocks);
+    const std::vector<double>& blockMs = times.toScreen;
+    window.channel().StopAcq();
+    timePeer(peer, 100, peerMs);
+    window.closeUnattended();
+    if (blockMs.empty() || peerMs.empty()) {
+        std::fprintf(stderr, "the graph was not painted after every block\n");
+        return 1;
+    }
+
+    const double block = median(blockMs), full = median(peerMs);
+    std::printf(
+        "last byte of a block to its trace on screen, %d blocks at 19200 baud, %d x %d window: "
+        "median %.3f ms (min %.3f, 90th percentile %.3f, max %.3f)\n",
+        int(blockMs.size()), window.width(), window.height(), block,
+        *std::min_element(blockMs.begin(), blockMs.end()), percentile(blockMs, 0.9),
+        *std::max_element(blockMs.begin(), blockMs.end()));
+    std::printf("  of which last byte to the block delivered to the window: median %.3f ms (max %.3f)\n",
+                median(times.toArrival), *std::max_element(times.toArrival.begin(), times.toArrival.end()));
+    std::printf(
+        "minimal QCustomPlot, 2 x 500 points replotted in full to screen at %d x %d: median %.3f ms "
+        "(min %.3f, 90th percentile %.3f), %d frames\n",
+        peer.plot.width(), peer.plot.height(), full, *std::min_element(peerMs.begin(), peerMs.end()),
+        percentile(peerMs, 0.9), int(peerMs.size()));
+    using vqbench::format;
+    vqbench::printSummary(
+        "acq_live",
+        {{"last byte of a block to trace on screen", format("%.3f ms", block),
+          format("minimal QCustomPlot full replot %.3f ms", full), vqbench::times(block / full), "<= 0.7x"},
+         {"last byte of a block to trace on screen, median", format("%.3f ms", block), "budget 1 ms",
+          vqbench::times(block / 1.0), "<= 1.00x"}});
+    return 0;
+}

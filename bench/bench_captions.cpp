@@ -78,9 +78,9 @@ BENCHMARK(BM_LoadAllCaptions)->Unit(benchmark::kMillisecond);
 void BM_LanguageMenuOnRealWindows(benchmark::State& state) {
     QTemporaryDir home;
     const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    for (const QString& name :
-         shipped.entryList({QStringLiteral("*.dso"), QStringLiteral("dso_*")}, QDir::Files))
-        QFile::copy(shipped.filePath(name), home.filePath(name));
+    // Every shipped file: a missing one (the report template) is logged as a failed load.
+    for (const QFileInfo& file : shipped.entryInfoList(QDir::Files))
+        if (!file.isExecutable()) QFile::copy(file.filePath(), home.filePath(file.fileName()));
     qputenv("VQ410_HOME", home.path().toLocal8Bit());
     vq::FrmDSO window;
     window.show();
@@ -96,6 +96,12 @@ void BM_LanguageMenuOnRealWindows(benchmark::State& state) {
 }
 BENCHMARK(BM_LanguageMenuOnRealWindows)->Unit(benchmark::kMillisecond);
 
+void summary(const vqbench::RecordingReporter& results) {
+    vqbench::printBudgetSummary("captions", results,
+                                {{"BM_LoadAllCaptions", "one language applied to every window", 20},
+                                 {"BM_LanguageMenuOnRealWindows", "Language menu on the real windows", 20}});
+}
+
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN()
+VQ_QT_BENCHMARK_MAIN_WITH_SUMMARY(summary)

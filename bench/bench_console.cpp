@@ -59,6 +59,11 @@ void BM_TenfoldConsoleTree(benchmark::State& state) {
 }
 BENCHMARK(BM_TenfoldConsoleTree)->Unit(benchmark::kMillisecond);
 
+void summary(const vqbench::RecordingReporter& results) {
+    vqbench::printBudgetSummary("console", results,
+                                {{"BM_ShippedConsoleTree", "command console tree, shipped list", 10}});
+}
+
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN()
+VQ_QT_BENCHMARK_MAIN_WITH_SUMMARY(summary)

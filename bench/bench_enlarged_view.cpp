@@ -53,6 +53,11 @@ void BM_ToggleEnlargedView(benchmark::State& state) {
 }
 BENCHMARK(BM_ToggleEnlargedView)->Arg(0)->Arg(1920)->Unit(benchmark::kMillisecond);
 
+void summary(const vqbench::RecordingReporter& results) {
+    vqbench::printBudgetSummary("enlarged_view", results,
+                                {{"BM_ToggleEnlargedView/0", "enlarged view toggled, window painted", 16}});
+}
+
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN()
+VQ_QT_BENCHMARK_MAIN_WITH_SUMMARY(summary)

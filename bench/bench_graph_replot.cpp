@@ -1,59 +1,96 @@
-// Drawing one live trace: 500 points handed to the graph, then one full replot.
+// Drawing a live trace: one channel's 500 points handed to the graph, both
+// channels shown, until the graph is on screen (the graph alone, without the
+// window), as each block does; the traces are drawn once a frame, with no
+// second replot forced after the graph's own. Against a minimal QCustomPlot
+// program's full replot of 2 x 500 points at the same size, in the same run.
 #include "platform/graph.h"
 
+#include "peer_minimal_plot.h"
 #include "qt_benchmark_main.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace {
 
-QVector<double> traceX() {
-    QVector<double> x(500);
-    for (int i = 0; i < 500; ++i) x[i] = -250 + i;
-    return x;
+const QSize kGraphSize(800, 500);
+
+// One timed frame; false when it never reached the screen.
+// One timed frame; false when it never reached the screen.
+bool timeFrame(benchmark::State& state, QWidget& widget, const std::function<void()>& change) {
+    const double ms = vqbench::msToScreen(widget, change);
+    if (ms < 0) {
+        state.SkipWithError("the graph was not painted");
+        return false;
+    }
+    state.SetIterationTime(ms / 1000);
+    return true;
 }
 
-QVector<double> traceY(int phase) {
-    QVector<double> y(500);
-    for (int i = 0; i < 500; ++i) y[i] = std::round(150 * std::sin((i + phase) / 32.0));
-    return y;
-}
-
-struct ShownGraph {
+void BM_GraphOneTraceToScreen(benchmark::State& state) {
     vq::Graph graph;
-    ShownGraph() {
-        graph.resize(800, 500);
-        graph.show();
-        QApplication::processEvents();
-    }
-};
-
-// One trace replaced and the graph replotted; the argument is how many traces are on screen.
-void BM_SetPlotDataAndReplot(benchmark::State& state) {
-    ShownGraph g;
-    const QVector<double> x = traceX();
-    if (state.range(0) > 1) g.graph.setPlotData(2, x, traceY(90));
-    const QVector<double> y1 = traceY(0), y2 = traceY(40);
-    bool odd = false;
+    graph.resize(kGraphSize);
+    graph.show();
+    QApplication::processEvents();
+    const QVector<double> x = vqbench::traceX();
+    const QVector<double> y[2][2] = {{vqbench::traceY(0), vqbench::traceY(40)},
+                                     {vqbench::traceY(90, 80), vqbench::traceY(130, 80)}};
+    graph.setPlotData(2, x, y[1][0]);
+    int frame = 0;
     for (auto _ : state) {
-        g.graph.setPlotData(1, x, odd ? y1 : y2);
-        g.graph.replotNow();
-        odd = !odd;
+        ++frame;
+        const int channel = frame % 2;  // the channels take turns, as their blocks do
+        if (!timeFrame(state, graph, [&] { graph.setPlotData(channel + 1, x, y[channel][(frame / 2) % 2]); }))
+            break;
     }
 }
-BENCHMARK(BM_SetPlotDataAndReplot)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GraphOneTraceToScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
+void BM_MinimalQCustomPlotToScreen(benchmark::State& state) {
+    vqbench::MinimalPlot peer(kGraphSize);
+    QApplication::processEvents();
+    const QVector<double> x = vqbench::traceX();
+    const QVector<double> y[2][2] = {{vqbench::traceY(0), vqbench::traceY(40)},
+                                     {vqbench::traceY(90, 80), vqbench::traceY(130, 80)}};
+    int odd = 0;
+    for (auto _ : state) {
+        odd ^= 1;
+        if (!timeFrame(state, peer.plot, [&] { peer.setDataAndReplot(x, y[0][odd], y[1][odd]); })) break;
+    }
+}
+BENCHMARK(BM_MinimalQCustomPlotToScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The data handed over alone, without drawing.
 void BM_SetPlotDataOnly(benchmark::State& state) {
     vq::Graph graph;
-    const QVector<double> x = traceX(), y = traceY(0);
+    const QVector<double> x = vqbench::traceX(), y = vqbench::traceY(0);
     for (auto _ : state) graph.setPlotData(1, x, y);
 }
 BENCHMARK(BM_SetPlotDataOnly)->Unit(benchmark::kMicrosecond);
 
+void summary(const vqbench::RecordingReporter& results) {
+    const auto* graph = results.find("BM_GraphOneTraceToScreen");
+    const auto* peer = results.find("BM_MinimalQCustomPlotToScreen");
+    if (!graph || !peer) {
+        std::printf("ratio to peer: not measured\n");
+        return;
+    }
+    using vqbench::format;
+    vqbench::printSummary("graph_replot",
+                          {{"one trace of two to screen, the graph alone", format("%.0f us", graph->realTime),
+                            format("minimal QCustomPlot %.0f us", peer->realTime),
+                            vqbench::times(graph->realTime / peer->realTime), "-"}});
+}
+
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN()
+VQ_QT_BENCHMARK_MAIN_WITH_SUMMARY(summary)

@@ -1,6 +1,7 @@
 // Round trip of one query through SendDSOCmd against `vq410-sim --fast`, and
-// the program's own share of it: the same query written and read with plain
-// termios calls is the line's share; the difference is the adapter's overhead.
+// the program's own share of it: the same query written and its reply read in
+// chunks with plain termios calls, as a plain client does, is the line's
+// share; the difference is the program's overhead per query (target 40 us).
 #include "link/command_channel.h"
 #include "link/error_log.h"
 #include "platform/clock.h"
@@ -10,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 
 #include <fcntl.h>
@@ -18,9 +18,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <memory>
-#include <vector>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -48,15 +47,18 @@ struct Sim {
     }
 };
 
-// One query written and its reply read with bare system calls.
+// One query written and its reply read as a plain client reads a line: wait
+// for the descriptor, then take everything it holds, until the line end.
 bool rawRoundTrip(int fd) {
     const QByteArray line = kQuery + "\r\n";
     if (::write(fd, line.constData(), size_t(line.size())) != line.size()) return false;
-    char c = 0;
+    char buffer[256];
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 1000) <= 0) return false;
-        if (::read(fd, &c, 1) == 1 && c == '\n') return true;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        if (std::memchr(buffer, '\n', size_t(n))) return true;
     }
 }
 
@@ -69,23 +71,6 @@ int openRaw(const QString& path) {
     ::cfsetspeed(&tio, B19200);
     ::tcsetattr(fd, TCSANOW, &tio);
     return fd;
-}
-
-// Median raw round trip in microseconds, the line's own share.
-double rawBaselineUs(const QString& path, int samples) {
-    const int fd = openRaw(path);
-    if (fd < 0) return 0;
-    std::vector<double> us;
-    QElapsedTimer t;
-    for (int i = 0; i < samples; ++i) {
-        t.start();
-        if (!rawRoundTrip(fd)) break;
-        us.push_back(double(t.nsecsElapsed()) / 1000.0);
-    }
-    ::close(fd);
-    if (us.empty()) return 0;
-    std::nth_element(us.begin(), us.begin() + qsizetype(us.size() / 2), us.end());
-    return us[us.size() / 2];
 }
 
 void BM_RawTermiosRoundTrip(benchmark::State& state) {
@@ -103,11 +88,9 @@ void BM_RawTermiosRoundTrip(benchmark::State& state) {
     }
     ::close(fd);
 }
-BENCHMARK(BM_RawTermiosRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawTermiosRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SendDSOCmdRoundTrip(benchmark::State& state) {
-    Sim rawSim;
-    const double lineUs = rawBaselineUs(rawSim.path, 300);
     Sim sim;
     vq::ErrorLog log;
     vq::CommandChannel channel(log);
@@ -117,8 +100,6 @@ void BM_SendDSOCmdRoundTrip(benchmark::State& state) {
         state.SkipWithError("simulator not available");
         return;
     }
-    QElapsedTimer total;
-    total.start();
     for (auto _ : state) {
         const QString reply = channel.SendDSOCmd(QString::fromLatin1(kQuery));
         benchmark::DoNotOptimize(reply);
@@ -127,13 +108,27 @@ void BM_SendDSOCmdRoundTrip(benchmark::State& state) {
             break;
         }
     }
-    const double perCallUs =
-        double(total.nsecsElapsed()) / 1000.0 / double(std::max<int64_t>(1, state.iterations()));
-    state.counters["line_us"] = lineUs;
-    state.counters["overhead_us"] = perCallUs - lineUs;
 }
-BENCHMARK(BM_SendDSOCmdRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SendDSOCmdRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void summary(const vqbench::RecordingReporter& results) {
+    const auto* raw = results.find("BM_RawTermiosRoundTrip");
+    const auto* program = results.find("BM_SendDSOCmdRoundTrip");
+    if (!raw || !program) {
+        std::printf("ratio to peer: not measured (the simulator did not answer)\n");
+        return;
+    }
+    using vqbench::format;
+    const double overhead = program->realTime - raw->realTime;
+    std::printf("one query through SendDSOCmd %.1f us, the raw termios loop %.1f us: %.1f us over it\n",
+                program->realTime, raw->realTime, overhead);
+    vqbench::printSummary(
+        "link_roundtrip",
+        {{"query round trip", format("%.1f us", program->realTime),
+          format("raw termios loop %.1f us", raw->realTime),
+          vqbench::times(program->realTime / raw->realTime) + format(" (%+.1f us)", overhead), "<= +40 us"}});
+}
 
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN()
+VQ_QT_BENCHMARK_MAIN_WITH_SUMMARY(summary)

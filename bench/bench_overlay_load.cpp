@@ -56,6 +56,12 @@ void BM_LoadSavedWaveformOntoTheGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSavedWaveformOntoTheGraph)->Unit(benchmark::kMillisecond);
 
+void summary(const vqbench::RecordingReporter& results) {
+    vqbench::printBudgetSummary(
+        "overlay_load", results,
+        {{"BM_LoadSavedWaveformOntoTheGraph", "saved waveform loaded onto the graph", 20}});
+}
+
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN()
+VQ_QT_BENCHMARK_MAIN_WITH_SUMMARY(summary)

@@ -79,6 +79,10 @@ void BM_PrintPageToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintPageToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void summary(const vqbench::RecordingReporter& results) {
+    vqbench::printBudgetSummary("print", results, {{"BM_PrintPageToPdf", "File > Print to PDF", 300}});
+}
+
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN()
+VQ_QT_BENCHMARK_MAIN_WITH_SUMMARY(summary)

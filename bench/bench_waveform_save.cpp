@@ -94,6 +94,11 @@ void BM_SaveBothChannels(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveBothChannels)->Arg(10)->Arg(8)->Arg(11)->Arg(9)->Arg(4)->Unit(benchmark::kMillisecond);
 
+void summary(const vqbench::RecordingReporter& results) {
+    vqbench::printBudgetSummary("waveform_save", results,
+                                {{"BM_SaveBothChannels/10", "waveform save, PNG picture", 100}});
+}
+
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN()
+VQ_QT_BENCHMARK_MAIN_WITH_SUMMARY(summary)

@@ -229,25 +229,41 @@ void FrmDSO::addSettingsDialogs() {
 // File > Print and Print Setup, and the status report window, which reads
 // its template now and prints on the printer Print Setup chose.
 void FrmDSO::addPrintingAndReport() {
-    printing_ = std::make_unique<Printing>(
-        channel_, *this,
-        Printing::Sources{*controls_.graphDSO, liveView_->scales(),
-                          [this](Message entry) { return message(entry); }, [this] { return windowTitle(); }},
-        startupPrinter(programFolder()));
     auto report = std::make_unique<FrmSetup>(this);
-    statusReport_ =
-        std::make_unique<StatusReport>(gridMeasure, *this, *report, programFolder(),
-                                       [printing = printing_.get()](const QString& text, const QFont& font) {
-                                           printing->printText(text, font);
-                                       });
+    statusReport_ = std::make_unique<StatusReport>(
+        gridMeasure, *this, *report, programFolder(),
+        [this](const QString& text, const QFont& font) { printing().printText(text, font); });
     dialogs_.push_back(std::move(report));
 
     // The save dialog's "print" goes to the printer Print Setup chose too.
-    setPicturePrinter(
-        [printing = printing_.get()](const QImage& picture) { printing->printPicture(picture); });
-    connect(controls_.cmdPrint, &QPushButton::clicked, this, [this] { printing_->cmdPrint_Click(); });
-    connect(menu_.mnbPrintSetup, &QAction::triggered, this, [this] { printing_->mnbPrintSetup_Click(); });
+    setPicturePrinter([this](const QImage& picture) { printing().printPicture(picture); });
+    connect(controls_.cmdPrint, &QPushButton::clicked, this, [this] { printing().cmdPrint_Click(); });
+    connect(menu_.mnbPrintSetup, &QAction::triggered, this, [this] { printing().mnbPrintSetup_Click(); });
     connect(menu_.mnbConf, &QAction::triggered, this, [this] { statusReport_->mnbConf_Click(); });
+}
+
+// Asking the print system for its printers loads it, which costs start-up
+// more than any control: it is asked once the window is on screen, or when a
+// print comes first.
+Printing& FrmDSO::printing() {
+    if (!printing_)
+        printing_ =
+            std::make_unique<Printing>(channel_, *this,
+                                       Printing::Sources{*controls_.graphDSO, liveView_->scales(),
+                                                         [this](Message entry) { return message(entry); },
+                                                         [this] { return windowTitle(); }},
+                                       startupPrinter(programFolder()));
+    return *printing_;
+}
+
+bool FrmDSO::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !printing_ && !printerAsked_) {
+        printerAsked_ = true;
+        // Queued: after the paint, and after whatever the paint itself queued.
+        QMetaObject::invokeMethod(
+            this, [this] { printing(); }, Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
 }
 
 QSize FrmDSO::sizeHint() const {

@@ -118,6 +118,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void startUp();
@@ -129,6 +130,7 @@ private:
     void addSettingsDialogs();
     void addMeasureDialog();
     void addPrintingAndReport();
+    Printing& printing();
     void wireWaveformFiles();
     void buildErrorLogWindow();
     void buildConsole();
@@ -179,6 +181,7 @@ private:
     QString setupFailure_;
     bool shutDown_ = false;
     bool closingUnattended_ = false;
+    bool printerAsked_ = false;
 };
 
 }  // namespace vq

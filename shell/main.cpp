@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -13,17 +14,37 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: vq410 [--help] [--version] [--screenshot FILE]\n"
+    "Usage: vq410 [--help] [--version] [--screenshot FILE] [--first-paint]\n"
     "\n"
     "PC front end of the VELNOR VQ-410 two-channel digitizing storage oscilloscope.\n"
     "\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "  --screenshot FILE  start, save a PNG picture of the main window to FILE and exit\n"
+    "  --first-paint      start, show the main window and exit as soon as it is painted,\n"
+    "                     saving nothing (to time start-up)\n"
     "\n"
     "Environment:\n"
     "  VQ410_HOME   the program folder (setup, language and log files)\n"
     "  VQ410_COMn   the device behind COM port n (default /dev/ttyS(n-1))\n";
+
+// Ends the event loop once the window it watches has had its first paint
+// delivered, so the time to exit is the time to a painted window.
+class ExitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued, so the paint of the children and the flush to the screen finish first.
+            QMetaObject::invokeMethod(
+                this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -50,6 +71,8 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"));
     parser.addOption(screenshot);
+    const QCommandLineOption firstPaint(QStringLiteral("first-paint"));
+    parser.addOption(firstPaint);
     if (!parser.parse(QApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "vq410: %s\n\n%s",
                      qPrintable(parser.errorText().isEmpty() ? QStringLiteral("unexpected argument")
@@ -68,6 +91,9 @@ int main(int argc, char** argv) {
 
     vq::FrmDSO window;
     mainWindow = &window;
+    // Left without closing the window: nothing is saved at exit.
+    ExitAfterFirstPaint exitAfterFirstPaint;
+    if (parser.isSet(firstPaint)) window.installEventFilter(&exitAfterFirstPaint);
     window.show();
 
     if (parser.isSet(screenshot)) {

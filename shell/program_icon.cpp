@@ -1,5 +1,7 @@
 #include "shell/program_icon.h"
 
+#include <QImageReader>
+#include <QPixmap>
 #include <QString>
 
 namespace vq {
@@ -11,8 +13,14 @@ const QList<int>& programIconSizes() {
 
 QIcon programIcon() {
     QIcon icon;
-    for (const int size : programIconSizes())
-        icon.addFile(QStringLiteral(":/icons/vq410-%1.png").arg(size), QSize(size, size));
+    for (const int size : programIconSizes()) {
+        // Read as the PNGs they are: a reader left to guess the format would
+        // load every image format plugin first, which costs start-up more
+        // than the pictures themselves.
+        QImageReader reader(QStringLiteral(":/icons/vq410-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

@@ -95,6 +95,7 @@ private slots:
     void damagedProgramFolders();
     void unsavableSetupIsToldOnStandardError_data();
     void unsavableSetupIsToldOnStandardError();
+    void firstPaintExitsWithoutSaving();
 };
 
 void TestStartup::damagedProgramFolders_data() {
@@ -217,6 +218,24 @@ void TestStartup::unsavableSetupIsToldOnStandardError() {
     QVERIFY(p.exitCode() != 0);
     QVERIFY2(errors.contains("The settings could not be saved to " + QFile::encodeName(gone)),
              errors.constData());
+    QVERIFY(!QFile::exists(gone));
+}
+
+// --first-paint ends the run once the window is painted and saves nothing:
+// a program folder where nothing can be saved goes unnoticed.
+void TestStartup::firstPaintExitsWithoutSaving() {
+    vq::test::ProgramFolder folder;
+    const QString gone = folder.file(QStringLiteral("gone"));
+    qputenv("VQ410_HOME", QFile::encodeName(gone));
+    QProcess p;
+    p.start(program(), {QStringLiteral("--first-paint")});
+    const bool finished = p.waitForFinished(20000);
+    qputenv("VQ410_HOME", QFile::encodeName(folder.path()));
+    QVERIFY(finished);
+    const QByteArray errors = p.readAllStandardError();
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(!errors.contains("could not be saved"), errors.constData());
     QVERIFY(!QFile::exists(gone));
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+
+// The application object of the benchmark programs. It tells when a widget
+// has reached the screen: the event in which the widget (or a widget inside
+// it) was painted has been handled to its end, the flush of the window
+// included, and control is back in the event loop.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace vqbench {
+
+class BenchApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    static BenchApplication& instance() {
+        return *static_cast<BenchApplication*>(QCoreApplication::instance());
+    }
+
+    // `painted` runs each time `widget` has reached the screen; a null widget stops watching.
+    void watchPaint(QWidget* widget, std::function<void()> painted) {
+        watched_ = widget;
+        painted_ = std::move(painted);
+        paintedInEvent_ = false;
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched_ && receiver->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(receiver);
+            if (widget == watched_ || watched_->isAncestorOf(widget)) paintedInEvent_ = true;
+        }
+        ++depth_;
+        const bool handled = QApplication::notify(receiver, event);
+        if (--depth_ == 0 && paintedInEvent_) {
+            paintedInEvent_ = false;
+            if (painted_) painted_();
+        }
+        return handled;
+    }
+
+private:
+    QWidget* watched_ = nullptr;
+    std::function<void()> painted_;
+    bool paintedInEvent_ = false;
+    int depth_ = 0;
+};
+
+// Handles what is pending (a paint after show(), a queued redraw) before a
+// frame is timed, so that its paint cannot end the frame.
+inline void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Milliseconds from the start of `change` until `widget` has reached the
+// screen; -1 when it has not within two seconds. What was pending is handled
+// first, so the paint that ends the frame is the one the change asked for.
+inline double msToScreen(QWidget& widget, const std::function<void()>& change) {
+    settle();
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    qint64 paintedNs = -1;
+    BenchApplication::instance().watchPaint(&widget, [&] {
+        if (paintedNs >= 0) return;
+        paintedNs = clock.nsecsElapsed();
+        loop.quit();
+    });
+    clock.start();
+    change();
+    if (paintedNs < 0) loop.exec();
+    BenchApplication::instance().watchPaint(nullptr, {});
+    return paintedNs < 0 ? -1 : double(paintedNs) / 1e6;
+}
+
+}  // namespace vqbench

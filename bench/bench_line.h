@@ -1,0 +1,94 @@
+#pragma once
+
+// What the live benchmarks share: a program folder of their own, the
+// simulator on its pseudo-terminal, and a plain termios client of it.
+
+#include "link/commands.h"
+#include "link/protocol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace vqbench {
+
+inline QString binFolder() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+}
+
+// VQ410_HOME is a folder of the benchmark's own, holding the shipped files.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        const QDir shipped(binFolder());
+        for (const QFileInfo& file : shipped.entryInfoList(QDir::Files))
+            if (!file.isExecutable()) QFile::copy(file.filePath(), dir_.filePath(file.fileName()));
+        qputenv("VQ410_HOME", dir_.path().toLocal8Bit());
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// vq410-sim on its pseudo-terminal, paced at the line's baud rate unless fast.
+class Sim {
+public:
+    explicit Sim(bool fast) {
+        QStringList args{QStringLiteral("--exit-with-parent")};
+        if (fast) args << QStringLiteral("--fast");
+        process_.start(binFolder() + QStringLiteral("/vq410-sim"), args);
+        if (!process_.waitForStarted(5000)) return;
+        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
+        }
+        path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    }
+    ~Sim() {
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) process_.kill();
+    }
+    // Empty when the simulator did not start.
+    const QString& path() const { return path_; }
+
+private:
+    QProcess process_;
+    QString path_;
+};
+
+// Raw mode at 19200 baud, which also paces the simulator on the other side.
+inline int openRawLine(const QString& path) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return -1;
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::cfsetspeed(&tio, B19200);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    return fd;
+}
+
+// A plain client's block: the request written, then every byte the line holds
+// taken as soon as it is there, until the block is whole. False on a time-out.
+inline bool readBlockRaw(int fd, int channel) {
+    const QByteArray request = vq::commands::line(vq::commands::waveformRequest(channel));
+    if (::write(fd, request.constData(), size_t(request.size())) != request.size()) return false;
+    char buffer[vq::kBlockSize];
+    int got = 0;
+    while (got < vq::kBlockSize) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 2000) <= 0) return false;
+        const ssize_t n = ::read(fd, buffer + got, size_t(vq::kBlockSize - got));
+        if (n <= 0) return false;
+        got += int(n);
+    }
+    return true;
+}
+
+}  // namespace vqbench

@@ -13,22 +13,54 @@
 
 namespace vq {
 
+namespace {
+
+// The characters of a trace's values; no pair of them forms a ligature.
+constexpr QStringView kNumberChars = u"0123456789,-";
+
+}  // namespace
+
 TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    setFont(fixed);
-    const QFontMetrics metrics(fixed);
-    // Advances are fractional: whole-pixel cells would let a long row run past the edge.
-    const QFontMetricsF cell(fixed);
-    // The cell is the widest Latin-1 glyph: every character the line carries
-    // fits its cell even where the "fixed" system font is not truly fixed.
-    for (int c = 0x20; c <= 0xFF; ++c)
-        if (c < 0x7F || c >= 0xA0) charWidth_ = std::max(charWidth_, cell.horizontalAdvance(QChar(c)));
-    lineHeight_ = std::max(1, metrics.lineSpacing());
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    measureFont();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+}
+
+void TextBox::measureFont() {
+    const QFont fixed = font();
+    const QFontMetrics metrics(fixed);
+    // Advances are fractional: whole-pixel cells would let a long row run past the edge.
+    const QFontMetricsF cell(fixed);
+    // The cell is the widest Latin-1 glyph: every character the line carries
+    // fits its cell even where the "fixed" system font is not truly fixed.
+    charWidth_ = 1.0;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        if (c < 0x7F || c >= 0xA0) charWidth_ = std::max(charWidth_, cell.horizontalAdvance(QChar(c)));
+    lineHeight_ = std::max(1, metrics.lineSpacing());
+    ascent_ = metrics.ascent();
+
+    // Shaping a row of 80 numbers costs more than drawing it; their glyphs never change.
+    rawFont_ = QRawFont::fromFont(fixed);
+    numberGlyphs_ = rawFont_.glyphIndexesForString(kNumberChars.toString());
+    numberAdvances_.clear();
+    for (const QPointF& advance : rawFont_.advancesForGlyphIndexes(numberGlyphs_))
+        numberAdvances_.append(advance.x());
+    const bool complete = numberGlyphs_.size() == kNumberChars.size() &&
+                          std::find(numberGlyphs_.begin(), numberGlyphs_.end(), 0u) == numberGlyphs_.end();
+    if (!complete) numberGlyphs_.clear();
+    run_.setRawFont(rawFont_);
+}
+
+void TextBox::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureFont();
+        relayout();
+    }
 }
 
 QSize TextBox::sizeHint() const {
@@ -82,15 +114,34 @@ void TextBox::relayout() {
     verticalScrollBar()->setSingleStep(1);
 }
 
+bool TextBox::drawNumberRow(QPainter& painter, const QPointF& origin, QStringView row) {
+    if (numberGlyphs_.isEmpty()) return false;
+    runGlyphs_.resize(row.size());
+    runPositions_.resize(row.size());
+    double x = 0.0;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const qsizetype k = kNumberChars.indexOf(row[i]);
+        if (k < 0) return false;
+        runGlyphs_[i] = numberGlyphs_[k];
+        runPositions_[i] = QPointF(x, 0.0);
+        x += numberAdvances_[k];
+    }
+    run_.setGlyphIndexes(runGlyphs_);
+    run_.setPositions(runPositions_);
+    painter.drawGlyphRun(origin, run_);
+    return true;
+}
+
 void TextBox::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
-    const QFontMetrics metrics(font());
     const int first = verticalScrollBar()->value();
     const int visibleRows = viewport()->height() / lineHeight_ + 1;
     for (int r = 0; r < visibleRows && first + r < rows_.size(); ++r) {
         const Row& row = rows_[first + r];
-        painter.drawText(2, r * lineHeight_ + metrics.ascent(), text_.mid(row.start, row.length));
+        const QStringView text = QStringView(text_).mid(row.start, row.length);
+        const QPointF origin(2, r * lineHeight_ + ascent_);
+        if (!drawNumberRow(painter, origin, text)) painter.drawText(origin, text.toString());
     }
 }
 

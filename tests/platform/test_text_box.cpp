@@ -14,6 +14,7 @@ private slots:
     void keepsTextExactlyAndWrapsLongLines();
     void lineEndsStartRows();
     void copyTakesTheWholeText();
+    void rowsOfNumbersLookAsOtherText();
 };
 
 void TestTextBox::keepsTextExactlyAndWrapsLongLines() {
@@ -68,6 +69,30 @@ void TestTextBox::copyTakesTheWholeText() {
     box.setFocus();
     QTest::keySequence(&box, QKeySequence::Copy);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1,25,15\r\n"));
+}
+
+// Rows of a trace's numbers are drawn from glyphs looked up once; a row that
+// also holds a space goes through the text layout. Both must look the same.
+void TestTextBox::rowsOfNumbersLookAsOtherText() {
+    TextBox box;
+    box.resize(400, 120);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QString numbers, spaced;
+    for (int line = 0; line < 6; ++line) {
+        QString row = QString::number(line + 1);
+        for (int k = 0; k < 8; ++k) row += QStringLiteral(",%1").arg((line * 37 + k * 53) % 301 - 150);
+        QVERIFY(row.size() < box.columns());
+        numbers += row + QStringLiteral("\r\n");
+        spaced += row + QStringLiteral(" \r\n");
+    }
+    box.setPlainText(numbers);
+    const QImage fast = box.grab().toImage();
+    box.setPlainText(spaced);
+    QCOMPARE(box.rows().size(), 6);
+    QCOMPARE(fast, box.grab().toImage());
+    box.clear();
+    QVERIFY(fast != box.grab().toImage());
 }
 
 QTEST_MAIN(TestTextBox)

@@ -311,6 +311,10 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
         d_->placeCursor(i);
     }
 
+    // A full replot draws the traces where their data lies, as a block's redraw does.
+    connect(plot, &QCustomPlot::afterReplot, this, [this] {
+        for (QCPLayer* layer : d_->traceLayers) d_->plot->setLayerArea(layer, d_->layerArea(layer));
+    });
     connect(plot, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
         d_->leftPressed = e->button() == Qt::LeftButton;
         d_->dragCursor = d_->leftPressed ? d_->cursorNear(e->position().toPoint()) : 0;

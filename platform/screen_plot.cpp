@@ -2,6 +2,9 @@
 
 #include <QPaintEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vq {
 namespace {
 
@@ -15,9 +18,9 @@ constexpr auto kLayerBuffer = &LayerInternals::mPaintBuffer;
 constexpr auto kDrawLayer = &LayerInternals::drawToPaintBuffer;
 
 // A paint buffer on an image. It remembers the area that may hold content,
-// so a partial redraw clears and composes only there. The bottom buffer gets
-// the plot's background put beneath its layers once they are drawn, exactly
-// as the widget's fill beneath it would: the widget then needs no fill.
+// so a partial redraw clears and composes only there. The bottom buffer is
+// filled with the plot's background instead of being cleared transparent,
+// so the widget needs no fill and no blending beneath it.
 class ScreenBuffer : public QCPAbstractPaintBuffer {
 public:
     ScreenBuffer(const QSize& size, double devicePixelRatio, bool bottom, const QColor& fill)
@@ -31,37 +34,38 @@ public:
     QCPPainter* startPainting() override {
         allocate();
         content_ = fullRect();  // what the painter draws is not known here
-        backgroundDue_ = bottom_;
         return new QCPPainter(&image_);
-    }
-
-    // The background beneath what the layers drew, composed as a fill below them would be.
-    void putBackgroundBeneath() {
-        if (!backgroundDue_ || !opaque() || image_.isNull()) return;
-        QPainter painter(&image_);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        painter.fillRect(fullRect(), fill_);
-        backgroundDue_ = false;
     }
 
     void draw(QCPPainter* painter) const override {
         if (!image_.isNull()) painter->drawImage(QPointF(0, 0), image_);
     }
 
+    // The bottom buffer starts as the background; a transparent clear
+    // touches only where content may lie.
     void clear(const QColor& color) override {
         allocate();
-        image_.fill(color);
-        content_ = QRect();
-        backgroundDue_ = bottom_;
+        if (opaque() || color.alpha() != 0) {
+            image_.fill(opaque() ? fill_ : color);
+            content_ = fullRect();
+        } else {
+            clearContent();
+        }
     }
 
-    // Clears what was drawn, so the layer can be drawn afresh.
+    // Clears what was drawn, so the layer can be drawn afresh; by hand, as
+    // a painter would hand a tall fill to worker threads.
     void clearContent() {
         allocate();
-        if (!content_.isEmpty()) {
-            QPainter painter(&image_);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(content_, Qt::transparent);
+        const double r = mDevicePixelRatio;
+        const QRect pixels =
+            QRect(QPoint(int(std::floor(content_.left() * r)), int(std::floor(content_.top() * r))),
+                  QPoint(int(std::ceil((content_.right() + 1) * r)) - 1,
+                         int(std::ceil((content_.bottom() + 1) * r)) - 1)) &
+            image_.rect();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(image_.scanLine(y));
+            std::fill(line + pixels.left(), line + pixels.right() + 1, 0u);
         }
         content_ = QRect();
     }
@@ -98,7 +102,6 @@ private:
     QImage image_;
     QRect content_;
     bool bottom_;
-    bool backgroundDue_ = true;
     QColor fill_;
 };
 
@@ -146,6 +149,11 @@ bool ScreenPlot::ownsBuffers() const {
     return !mPaintBuffers.isEmpty();
 }
 
+void ScreenPlot::setLayerArea(QCPLayer* layer, const QRect& area) {
+    auto* buffer = dynamic_cast<ScreenBuffer*>((layer->*kLayerBuffer).toStrongRef().data());
+    if (layer->mode() == QCPLayer::lmBuffered && buffer) buffer->setContent(area);
+}
+
 void ScreenPlot::replotLayer(QCPLayer* layer, const QRect& area) {
     auto* buffer = dynamic_cast<ScreenBuffer*>((layer->*kLayerBuffer).toStrongRef().data());
     if (layer->mode() != QCPLayer::lmBuffered || !buffer || hasInvalidatedPaintBuffers()) {
@@ -161,12 +169,12 @@ void ScreenPlot::replotLayer(QCPLayer* layer, const QRect& area) {
 }
 
 void ScreenPlot::paintEvent(QPaintEvent* event) {
-    auto* bottom = ownsBuffers() ? static_cast<ScreenBuffer*>(mPaintBuffers.first().data()) : nullptr;
+    const auto* bottom =
+        ownsBuffers() ? static_cast<const ScreenBuffer*>(mPaintBuffers.first().data()) : nullptr;
     if (!bottom || !bottom->opaque() || !qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF())) {
         QCustomPlot::paintEvent(event);
         return;
     }
-    bottom->putBackgroundBeneath();
     QCPPainter painter(this);
     if (!painter.isActive()) return;
     // One rectangle at a time: a rectangular clip keeps the image blits on their fast path.

@@ -19,6 +19,10 @@ public:
     // draws now. Falls back to a full replot while any buffer is stale.
     void replotLayer(QCPLayer* layer, const QRect& area);
 
+    // Tells a buffered layer's buffer where the layer drew in the last full
+    // replot, so the next clear and composition stay there.
+    void setLayerArea(QCPLayer* layer, const QRect& area);
+
     // Sets the background and whether the widget covers what lies beneath it.
     void setBackgroundColor(const QColor& color);
 

@@ -6,10 +6,12 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace vq {
 
@@ -17,6 +19,7 @@ namespace {
 
 // The characters of a trace's values; no pair of them forms a ligature.
 constexpr QStringView kNumberChars = u"0123456789,-";
+constexpr int kInkReach = 3;  // pixels a glyph may reach past its row
 
 }  // namespace
 
@@ -60,6 +63,7 @@ void TextBox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         measureFont();
         relayout();
+        viewport()->update();
     }
 }
 
@@ -68,18 +72,36 @@ QSize TextBox::sizeHint() const {
 }
 
 void TextBox::setPlainText(const QString& text) {
+    const Shown before{text_, rows_, verticalScrollBar()->value()};
     text_ = text;
     relayout();
     verticalScrollBar()->setValue(0);
-    viewport()->update();
+    repaintChangedRows(before);
 }
 
 void TextBox::appendPlainText(const QString& text) {
+    const Shown before{text_, rows_, verticalScrollBar()->value()};
     if (!text_.isEmpty() && !text_.endsWith(QLatin1Char('\n'))) text_ += QStringLiteral("\r\n");
     text_ += text;
     relayout();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    viewport()->update();
+    repaintChangedRows(before);
+}
+
+// Only the visible rows whose text differs from what they showed are drawn again.
+void TextBox::repaintChangedRows(const Shown& before) {
+    const auto rowText = [](const QString& text, const QList<Row>& rows, qsizetype i) {
+        return i < rows.size() ? std::optional(QStringView(text).mid(rows[i].start, rows[i].length))
+                               : std::nullopt;
+    };
+    const int first = verticalScrollBar()->value();
+    const int visibleRows = viewport()->height() / lineHeight_ + 1;
+    QRect changed;
+    for (int r = 0; r < visibleRows; ++r)
+        if (rowText(before.text, before.rows, before.first + r) != rowText(text_, rows_, first + r))
+            changed |= QRect(0, r * lineHeight_, viewport()->width(), lineHeight_);
+    // A glyph may reach a little past its row.
+    if (!changed.isEmpty()) viewport()->update(changed.adjusted(0, -kInkReach, 0, kInkReach));
 }
 
 // Two pixels of margin on each side; a partly visible character is never drawn.
@@ -132,12 +154,16 @@ bool TextBox::drawNumberRow(QPainter& painter, const QPointF& origin, QStringVie
     return true;
 }
 
-void TextBox::paintEvent(QPaintEvent*) {
+void TextBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     const int first = verticalScrollBar()->value();
     const int visibleRows = viewport()->height() / lineHeight_ + 1;
-    for (int r = 0; r < visibleRows && first + r < rows_.size(); ++r) {
+    // The rows that can reach into the area to be drawn.
+    const QRect area = event->rect().adjusted(0, -kInkReach, 0, kInkReach);
+    const int from = std::max(0, area.top() / lineHeight_);
+    const int to = std::min(visibleRows, area.bottom() / lineHeight_ + 1);
+    for (int r = from; r < to && first + r < rows_.size(); ++r) {
         const Row& row = rows_[first + r];
         const QStringView text = QStringView(text_).mid(row.start, row.length);
         const QPointF origin(2, r * lineHeight_ + ascent_);

@@ -42,7 +42,14 @@ private:
         qsizetype start;
         qsizetype length;
     };
+    // What the box showed before its text changed.
+    struct Shown {
+        QString text;
+        QList<Row> rows;
+        int first;
+    };
     void relayout();
+    void repaintChangedRows(const Shown& before);
     void copyAll() const;
     void measureFont();
     // Draws a row of numbers from glyphs looked up once, as drawText would

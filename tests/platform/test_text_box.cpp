@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScreen>
 #include <QtTest>
 
 using vq::TextBox;
@@ -15,6 +16,7 @@ private slots:
     void lineEndsStartRows();
     void copyTakesTheWholeText();
     void rowsOfNumbersLookAsOtherText();
+    void newTextOnScreenMatchesAFreshBox();
 };
 
 void TestTextBox::keepsTextExactlyAndWrapsLongLines() {
@@ -93,6 +95,34 @@ void TestTextBox::rowsOfNumbersLookAsOtherText() {
     QCOMPARE(fast, box.grab().toImage());
     box.clear();
     QVERIFY(fast != box.grab().toImage());
+}
+
+// Only rows whose text changed are drawn again; the screen must then show
+// what a box given the new text at once shows.
+void TestTextBox::newTextOnScreenMatchesAFreshBox() {
+    const auto onScreen = [](TextBox& box) { return box.screen()->grabWindow(box.winId()).toImage(); };
+    const QString before = QStringLiteral("1,2,3\r\n-40,50,60\r\n7,8\r\n9,9,9,9\r\n");
+    const QString after = QStringLiteral("1,2,3\r\n-40,51,60\r\n7,8\r\n9\r\n");
+    TextBox box;
+    box.resize(300, 90);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setPlainText(before);
+    QCoreApplication::processEvents();
+    const QImage shownBefore = onScreen(box);
+    box.setPlainText(after);
+    QCoreApplication::processEvents();
+    const QImage shownAfter = onScreen(box);
+
+    // Given its text before it is shown, the fresh box is drawn whole.
+    TextBox fresh;
+    fresh.resize(box.size());
+    fresh.setPlainText(after);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QCoreApplication::processEvents();
+    QCOMPARE(shownAfter, onScreen(fresh));
+    QVERIFY(shownAfter != shownBefore);
 }
 
 QTEST_MAIN(TestTextBox)

@@ -21,15 +21,37 @@ QVector<double> decodeTrace(const QByteArray& block, int offset) {
     return y;
 }
 
+namespace {
+
+// Writes v in decimal, as QString::number does, and returns the end.
+QChar* writeInteger(QChar* out, qint64 v) {
+    char16_t digits[20];
+    int n = 0;
+    quint64 magnitude = v < 0 ? 0 - quint64(v) : quint64(v);
+    do {
+        digits[n++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (v < 0) *out++ = u'-';
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+}  // namespace
+
 QString traceMessage(int channel, const QVector<double>& y) {
-    QString text;
-    text.reserve(8 + y.size() * 7);
-    text += QString::number(channel);
+    // Room for the longest number after each comma; the unused tail is cut.
+    constexpr qsizetype kLongestValue = 21;
+    QString text(kLongestValue + y.size() * (kLongestValue + 1) + 2, Qt::Uninitialized);
+    QChar* const begin = text.data();
+    QChar* out = writeInteger(begin, channel);
     for (const double value : y) {
-        text += QLatin1Char(',');
-        text += QString::number(qint64(value));
+        *out++ = u',';
+        out = writeInteger(out, qint64(value));
     }
-    text += QLatin1String("\r\n");
+    *out++ = u'\r';
+    *out++ = u'\n';
+    text.truncate(out - begin);
     return text;
 }
 

@@ -1,8 +1,7 @@
 #include "platform/graph.h"
 
 #include "platform/failure.h"
-
-#include <qcustomplot.h>
+#include "platform/screen_plot.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -70,9 +69,10 @@ struct PlotStyle {
 }  // namespace
 
 struct Graph::Impl {
-    QCustomPlot* plot = nullptr;
+    ScreenPlot* plot = nullptr;
     std::array<QCPGraph*, kPlotCount> graphs{};
-    QCPLayer* traces = nullptr;
+    // Channel 1's trace, and channel 2's with the overlays above it.
+    std::array<QCPLayer*, 2> traceLayers{};
     std::array<PlotStyle, kPlotCount> styles{};
     std::array<CursorItems, kCursorCount> cursors{};
     QCPItemRect* frame = nullptr;
@@ -95,6 +95,9 @@ struct Graph::Impl {
     }
 
     void applyPlotStyle(int i);
+    // Where the visible plots of a trace layer can draw, in widget pixels.
+    QRect layerArea(const QCPLayer* layer) const;
+    QRect graphArea(const QCPGraph* g) const;
     void placeCursor(int i);
     int cursorNear(const QPoint& pos) const;
     QPointF clampedCoords(const QPoint& pos) const;
@@ -161,6 +164,30 @@ void Graph::Impl::placeCursor(int i) {
     c.label->setVisible(c.visible);
 }
 
+QRect Graph::Impl::graphArea(const QCPGraph* g) const {
+    bool keysFound = false;
+    bool valuesFound = false;
+    const QCPRange keys = g->getKeyRange(keysFound);
+    const QCPRange values = g->getValueRange(valuesFound);
+    if (!keysFound || !valuesFound) return {};
+    const QRect clip = plot->axisRect()->rect();
+    const QPointF a(g->keyAxis()->coordToPixel(keys.lower), g->valueAxis()->coordToPixel(values.lower));
+    const QPointF b(g->keyAxis()->coordToPixel(keys.upper), g->valueAxis()->coordToPixel(values.upper));
+    // Far-off values are clipped to the screen first, so the rectangle cannot overflow.
+    const QRectF box = QRectF(a, b).normalized() & QRectF(clip).adjusted(-8, -8, 8, 8);
+    // Half the pen, the point marks, antialiasing and the half-pixel shift of antialiased lines.
+    const int margin = int(std::ceil(g->pen().widthF() / 2 + g->scatterStyle().size() / 2)) + 3;
+    // The plots are clipped to the axis rectangle drawn one pixel higher.
+    return box.toAlignedRect().adjusted(-margin, -margin, margin, margin) & clip.adjusted(-1, -2, 1, 1);
+}
+
+QRect Graph::Impl::layerArea(const QCPLayer* layer) const {
+    QRect area;
+    for (const QCPGraph* g : graphs)
+        if (g->layer() == layer && g->realVisibility()) area |= graphArea(g);
+    return area;
+}
+
 int Graph::Impl::cursorNear(const QPoint& pos) const {
     if (!plot->axisRect()
              ->rect()
@@ -213,10 +240,10 @@ void Graph::Impl::applyTextColors() {
 }
 
 Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
-    d_->plot = new QCustomPlot(this);
-    QCustomPlot* plot = d_->plot;
+    d_->plot = new ScreenPlot(this);
+    ScreenPlot* plot = d_->plot;
     plot->setMouseTracking(true);
-    plot->setBackground(QBrush(d_->background));
+    plot->setBackgroundColor(d_->background);
     plot->axisRect()->setBackground(QBrush(d_->plotArea));
 
     setupAxis(plot->xAxis, kXMin, kXMax);
@@ -231,18 +258,23 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
     setAxisCaption(Axis::X, QStringLiteral("Time"));
     d_->applyTextColors();
 
-    // The traces get a paint buffer of their own, so a new block redraws them
-    // alone, not the graticule, axes and captions; cursors draw above them.
-    plot->addLayer(QStringLiteral("traces"), plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
-    d_->traces = plot->layer(QStringLiteral("traces"));
-    d_->traces->setMode(QCPLayer::lmBuffered);
-    plot->addLayer(QStringLiteral("cursors"), d_->traces, QCustomPlot::limAbove);
+    // Each channel's trace gets a paint buffer of its own, so a new block
+    // redraws that trace alone, not the other one, the graticule, axes and
+    // captions; cursors draw above them.
+    QCPLayer* below = plot->layer(QStringLiteral("main"));
+    for (int i = 0; i < 2; ++i) {
+        const QString name = QStringLiteral("traces%1").arg(i + 1);
+        plot->addLayer(name, below, QCustomPlot::limAbove);
+        below = d_->traceLayers[i] = plot->layer(name);
+        below->setMode(QCPLayer::lmBuffered);
+    }
+    plot->addLayer(QStringLiteral("cursors"), below, QCustomPlot::limAbove);
     // Nothing draws on the overlay layer (no selection rectangle): it shares a paint buffer
     // instead of keeping its own, which every resize would allocate and clear again.
     plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     for (int i = 0; i < kPlotCount; ++i) {
         QCPGraph* g = plot->addGraph(plot->xAxis, plot->yAxis);
-        g->setLayer(d_->traces);
+        g->setLayer(d_->traceLayers[i == 0 ? 0 : 1]);
         g->setName(kPlotNames[i]);
         g->setAdaptiveSampling(false);
         d_->graphs[i] = g;
@@ -279,6 +311,10 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
         d_->placeCursor(i);
     }
 
+    // A full replot draws the traces where their data lies, as a block's redraw does.
+    connect(plot, &QCustomPlot::afterReplot, this, [this] {
+        for (QCPLayer* layer : d_->traceLayers) d_->plot->setLayerArea(layer, d_->layerArea(layer));
+    });
     connect(plot, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
         d_->leftPressed = e->button() == Qt::LeftButton;
         d_->dragCursor = d_->leftPressed ? d_->cursorNear(e->position().toPoint()) : 0;
@@ -363,8 +399,9 @@ void Graph::setPlotData(int index, const QVector<double>& x, const QVector<doubl
         return;
     }
     const bool sorted = std::is_sorted(x.begin(), x.end());
-    d_->graphs[index - 1]->setData(x, y, sorted);
-    d_->traces->replot();
+    QCPGraph* g = d_->graphs[index - 1];
+    g->setData(x, y, sorted);
+    d_->plot->replotLayer(g->layer(), d_->layerArea(g->layer()));
 }
 
 void Graph::setPlotData(int index, const QVector<double>& y) {
@@ -557,7 +594,7 @@ QColor Graph::backgroundColor() const {
 
 void Graph::setBackgroundColor(const QColor& color) {
     d_->background = color;
-    d_->plot->setBackground(QBrush(color));
+    d_->plot->setBackgroundColor(color);
     d_->applyTextColors();
     d_->plot->replot(QCustomPlot::rpQueuedReplot);
 }

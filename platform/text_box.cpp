@@ -6,24 +6,26 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace vq {
 
+namespace {
+
+// The characters of a trace's values; no pair of them forms a ligature.
+constexpr QStringView kNumberChars = u"0123456789,-";
+constexpr int kInkReach = 3;  // pixels a glyph may reach past its row
+
+}  // namespace
+
 TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    setFont(fixed);
-    const QFontMetrics metrics(fixed);
-    // Advances are fractional: whole-pixel cells would let a long row run past the edge.
-    const QFontMetricsF cell(fixed);
-    // The cell is the widest Latin-1 glyph: every character the line carries
-    // fits its cell even where the "fixed" system font is not truly fixed.
-    for (int c = 0x20; c <= 0xFF; ++c)
-        if (c < 0x7F || c >= 0xA0) charWidth_ = std::max(charWidth_, cell.horizontalAdvance(QChar(c)));
-    lineHeight_ = std::max(1, metrics.lineSpacing());
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    measureFont();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
@@ -31,23 +33,75 @@ TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
 }
 
+void TextBox::measureFont() {
+    const QFont fixed = font();
+    const QFontMetrics metrics(fixed);
+    // Advances are fractional: whole-pixel cells would let a long row run past the edge.
+    const QFontMetricsF cell(fixed);
+    // The cell is the widest Latin-1 glyph: every character the line carries
+    // fits its cell even where the "fixed" system font is not truly fixed.
+    charWidth_ = 1.0;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        if (c < 0x7F || c >= 0xA0) charWidth_ = std::max(charWidth_, cell.horizontalAdvance(QChar(c)));
+    lineHeight_ = std::max(1, metrics.lineSpacing());
+    ascent_ = metrics.ascent();
+
+    // Shaping a row of 80 numbers costs more than drawing it; their glyphs never change.
+    rawFont_ = QRawFont::fromFont(fixed);
+    numberGlyphs_ = rawFont_.glyphIndexesForString(kNumberChars.toString());
+    numberAdvances_.clear();
+    for (const QPointF& advance : rawFont_.advancesForGlyphIndexes(numberGlyphs_))
+        numberAdvances_.append(advance.x());
+    const bool complete = numberGlyphs_.size() == kNumberChars.size() &&
+                          std::find(numberGlyphs_.begin(), numberGlyphs_.end(), 0u) == numberGlyphs_.end();
+    if (!complete) numberGlyphs_.clear();
+    run_.setRawFont(rawFont_);
+}
+
+void TextBox::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureFont();
+        relayout();
+        viewport()->update();
+    }
+}
+
 QSize TextBox::sizeHint() const {
     return {int(80 * charWidth_), 4 * lineHeight_ + 2 * frameWidth()};
 }
 
 void TextBox::setPlainText(const QString& text) {
+    const Shown before{text_, rows_, verticalScrollBar()->value()};
     text_ = text;
     relayout();
     verticalScrollBar()->setValue(0);
-    viewport()->update();
+    repaintChangedRows(before);
 }
 
 void TextBox::appendPlainText(const QString& text) {
+    const Shown before{text_, rows_, verticalScrollBar()->value()};
     if (!text_.isEmpty() && !text_.endsWith(QLatin1Char('\n'))) text_ += QStringLiteral("\r\n");
     text_ += text;
     relayout();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    viewport()->update();
+    repaintChangedRows(before);
+}
+
+// Only the visible rows whose text differs from what they showed are drawn again.
+void TextBox::repaintChangedRows(const Shown& before) {
+    const auto rowText = [](const QString& text, const QList<Row>& rows, qsizetype i) {
+        return i < rows.size() ? std::optional(QStringView(text).mid(rows[i].start, rows[i].length))
+                               : std::nullopt;
+    };
+    const int first = verticalScrollBar()->value();
+    const int visibleRows = viewport()->height() / lineHeight_ + 1;
+    QRect changed;
+    for (int r = 0; r < visibleRows; ++r)
+        if (rowText(before.text, before.rows, before.first + r) != rowText(text_, rows_, first + r))
+            changed |= QRect(0, r * lineHeight_, viewport()->width(), lineHeight_);
+    // A glyph may reach a little past its row.
+    if (!changed.isEmpty()) viewport()->update(changed.adjusted(0, -kInkReach, 0, kInkReach));
 }
 
 // Two pixels of margin on each side; a partly visible character is never drawn.
@@ -82,15 +136,38 @@ void TextBox::relayout() {
     verticalScrollBar()->setSingleStep(1);
 }
 
-void TextBox::paintEvent(QPaintEvent*) {
+bool TextBox::drawNumberRow(QPainter& painter, const QPointF& origin, QStringView row) {
+    if (numberGlyphs_.isEmpty()) return false;
+    runGlyphs_.resize(row.size());
+    runPositions_.resize(row.size());
+    double x = 0.0;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const qsizetype k = kNumberChars.indexOf(row[i]);
+        if (k < 0) return false;
+        runGlyphs_[i] = numberGlyphs_[k];
+        runPositions_[i] = QPointF(x, 0.0);
+        x += numberAdvances_[k];
+    }
+    run_.setGlyphIndexes(runGlyphs_);
+    run_.setPositions(runPositions_);
+    painter.drawGlyphRun(origin, run_);
+    return true;
+}
+
+void TextBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
-    const QFontMetrics metrics(font());
     const int first = verticalScrollBar()->value();
     const int visibleRows = viewport()->height() / lineHeight_ + 1;
-    for (int r = 0; r < visibleRows && first + r < rows_.size(); ++r) {
+    // The rows that can reach into the area to be drawn.
+    const QRect area = event->rect().adjusted(0, -kInkReach, 0, kInkReach);
+    const int from = std::max(0, area.top() / lineHeight_);
+    const int to = std::min(visibleRows, area.bottom() / lineHeight_ + 1);
+    for (int r = from; r < to && first + r < rows_.size(); ++r) {
         const Row& row = rows_[first + r];
-        painter.drawText(2, r * lineHeight_ + metrics.ascent(), text_.mid(row.start, row.length));
+        const QStringView text = QStringView(text_).mid(row.start, row.length);
+        const QPointF origin(2, r * lineHeight_ + ascent_);
+        if (!drawNumberRow(painter, origin, text)) painter.drawText(origin, text.toString());
     }
 }
 

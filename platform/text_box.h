@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,13 +42,32 @@ private:
         qsizetype start;
         qsizetype length;
     };
+    // What the box showed before its text changed.
+    struct Shown {
+        QString text;
+        QList<Row> rows;
+        int first;
+    };
     void relayout();
+    void repaintChangedRows(const Shown& before);
     void copyAll() const;
+    void measureFont();
+    // Draws a row of numbers from glyphs looked up once, as drawText would
+    // place them; false when the row holds other characters.
+    bool drawNumberRow(QPainter& painter, const QPointF& origin, QStringView row);
 
     QString text_;
     QList<Row> rows_;
     double charWidth_ = 1.0;
     int lineHeight_ = 1;
+    int ascent_ = 0;
+    // Glyph and advance of each character of kNumberChars in the box's font.
+    QRawFont rawFont_;
+    QList<quint32> numberGlyphs_;
+    QList<double> numberAdvances_;
+    QGlyphRun run_;
+    QList<quint32> runGlyphs_;
+    QList<QPointF> runPositions_;
 };
 
 }  // namespace vq

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // A block whose samples are `samples` (the rest zero), with `size` bytes in all.
@@ -27,6 +29,7 @@ private slots:
     void shiftFollowsPosition_data();
     void shiftFollowsPosition();
     void exampleBlock();
+    void messageWritesWholeNumbers();
     void fullRangeSamples();
     void shortBlockGivesOnlyItsSamples();
     void sampleXSpansTenDivisions();
@@ -70,6 +73,15 @@ void TestTrace::exampleBlock() {
     QVERIFY(text.startsWith("1,25,15,25,"));
     QVERIFY(text.endsWith(",25\r\n"));
     QCOMPARE(text.count(QLatin1Char(',')), 500);
+}
+
+// Every value is cut to a whole number and written as QString::number writes it.
+void TestTrace::messageWritesWholeNumbers() {
+    const QVector<double> y{
+        0, -1, 7, -9.9, 9.9, -32768, 32967, 1e15, double(std::numeric_limits<qint64>::min())};
+    QString expected = QStringLiteral("3");
+    for (const double v : y) expected += QLatin1Char(',') + QString::number(qint64(v));
+    QCOMPARE(vq::traceMessage(3, y), expected + QStringLiteral("\r\n"));
 }
 
 void TestTrace::fullRangeSamples() {

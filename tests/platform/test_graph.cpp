@@ -2,6 +2,7 @@
 #include "platform/graph.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -79,6 +80,11 @@ int rowOf(const QImage& img, QColor color) {
         }
     }
     return best;
+}
+
+// The graph as the window system holds it, not drawn afresh as grab() would.
+QImage onScreen(QWidget& w) {
+    return w.screen()->grabWindow(w.winId()).toImage();
 }
 
 QString outputPath(const QString& name) {
@@ -415,6 +421,39 @@ private slots:
         const int withoutFrame = ink(g.image());
         QVERIFY2(withFrame - withoutFrame > 800,
                  qPrintable(QString("%1 %2").arg(withFrame).arg(withoutFrame)));
+    }
+
+    // Each new trace repaints only where its old and new lines lie; what the
+    // screen then shows must equal a full redraw of everything.
+    void newTracesOnScreenMatchAFullRedraw() {
+        Graph g;
+        prepare(g);
+        g.setCursorVisible(1, true);
+        g.setPlotLineWidth(2, 4);
+        g.setPlotPointStyle(2, Graph::kPointDot);
+        g.replotNow();
+        struct Step {
+            int plot;
+            double amplitude;
+            double offset;
+        };
+        // Large and small swings, a jump to the other edge, values far off the screen, a gap.
+        const Step steps[] = {{1, 190, 0}, {2, 60, -100}, {1, 10, 150}, {2, 150, 50},
+                              {1, 1e6, 0}, {2, 5, -190},  {1, 80, -20}, {2, 30, 120}};
+        int n = 0;
+        for (const Step& step : steps) {
+            QVector<double> y(500);
+            for (int i = 0; i < 500; ++i) y[i] = step.offset + step.amplitude * std::sin((i + 37 * n) / 25.0);
+            if (++n == 3) y[250] = std::nan("");
+            g.setPlotData(step.plot, sampleX(), y);
+            QCoreApplication::processEvents();
+        }
+        const QImage partial = onScreen(g);
+        QVERIFY(countNear(partial, g.plotColor(1)) > 200);
+        QVERIFY(countNear(partial, g.plotColor(2)) > 200);
+        g.replotNow();
+        QCoreApplication::processEvents();
+        QCOMPARE(partial, onScreen(g));
     }
 
     void pictureOfTwoTracesAndTimeCursors() {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScreen>
 #include <QtTest>
 
 using vq::TextBox;
@@ -14,6 +15,8 @@ private slots:
     void keepsTextExactlyAndWrapsLongLines();
     void lineEndsStartRows();
     void copyTakesTheWholeText();
+    void rowsOfNumbersLookAsOtherText();
+    void newTextOnScreenMatchesAFreshBox();
 };
 
 void TestTextBox::keepsTextExactlyAndWrapsLongLines() {
@@ -68,6 +71,58 @@ void TestTextBox::copyTakesTheWholeText() {
     box.setFocus();
     QTest::keySequence(&box, QKeySequence::Copy);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1,25,15\r\n"));
+}
+
+// Rows of a trace's numbers are drawn from glyphs looked up once; a row that
+// also holds a space goes through the text layout. Both must look the same.
+void TestTextBox::rowsOfNumbersLookAsOtherText() {
+    TextBox box;
+    box.resize(400, 120);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QString numbers, spaced;
+    for (int line = 0; line < 6; ++line) {
+        QString row = QString::number(line + 1);
+        for (int k = 0; k < 8; ++k) row += QStringLiteral(",%1").arg((line * 37 + k * 53) % 301 - 150);
+        QVERIFY(row.size() < box.columns());
+        numbers += row + QStringLiteral("\r\n");
+        spaced += row + QStringLiteral(" \r\n");
+    }
+    box.setPlainText(numbers);
+    const QImage fast = box.grab().toImage();
+    box.setPlainText(spaced);
+    QCOMPARE(box.rows().size(), 6);
+    QCOMPARE(fast, box.grab().toImage());
+    box.clear();
+    QVERIFY(fast != box.grab().toImage());
+}
+
+// Only rows whose text changed are drawn again; the screen must then show
+// what a box given the new text at once shows.
+void TestTextBox::newTextOnScreenMatchesAFreshBox() {
+    const auto onScreen = [](TextBox& box) { return box.screen()->grabWindow(box.winId()).toImage(); };
+    const QString before = QStringLiteral("1,2,3\r\n-40,50,60\r\n7,8\r\n9,9,9,9\r\n");
+    const QString after = QStringLiteral("1,2,3\r\n-40,51,60\r\n7,8\r\n9\r\n");
+    TextBox box;
+    box.resize(300, 90);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setPlainText(before);
+    QCoreApplication::processEvents();
+    const QImage shownBefore = onScreen(box);
+    box.setPlainText(after);
+    QCoreApplication::processEvents();
+    const QImage shownAfter = onScreen(box);
+
+    // Given its text before it is shown, the fresh box is drawn whole.
+    TextBox fresh;
+    fresh.resize(box.size());
+    fresh.setPlainText(after);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QCoreApplication::processEvents();
+    QCOMPARE(shownAfter, onScreen(fresh));
+    QVERIFY(shownAfter != shownBefore);
 }
 
 QTEST_MAIN(TestTextBox)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <QRect>
+
+namespace vq {
+
+// QCustomPlot as a live screen: the paint buffers are images that can be
+// cleared and drawn in part, the bottom one is kept opaque in the background
+// colour, and a buffered layer can be redrawn with a repaint of only the
+// area its content covered before and covers now. A new trace thus costs
+// the pixels it touches, not the whole widget four times over.
+class ScreenPlot : public QCustomPlot {
+public:
+    explicit ScreenPlot(QWidget* parent = nullptr);
+
+    // Redraws the buffered layer alone; `area` holds everything the layer
+    // draws now. Falls back to a full replot while any buffer is stale.
+    void replotLayer(QCPLayer* layer, const QRect& area);
+
+    // Tells a buffered layer's buffer where the layer drew in the last full
+    // replot, so the next clear and composition stay there.
+    void setLayerArea(QCPLayer* layer, const QRect& area);
+
+    // Sets the background and whether the widget covers what lies beneath it.
+    void setBackgroundColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool ownsBuffers() const;
+};
+
+}  // namespace vq

@@ -66,8 +66,10 @@ Slide* slide(const char* name, const char* caption, double minimum, double maxim
 
 void MainControls::build(QWidget* central) {
     graphDSO = named<Graph>("graphDSO");
-    // The screen is the one control that gives up room on a small display.
-    graphDSO->setMinimumSize(320, 200);
+    // The screen is the one control that gives up room on a small display;
+    // its floor leaves slack for fonts taller than the ones shipped (a CJK
+    // fallback or a larger monospace face can add a few pixels per row).
+    graphDSO->setMinimumSize(320, 160);
     txtMsg = named<TextBox>("txtMsg");
     txtMsg->setFixedHeight(txtMsg->sizeHint().height());  // four whole rows
 

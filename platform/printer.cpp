@@ -9,7 +9,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -211,13 +213,22 @@ void printText(const PrinterChoice& choice, const QString& text, const QFont& fo
     document.setPlainText(text);
     const QSizeF page = sheet.size();
     document.setPageSize(page);
+    // The layout moves a line that would cross a page's foot to the top of the
+    // next page. Each line is drawn once, on the page its top lies on: drawing
+    // whole pages through a clip would also put the next page's first line,
+    // hidden, at the foot of this one, where a PDF reader's copy or search finds it.
     QPainter& painter = sheet.painter();
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0) sheet.newPage();
-        painter.save();
-        painter.translate(0, -i * page.height());
-        document.drawContents(&painter, QRectF(QPointF(0, i * page.height()), page));
-        painter.restore();
+    painter.setPen(Qt::black);
+    int current = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QPointF blockTop = document.documentLayout()->blockBoundingRect(block).topLeft();
+        QTextLayout* layout = block.layout();
+        for (int n = 0; n < layout->lineCount(); ++n) {
+            const QTextLine line = layout->lineAt(n);
+            const int onPage = int((blockTop.y() + line.y()) / page.height());
+            for (; current < onPage; ++current) sheet.newPage();
+            line.draw(&painter, blockTop - QPointF(0, onPage * page.height()));
+        }
     }
     sheet.finish();
 }

@@ -113,4 +113,16 @@ inline QImage renderPdf(const QString& pdf, int dpi) {
     return QImage(out.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
 }
 
+// The text of every page of a PDF file as pdftotext reads it, pages parted by
+// a form feed.
+inline QString pdfText(const QString& pdf) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+        qWarning("pdftotext failed: %s", tool.readAllStandardError().constData());
+        return {};
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
 }  // namespace printtest

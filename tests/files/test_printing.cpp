@@ -262,8 +262,25 @@ void TestPrinting::reportTextIsPrintedAndToldWhere() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
-    // 150 lines of 11 points take three upright pages.
-    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 3);
+    // 150 lines of 11 points run over several upright pages (how many depends
+    // on the face the machine has for the font); every line is printed once,
+    // in order, and each page is filled before the next begins.
+    const int pages = bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r");
+    QVERIFY2(pages >= 2 && pages <= 6, qPrintable(QString::number(pages)));
+    const QStringList pageTexts =
+        printtest::pdfText(rig.pdf.pdfFile).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pageTexts.size(), pages);
+    QStringList printed;
+    QList<int> perPage;
+    for (const QString& page : pageTexts) {
+        const QStringList lines = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        perPage << int(lines.size());
+        printed += lines;
+    }
+    QStringList expected;
+    for (int i = 1; i <= 150; ++i) expected << QStringLiteral("Line %1 of the report").arg(i);
+    QCOMPARE(printed, expected);
+    for (int p = 1; p + 1 < perPage.size(); ++p) QCOMPARE(perPage[p], perPage[0]);
     QCOMPARE(answers.messageQuestions().size(), 1);
     QVERIFY(answers.messageQuestions()[0].text.contains(rig.pdf.pdfFile));
 }

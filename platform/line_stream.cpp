@@ -23,6 +23,9 @@ constexpr quint32 kShortestRestMs = 10;
 constexpr quint32 kLongestRestMs = 250;
 // Stays well inside the kernel's 4 KiB input buffer of a terminal.
 constexpr qint64 kLongestRestBytes = 2048;
+// A rest that would cover a block's last byte ends this much earlier, so the
+// last bytes are read as they come and the block is handed on without delay.
+constexpr quint32 kRestLeadMs = 3;
 
 }  // namespace
 
@@ -115,8 +118,10 @@ QByteArray LineStream::takeBlock() {
 quint32 LineStream::restMs(quint32 nowMs) const {
     const qsizetype missing = blockMissing();
     if (missing == 0 || blockBytes_.isEmpty() || nowMs - blockFirstByteMs_ < kRestSettleMs) return 0;
-    const quint32 transfer =
+    const bool toTheEnd = missing <= kLongestRestBytes;
+    quint32 transfer =
         lineWaitMs({timing_.baud, timing_.bitsPerByte, 0}, std::min<qint64>(missing, kLongestRestBytes));
+    if (toTheEnd) transfer = transfer > kRestLeadMs ? transfer - kRestLeadMs : 0;
     // The rest ends by the block's deadline, so a silent line still ends it on time.
     const quint32 untilDeadline = passed(nowMs, blockDeadline_) ? 0 : blockDeadline_ - nowMs;
     const quint32 rest = std::min({transfer, kLongestRestMs, untilDeadline});

@@ -63,8 +63,8 @@ public:
     }
     // Real milliseconds a reader may now leave the line unread while a block
     // arrives, then read everything at once: about the time its missing bytes
-    // take on the line, once it has come at the line's pace for a while; 0 when
-    // bytes are best read as they come.
+    // take on the line, ending a little before the last of them, once it has
+    // come at the line's pace for a while; 0 when bytes are best read as they come.
     quint32 restMs(quint32 nowMs) const;
 
     // Gives up a drain and a block the line has been silent about for too long;

@@ -255,8 +255,9 @@ private slots:
     }
 
     // While a block comes at the line's pace the reader may sleep for about the
-    // time its missing bytes take, never past the block's deadline, never long
-    // enough to fill the terminal's input buffer, and not at all for a short wait.
+    // time its missing bytes take, waking a little before the last of them,
+    // never past the block's deadline, never long enough to fill the
+    // terminal's input buffer, and not at all for a short wait.
     void restCoversTheMissingBytes_data() {
         QTest::addColumn<int>("baud");
         QTest::addColumn<int>("count");
@@ -273,8 +274,8 @@ private slots:
             {"nothing of the block yet", 9600, 1000, 0, 0, 50, 0},
             {"first bytes just came", 9600, 1000, 20, 5, 8, 0},
             {"arriving for a while, long to go", 9600, 1000, 20, 5, 9, 250},
-            {"11 bytes to go", 9600, 100, 89, 0, 10, 12},
-            {"8 bytes to go", 9600, 100, 92, 0, 10, 0},
+            {"15 bytes to go, the rest ends before the last", 9600, 100, 85, 0, 10, 13},
+            {"11 bytes to go", 9600, 100, 89, 0, 10, 0},
             {"deadline in 13 ms", 9600, 100, 50, 0, 140, 13},
             {"deadline in 8 ms", 9600, 100, 50, 0, 145, 0},
             {"deadline passed", 9600, 100, 50, 0, 200, 0},

@@ -242,9 +242,9 @@ void FrmDSO::addPrintingAndReport() {
     connect(menu_.mnbConf, &QAction::triggered, this, [this] { statusReport_->mnbConf_Click(); });
 }
 
-// Asking the print system for its printers loads it, which costs start-up
-// more than any control: it is asked once the window is on screen, or when a
-// print comes first.
+// Asking the print system for its printers loads it, which costs more
+// start-up time and memory than any control, and nothing needs a printer
+// before the first print or Print Setup.
 Printing& FrmDSO::printing() {
     if (!printing_)
         printing_ =
@@ -254,16 +254,6 @@ Printing& FrmDSO::printing() {
                                                          [this] { return windowTitle(); }},
                                        startupPrinter(programFolder()));
     return *printing_;
-}
-
-bool FrmDSO::event(QEvent* event) {
-    if (event->type() == QEvent::Paint && !printing_ && !printerAsked_) {
-        printerAsked_ = true;
-        // Queued: after the paint, and after whatever the paint itself queued.
-        QMetaObject::invokeMethod(
-            this, [this] { printing(); }, Qt::QueuedConnection);
-    }
-    return QMainWindow::event(event);
 }
 
 QSize FrmDSO::sizeHint() const {

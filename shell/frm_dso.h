@@ -118,7 +118,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void startUp();
@@ -181,7 +180,6 @@ private:
     QString setupFailure_;
     bool shutDown_ = false;
     bool closingUnattended_ = false;
-    bool printerAsked_ = false;
 };
 
 }  // namespace vq

@@ -106,10 +106,26 @@ QList<QObject*> FrmDSO::captionControls() const {
     return menu_.captionControls() + controls_.captionControls() + menu_.addedCaptionControls();
 }
 
-SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) const {
+SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) {
+    buildWhenFirstNeeded(name);
     for (const auto& w : dialogs_)
         if (w->objectName() == name) return w.get();
     return nullptr;
+}
+
+void FrmDSO::buildWhenFirstNeeded(const QString& name) {
+    const auto pending = unbuilt_.find(name);
+    if (pending == unbuilt_.end() || shutDown_) return;
+    const std::function<void()> build = std::move(pending->second);
+    unbuilt_.erase(pending);
+    build();
+}
+
+void FrmDSO::adopt(std::unique_ptr<SecondaryWindow> window) {
+    // The captions of start-up and of every language chosen since, in turn,
+    // as if the window had been built at start-up.
+    for (const CaptionText& captions : appliedCaptions_) captions.applyTo(*window);
+    dialogs_.push_back(std::move(window));
 }
 
 void FrmDSO::startUp() {
@@ -149,8 +165,9 @@ void FrmDSO::startUp() {
     fitToScreen();
 }
 
-// The dialogs exist, hidden, from start-up on, so they take their captions
-// with the main window; those not built yet are placeholders.
+// Most dialogs exist, hidden, from start-up on; those that cost start-up
+// most are built when first opened (or first asked for) and take then the
+// captions the others took. Windows of no behaviour yet are placeholders.
 void FrmDSO::buildDialogs() {
     const auto add = [this](auto window) {
         auto* typed = window.get();
@@ -165,13 +182,14 @@ void FrmDSO::buildDialogs() {
     buildSerialSetup();
     addMeasureDialog();
     addPrintingAndReport();
-    frmLoad_ = add(std::make_unique<FrmLoad>(this));
     frmSave_ = add(std::make_unique<FrmSave>(this));
     buildErrorLogWindow();
     buildConsole();
     buildGraphSetup();
-    addPlaceholderWindows(dialogs_, this);
     wireWaveformFiles();
+    QStringList builtLater;
+    for (const auto& [name, build] : unbuilt_) builtLater << name;
+    addPlaceholderWindows(dialogs_, this, builtLater);
 
     channelSettings_ = std::make_unique<ChannelSettings>(
         channel_, *this, gridMeasure, liveView_->scales(), *frmChannel_,
@@ -202,25 +220,32 @@ void FrmDSO::addMeasureDialog() {
             [this] { measurePanel_->cmdFMeasure_Click(); });
 }
 
-// The settings dialogs and the commands that open them, built hidden so that
-// they take their captions with the other windows.
+// The settings dialogs and the commands that open them; the trigger and
+// display dialogs, whose lists and slides cost start-up most, are built at
+// their first use.
 void FrmDSO::addSettingsDialogs() {
-    auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
-    frmTrig_ = trig.get();
-    dialogs_.push_back(std::move(trig));
+    unbuilt_[QStringLiteral("frmTrig")] = [this] {
+        auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
+        frmTrig_ = trig.get();
+        adopt(std::move(trig));
+    };
     auto acq = std::make_unique<FrmAcq>(this);
     acquisitionSettings_ = std::make_unique<AcquisitionSettings>(channel_, gridMeasure, *this, *acq);
     dialogs_.push_back(std::move(acq));
-    auto display = std::make_unique<FrmDisplay>(this);
-    displaySettings_ = std::make_unique<DisplaySettings>(channel_, gridMeasure, *this, *display);
-    dialogs_.push_back(std::move(display));
+    unbuilt_[QStringLiteral("frmDisplay")] = [this] {
+        auto display = std::make_unique<FrmDisplay>(this);
+        displaySettings_ = std::make_unique<DisplaySettings>(channel_, gridMeasure, *this, *display);
+        adopt(std::move(display));
+    };
 
     connect(controls_.cmdTrig, &QPushButton::clicked, this, [this] {
-        if (frmTrig_) cmdTrig_Click(channel_, *this, gridMeasure, *frmTrig_);
+        if (FrmTrig* trig = frmTrig()) cmdTrig_Click(channel_, *this, gridMeasure, *trig);
     });
     connect(controls_.cmdAcq, &QPushButton::clicked, this, [this] { acquisitionSettings_->cmdAcq_Click(); });
-    connect(controls_.cmdDisplay, &QPushButton::clicked, this,
-            [this] { displaySettings_->cmdDisplay_Click(); });
+    connect(controls_.cmdDisplay, &QPushButton::clicked, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmDisplay"));
+        if (displaySettings_) displaySettings_->cmdDisplay_Click();
+    });
     connect(controls_.cmdAutoset, &QPushButton::clicked, this, [this] {
         cmdAutoset_Click(channel_, *this, gridMeasure, liveView_->scales(), message(Message::Standby));
     });
@@ -229,17 +254,22 @@ void FrmDSO::addSettingsDialogs() {
 // File > Print and Print Setup, and the status report window, which reads
 // its template now and prints on the printer Print Setup chose.
 void FrmDSO::addPrintingAndReport() {
-    auto report = std::make_unique<FrmSetup>(this);
-    statusReport_ = std::make_unique<StatusReport>(
-        gridMeasure, *this, *report, programFolder(),
-        [this](const QString& text, const QFont& font) { printing().printText(text, font); });
-    dialogs_.push_back(std::move(report));
+    unbuilt_[QStringLiteral("frmSetup")] = [this] {
+        auto report = std::make_unique<FrmSetup>(this);
+        statusReport_ = std::make_unique<StatusReport>(
+            gridMeasure, *this, *report, programFolder(),
+            [this](const QString& text, const QFont& font) { printing().printText(text, font); });
+        adopt(std::move(report));
+    };
 
     // The save dialog's "print" goes to the printer Print Setup chose too.
     setPicturePrinter([this](const QImage& picture) { printing().printPicture(picture); });
     connect(controls_.cmdPrint, &QPushButton::clicked, this, [this] { printing().cmdPrint_Click(); });
     connect(menu_.mnbPrintSetup, &QAction::triggered, this, [this] { printing().mnbPrintSetup_Click(); });
-    connect(menu_.mnbConf, &QAction::triggered, this, [this] { statusReport_->mnbConf_Click(); });
+    connect(menu_.mnbConf, &QAction::triggered, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmSetup"));
+        if (statusReport_) statusReport_->mnbConf_Click();
+    });
 }
 
 // Asking the print system for its printers loads it, which costs more
@@ -291,12 +321,17 @@ void FrmDSO::applyStoredLine() {
 }
 
 void FrmDSO::buildSerialSetup() {
-    auto window = std::make_unique<FrmRS232>(this);
-    serialSetup_ = new SerialSetup(
-        *window, channel_, *this, [this] { return serialSettings(gridMeasure); },
-        [this](const SerialSettings& texts) { setSerialSettings(gridMeasure, texts); });
-    connect(menu_.mnbRS232, &QAction::triggered, serialSetup_, &SerialSetup::mnbRS232_Click);
-    dialogs_.push_back(std::move(window));
+    unbuilt_[QStringLiteral("frmRS232")] = [this] {
+        auto window = std::make_unique<FrmRS232>(this);
+        serialSetup_ = new SerialSetup(
+            *window, channel_, *this, [this] { return serialSettings(gridMeasure); },
+            [this](const SerialSettings& texts) { setSerialSettings(gridMeasure, texts); });
+        adopt(std::move(window));
+    };
+    connect(menu_.mnbRS232, &QAction::triggered, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmRS232"));
+        if (serialSetup_) serialSetup_->mnbRS232_Click();
+    });
 }
 
 void FrmDSO::buildErrorLogWindow() {
@@ -335,18 +370,24 @@ void FrmDSO::buildGraphSetup() {
     dialogs_.push_back(std::move(window));
 }
 
-QList<CaptionWindow*> FrmDSO::captionWindows() {
-    QList<CaptionWindow*> windows{this};
-    for (const QString& name : captionWindowOrder().mid(1))
-        if (SecondaryWindow* w = secondaryWindow(name)) windows.append(w);
-    return windows;
-}
-
 void FrmDSO::loadLanguage() {
     const QString language = languageText(gridMeasure);
     const int number = languageNumber(language);
     if (isOfferedLanguage(number)) menu_.tickLanguage(number);
-    vq::loadLanguage(language, programFolder(), captionWindows(), MessageTable);
+    // A window not built yet stands in by name, so that a caption file without
+    // its section is still told; it takes the text when it is built.
+    std::vector<std::unique_ptr<UnbuiltCaptionWindow>> standIns;
+    QList<CaptionWindow*> windows{this};
+    for (const QString& name : captionWindowOrder().mid(1)) {
+        if (unbuilt_.count(name)) {
+            standIns.push_back(std::make_unique<UnbuiltCaptionWindow>(name));
+            windows.append(standIns.back().get());
+        } else if (SecondaryWindow* w = secondaryWindow(name)) {
+            windows.append(w);
+        }
+    }
+    if (auto applied = vq::loadLanguage(language, programFolder(), windows, MessageTable))
+        appliedCaptions_.push_back(std::move(*applied));
     update();
 }
 
@@ -391,9 +432,17 @@ void FrmDSO::wireWaveformFiles() {
     waveformSave_ = std::make_unique<WaveformSave>(channel_, *this, *frmSave_,
                                                    liveWaveformSource(*liveView_, *c.graphDSO));
     connect(c.cmdSave, &QPushButton::clicked, waveformSave_.get(), &WaveformSave::cmdSave_Click);
-    browser_ = std::make_unique<WaveformBrowser>(channel_, *this, *c.graphDSO, *frmLoad_,
-                                                 [] { return programFolder(); });
-    connect(c.cmdLoad, &QPushButton::clicked, browser_.get(), &WaveformBrowser::cmdLoad_Click);
+    unbuilt_[QStringLiteral("frmLoad")] = [this] {
+        auto window = std::make_unique<FrmLoad>(this);
+        frmLoad_ = window.get();
+        browser_ = std::make_unique<WaveformBrowser>(channel_, *this, *controls_.graphDSO, *frmLoad_,
+                                                     [] { return programFolder(); });
+        adopt(std::move(window));
+    };
+    connect(c.cmdLoad, &QPushButton::clicked, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmLoad"));
+        if (browser_) browser_->cmdLoad_Click();
+    });
     connect(c.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(*controls_.graphDSO); });
     connect(c.cmdLoadCSV, &QPushButton::clicked, this, [this] {
         cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, programFolder());

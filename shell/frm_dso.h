@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/frm_graph.h"
+#include "language/caption_text.h"
 #include "language/caption_window.h"
 #include "language/messages.h"
 #include "link/command_channel.h"
@@ -22,6 +23,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -90,8 +93,13 @@ public:
     ErrorLog& errorLog() { return errorLog_; }
     const QStringList& messages() const { return MessageTable; }
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
-    SecondaryWindow* secondaryWindow(const QString& name) const;
-    FrmTrig* frmTrig() const { return frmTrig_; }
+    // A dialog by name, built now if it was left to its first use; none once
+    // the window has shut down.
+    SecondaryWindow* secondaryWindow(const QString& name);
+    FrmTrig* frmTrig() {
+        buildWhenFirstNeeded(QStringLiteral("frmTrig"));
+        return frmTrig_;
+    }
     FrmErrLog* frmErrLog() const { return frmErrLog_; }
     FrmCmd* frmCmd() const { return frmCmd_; }
     FrmGraph* frmGraph() const { return frmGraph_; }
@@ -104,8 +112,14 @@ public:
     FrmChannel& frmChannel() { return *frmChannel_; }
     FrmChDiv& frmChDiv() { return *frmChDiv_; }
     FrmTimeDiv& frmTimeDiv() { return *frmTimeDiv_; }
-    FrmLoad& frmLoad() { return *frmLoad_; }
-    WaveformBrowser& waveformBrowser() { return *browser_; }
+    FrmLoad& frmLoad() {
+        buildWhenFirstNeeded(QStringLiteral("frmLoad"));
+        return *frmLoad_;
+    }
+    WaveformBrowser& waveformBrowser() {
+        buildWhenFirstNeeded(QStringLiteral("frmLoad"));
+        return *browser_;
+    }
     FrmSave& frmSave() { return *frmSave_; }
     WaveformSave& waveformSave() { return *waveformSave_; }
     bool isShutDown() const { return shutDown_; }
@@ -122,6 +136,9 @@ protected:
 private:
     void startUp();
     void buildDialogs();
+    void buildWhenFirstNeeded(const QString& name);
+    // Takes a dialog built after start-up, with the captions it would have had.
+    void adopt(std::unique_ptr<SecondaryWindow> window);
     void removeStaleTemporaries();
     void applyStoredLine();
     void wireMenus();
@@ -134,7 +151,6 @@ private:
     void buildErrorLogWindow();
     void buildConsole();
     void buildGraphSetup();
-    QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
     void shutDown();
@@ -149,6 +165,10 @@ private:
     std::unique_ptr<LiveView> liveView_;
     EnlargedView* enlargedView_ = nullptr;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
+    // Dialogs left to their first use, by name, with what builds each.
+    std::map<QString, std::function<void()>> unbuilt_;
+    // Every caption text applied, in turn, for the dialogs built later.
+    std::vector<CaptionText> appliedCaptions_;
     // Gone once the window has shut down, which a handler's wait may outlive.
     QPointer<FrmMsg> frmMsg_;
     QPointer<FrmTrig> frmTrig_;
@@ -161,7 +181,7 @@ private:
     QPointer<FrmCmd> frmCmd_;
     QPointer<CommandConsole> console_;
     QPointer<FrmGraph> frmGraph_;
-    SerialSetup* serialSetup_ = nullptr;
+    QPointer<SerialSetup> serialSetup_;
     AboutBox aboutBox_{*this};
     // The dialogs' behaviour; declared after the dialogs, so it goes first.
     std::unique_ptr<ChannelSettings> channelSettings_;

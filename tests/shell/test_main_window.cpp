@@ -9,7 +9,9 @@
 #include "platform/knob.h"
 #include "platform/lock_switch.h"
 #include "platform/slide.h"
+#include "settings/frm_acq.h"
 #include "settings/frm_channel.h"
+#include "settings/frm_trig.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
@@ -66,6 +68,7 @@ private slots:
     void startsWithinTheScreenWhateverTheCaptions();
     void unsavableSetupIsToldWhenTheUserCloses();
     void closeBoxClosesWithoutAskingAndSendsNothingWhenReleased();
+    void dialogsTakeEveryLanguageChosenBeforeTheyOpen();
 };
 
 void TestMainWindow::startsIdleWithDesignedState() {
@@ -323,6 +326,44 @@ void TestMainWindow::closeBoxClosesWithoutAskingAndSendsNothingWhenReleased() {
     QVERIFY(w.isShutDown());
     QVERIFY(sim.log().isEmpty());
     QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
+}
+
+// A dialog opened after two language changes shows what it would had it
+// been built at start-up: the second file's captions, and the first's where
+// the second names nothing. Sections are looked for in windows not opened yet.
+void TestMainWindow::dialogsTakeEveryLanguageChosenBeforeTheyOpen() {
+    ProgramFolder folder;
+    const auto write = [&folder](const QString& name, const QByteArray& text) {
+        QFile file(folder.file(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write(QStringLiteral("dso_la2.cap"),
+          "// Acq, x, Acquisition Two\r\ncmdOK, x,OK Two\r\n"
+          "// Trig, x, Trigger Two\r\ncmdOK, x,OK Two\r\n"
+          "// Display, x, Display Two\r\n");
+    write(QStringLiteral("dso_la3.cap"),
+          "// Acq, x, Acquisition Three\r\ncmdCancel, x,Cancel Three\r\n"
+          "// Trig, x, Trigger Three\r\ncmdCancel, x,Cancel Three\r\n");
+    FrmDSO w;
+    w.menu().mnbLA[1]->trigger();
+    w.menu().mnbLA[2]->trigger();
+    QVERIFY2(w.errorLog().text().contains(QStringLiteral(
+                 "dso_la3.cap has no section for frmDSO, frmChannel, frmChDiv, frmCmd, frmDisplay, ")),
+             qPrintable(w.errorLog().text()));
+
+    auto& acq = static_cast<FrmAcq&>(*w.secondaryWindow(QStringLiteral("frmAcq")));
+    FrmTrig& trig = *w.frmTrig();
+    for (QDialog* dialog : {static_cast<QDialog*>(&acq), static_cast<QDialog*>(&trig)}) {
+        const bool isTrig = dialog == &trig;
+        QCOMPARE(dialog->windowTitle(),
+                 isTrig ? QStringLiteral("Trigger Three") : QStringLiteral("Acquisition Three"));
+        QCOMPARE((isTrig ? trig.cmdOK : acq.cmdOK)->text(), QStringLiteral("OK Two"));
+        QCOMPARE((isTrig ? trig.cmdCancel : acq.cmdCancel)->text(), QStringLiteral("Cancel Three"));
+    }
+    QCOMPARE(w.secondaryWindow(QStringLiteral("frmDisplay"))->windowTitle(), QStringLiteral("Display Two"));
+    // A second ask gives the same window.
+    QCOMPARE(w.frmTrig(), &trig);
 }
 
 QTEST_MAIN(TestMainWindow)

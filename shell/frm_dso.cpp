@@ -182,7 +182,6 @@ void FrmDSO::buildDialogs() {
     buildSerialSetup();
     addMeasureDialog();
     addPrintingAndReport();
-    frmSave_ = add(std::make_unique<FrmSave>(this));
     buildErrorLogWindow();
     buildConsole();
     buildGraphSetup();
@@ -348,26 +347,34 @@ void FrmDSO::buildErrorLogWindow() {
 }
 
 void FrmDSO::buildConsole() {
-    auto window = std::make_unique<FrmCmd>(this);
-    frmCmd_ = window.get();
-    console_ = new CommandConsole(*window, channel_, *this, programFile(QStringLiteral("dso.cmd")),
-                                  [this](const QString& command) {
-                                      controls_.txtTest->setText(command);
-                                      SendCmd();
-                                  });
+    unbuilt_[QStringLiteral("frmCmd")] = [this] {
+        auto window = std::make_unique<FrmCmd>(this);
+        frmCmd_ = window.get();
+        console_ = new CommandConsole(*window, channel_, *this, programFile(QStringLiteral("dso.cmd")),
+                                      [this](const QString& command) {
+                                          controls_.txtTest->setText(command);
+                                          SendCmd();
+                                      });
+        adopt(std::move(window));
+    };
     connect(controls_.cmdDSOcmd, &QPushButton::clicked, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmCmd"));
         if (console_) console_->cmdDSOcmd_Click();
     });
     connect(menu_.mnbCmd, &QAction::triggered, controls_.cmdDSOcmd, &QPushButton::click);
-    dialogs_.push_back(std::move(window));
 }
 
 void FrmDSO::buildGraphSetup() {
-    auto window = std::make_unique<FrmGraph>(this);
-    frmGraph_ = window.get();
-    auto* setup = new GraphSetup(*window, *controls_.graphDSO, channel_, *this);
-    connect(controls_.cmdGraph, &QPushButton::clicked, setup, &GraphSetup::cmdGraph_Click);
-    dialogs_.push_back(std::move(window));
+    unbuilt_[QStringLiteral("frmGraph")] = [this] {
+        auto window = std::make_unique<FrmGraph>(this);
+        frmGraph_ = window.get();
+        graphSetup_ = new GraphSetup(*window, *controls_.graphDSO, channel_, *this);
+        adopt(std::move(window));
+    };
+    connect(controls_.cmdGraph, &QPushButton::clicked, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmGraph"));
+        if (graphSetup_) graphSetup_->cmdGraph_Click();
+    });
 }
 
 void FrmDSO::loadLanguage() {
@@ -429,9 +436,17 @@ void FrmDSO::wireMenus() {
 // The browser, the overlays, quick CSV load and export, and Export Waveform.
 void FrmDSO::wireWaveformFiles() {
     MainControls& c = controls_;
-    waveformSave_ = std::make_unique<WaveformSave>(channel_, *this, *frmSave_,
-                                                   liveWaveformSource(*liveView_, *c.graphDSO));
-    connect(c.cmdSave, &QPushButton::clicked, waveformSave_.get(), &WaveformSave::cmdSave_Click);
+    unbuilt_[QStringLiteral("frmSave")] = [this] {
+        auto window = std::make_unique<FrmSave>(this);
+        frmSave_ = window.get();
+        waveformSave_ = std::make_unique<WaveformSave>(channel_, *this, *frmSave_,
+                                                       liveWaveformSource(*liveView_, *controls_.graphDSO));
+        adopt(std::move(window));
+    };
+    connect(c.cmdSave, &QPushButton::clicked, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmSave"));
+        if (waveformSave_) waveformSave_->cmdSave_Click();
+    });
     unbuilt_[QStringLiteral("frmLoad")] = [this] {
         auto window = std::make_unique<FrmLoad>(this);
         frmLoad_ = window.get();

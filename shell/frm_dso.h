@@ -42,6 +42,7 @@ class FrmMsg;
 class FrmSave;
 class FrmTimeDiv;
 class FrmVMeasure;
+class GraphSetup;
 class LiveView;
 class MeasurePanel;
 class Printing;
@@ -101,8 +102,14 @@ public:
         return frmTrig_;
     }
     FrmErrLog* frmErrLog() const { return frmErrLog_; }
-    FrmCmd* frmCmd() const { return frmCmd_; }
-    FrmGraph* frmGraph() const { return frmGraph_; }
+    FrmCmd* frmCmd() {
+        buildWhenFirstNeeded(QStringLiteral("frmCmd"));
+        return frmCmd_;
+    }
+    FrmGraph* frmGraph() {
+        buildWhenFirstNeeded(QStringLiteral("frmGraph"));
+        return frmGraph_;
+    }
     // A click on the graph enlarges it and the next one puts everything back.
     EnlargedView& enlargedView() { return *enlargedView_; }
     LiveView& liveView() { return *liveView_; }
@@ -120,8 +127,14 @@ public:
         buildWhenFirstNeeded(QStringLiteral("frmLoad"));
         return *browser_;
     }
-    FrmSave& frmSave() { return *frmSave_; }
-    WaveformSave& waveformSave() { return *waveformSave_; }
+    FrmSave& frmSave() {
+        buildWhenFirstNeeded(QStringLiteral("frmSave"));
+        return *frmSave_;
+    }
+    WaveformSave& waveformSave() {
+        buildWhenFirstNeeded(QStringLiteral("frmSave"));
+        return *waveformSave_;
+    }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -181,6 +194,7 @@ private:
     QPointer<FrmCmd> frmCmd_;
     QPointer<CommandConsole> console_;
     QPointer<FrmGraph> frmGraph_;
+    QPointer<GraphSetup> graphSetup_;
     QPointer<SerialSetup> serialSetup_;
     AboutBox aboutBox_{*this};
     // The dialogs' behaviour; declared after the dialogs, so it goes first.

@@ -393,8 +393,11 @@ void FrmDSO::loadLanguage() {
             windows.append(w);
         }
     }
-    if (auto applied = vq::loadLanguage(language, programFolder(), windows, MessageTable))
+    if (auto applied = vq::loadLanguage(language, programFolder(), windows, MessageTable)) {
+        // Applied again, a text overwrites all it set before, so only its last turn counts.
+        std::erase(appliedCaptions_, *applied);
         appliedCaptions_.push_back(std::move(*applied));
+    }
     update();
 }
 

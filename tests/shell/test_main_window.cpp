@@ -68,6 +68,7 @@ private slots:
     void startsWithinTheScreenWhateverTheCaptions();
     void unsavableSetupIsToldWhenTheUserCloses();
     void closeBoxClosesWithoutAskingAndSendsNothingWhenReleased();
+    void dialogsTakeEveryLanguageChosenBeforeTheyOpen_data();
     void dialogsTakeEveryLanguageChosenBeforeTheyOpen();
 };
 
@@ -105,7 +106,7 @@ void TestMainWindow::startsIdleWithDesignedState() {
                             static_cast<QWidget*>(p.cmdTest), static_cast<QWidget*>(p.cmdCursor),
                             static_cast<QWidget*>(p.txtTest)})
         QVERIFY2(!unseen->isVisible(), qPrintable(unseen->objectName()));
-    // Every dialog exists (hidden) from start-up on, so it takes its captions.
+    // Every dialog is there, hidden, when asked for (built then if it was left to its first use).
     for (const QString& name : unloadOrder()) {
         QVERIFY2(w.secondaryWindow(name), qPrintable(name));
         QVERIFY(!w.secondaryWindow(name)->isVisible());
@@ -328,10 +329,34 @@ void TestMainWindow::closeBoxClosesWithoutAskingAndSendsNothingWhenReleased() {
     QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
 }
 
-// A dialog opened after two language changes shows what it would had it
-// been built at start-up: the second file's captions, and the first's where
-// the second names nothing. Sections are looked for in windows not opened yet.
+// A dialog opened after language changes shows what it would had it been
+// built at start-up: the captions of the last file that names each control,
+// the designed ones where none does. Sections are looked for in windows not
+// opened yet.
+void TestMainWindow::dialogsTakeEveryLanguageChosenBeforeTheyOpen_data() {
+    QTest::addColumn<QList<int>>("languages");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("2") << QList<int>{2} << "Two"
+                       << "OK Two"
+                       << "Cancel";
+    QTest::newRow("2 3") << QList<int>{2, 3} << "Three"
+                         << "OK Two"
+                         << "Cancel Three";
+    QTest::newRow("2 3 2") << QList<int>{2, 3, 2} << "Two"
+                           << "OK Two"
+                           << "Cancel Three";
+    QTest::newRow("3 2 2") << QList<int>{3, 2, 2} << "Two"
+                           << "OK Two"
+                           << "Cancel Three";
+}
+
 void TestMainWindow::dialogsTakeEveryLanguageChosenBeforeTheyOpen() {
+    QFETCH(QList<int>, languages);
+    QFETCH(QString, title);
+    QFETCH(QString, ok);
+    QFETCH(QString, cancel);
     ProgramFolder folder;
     const auto write = [&folder](const QString& name, const QByteArray& text) {
         QFile file(folder.file(name));
@@ -346,21 +371,19 @@ void TestMainWindow::dialogsTakeEveryLanguageChosenBeforeTheyOpen() {
           "// Acq, x, Acquisition Three\r\ncmdCancel, x,Cancel Three\r\n"
           "// Trig, x, Trigger Three\r\ncmdCancel, x,Cancel Three\r\n");
     FrmDSO w;
-    w.menu().mnbLA[1]->trigger();
-    w.menu().mnbLA[2]->trigger();
-    QVERIFY2(w.errorLog().text().contains(QStringLiteral(
-                 "dso_la3.cap has no section for frmDSO, frmChannel, frmChDiv, frmCmd, frmDisplay, ")),
-             qPrintable(w.errorLog().text()));
+    for (const int language : languages) w.menu().mnbLA[language - 1]->trigger();
+    if (languages.contains(3))
+        QVERIFY2(w.errorLog().text().contains(QStringLiteral(
+                     "dso_la3.cap has no section for frmDSO, frmChannel, frmChDiv, frmCmd, frmDisplay, ")),
+                 qPrintable(w.errorLog().text()));
 
+    // The acquisition dialog is built at start-up; the trigger dialog is not.
     auto& acq = static_cast<FrmAcq&>(*w.secondaryWindow(QStringLiteral("frmAcq")));
     FrmTrig& trig = *w.frmTrig();
-    for (QDialog* dialog : {static_cast<QDialog*>(&acq), static_cast<QDialog*>(&trig)}) {
-        const bool isTrig = dialog == &trig;
-        QCOMPARE(dialog->windowTitle(),
-                 isTrig ? QStringLiteral("Trigger Three") : QStringLiteral("Acquisition Three"));
-        QCOMPARE((isTrig ? trig.cmdOK : acq.cmdOK)->text(), QStringLiteral("OK Two"));
-        QCOMPARE((isTrig ? trig.cmdCancel : acq.cmdCancel)->text(), QStringLiteral("Cancel Three"));
-    }
+    QCOMPARE(acq.windowTitle(), QStringLiteral("Acquisition ") + title);
+    QCOMPARE(trig.windowTitle(), QStringLiteral("Trigger ") + title);
+    for (const QPushButton* button : {acq.cmdOK, trig.cmdOK}) QCOMPARE(button->text(), ok);
+    for (const QPushButton* button : {acq.cmdCancel, trig.cmdCancel}) QCOMPARE(button->text(), cancel);
     QCOMPARE(w.secondaryWindow(QStringLiteral("frmDisplay"))->windowTitle(), QStringLiteral("Display Two"));
     // A second ask gives the same window.
     QCOMPARE(w.frmTrig(), &trig);

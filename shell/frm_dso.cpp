@@ -165,9 +165,10 @@ void FrmDSO::startUp() {
     fitToScreen();
 }
 
-// Most dialogs exist, hidden, from start-up on; those that cost start-up
-// most are built when first opened (or first asked for) and take then the
-// captions the others took. Windows of no behaviour yet are placeholders.
+// The dialogs are built hidden, most of them when first opened or asked for,
+// taking then the captions the windows built before them took; the cheap
+// ones the main window's own work needs are built here. Windows of no
+// behaviour yet are placeholders.
 void FrmDSO::buildDialogs() {
     const auto add = [this](auto window) {
         auto* typed = window.get();
@@ -175,9 +176,6 @@ void FrmDSO::buildDialogs() {
         return typed;
     };
     frmMsg_ = add(std::make_unique<FrmMsg>(this));
-    frmChannel_ = add(std::make_unique<FrmChannel>(this));
-    frmChDiv_ = add(std::make_unique<FrmChDiv>(this));
-    frmTimeDiv_ = add(std::make_unique<FrmTimeDiv>(this));
     addSettingsDialogs();
     buildSerialSetup();
     addMeasureDialog();
@@ -186,24 +184,57 @@ void FrmDSO::buildDialogs() {
     buildConsole();
     buildGraphSetup();
     wireWaveformFiles();
+    buildScaleDialogs();
     QStringList builtLater;
     for (const auto& [name, build] : unbuilt_) builtLater << name;
     addPlaceholderWindows(dialogs_, this, builtLater);
+}
 
-    channelSettings_ = std::make_unique<ChannelSettings>(
-        channel_, *this, gridMeasure, liveView_->scales(), *frmChannel_,
-        [this](int n) { return (n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text(); });
-    scalePickers_ =
-        std::make_unique<ScalePickers>(channel_, *this, liveView_->scales(), *frmChDiv_, *frmTimeDiv_);
-    ChannelSettings* settings = channelSettings_.get();
-    connect(controls_.cmdCh1, &QPushButton::clicked, settings, [settings] { settings->cmdCh_Click(1); });
-    connect(controls_.cmdCh2, &QPushButton::clicked, settings, [settings] { settings->cmdCh_Click(2); });
-    ScalePickers* pickers = scalePickers_.get();
-    connect(controls_.cmdChannel1, &QPushButton::clicked, pickers,
-            [pickers] { pickers->cmdChannel_Click(1); });
-    connect(controls_.cmdChannel2, &QPushButton::clicked, pickers,
-            [pickers] { pickers->cmdChannel_Click(2); });
-    connect(controls_.cmdTime, &QPushButton::clicked, pickers, &ScalePickers::cmdTime_Click);
+// The channel setup and the two scale pickers, built at their first use; the
+// pickers share one behaviour, so either name builds both.
+void FrmDSO::buildScaleDialogs() {
+    unbuilt_[QStringLiteral("frmChannel")] = [this] {
+        auto window = std::make_unique<FrmChannel>(this);
+        frmChannel_ = window.get();
+        channelSettings_ = std::make_unique<ChannelSettings>(
+            channel_, *this, gridMeasure, liveView_->scales(), *frmChannel_,
+            [this](int n) { return (n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text(); });
+        adopt(std::move(window));
+    };
+    const auto buildPickers = [this] {
+        unbuilt_.erase(QStringLiteral("frmChDiv"));
+        unbuilt_.erase(QStringLiteral("frmTimeDiv"));
+        auto chDiv = std::make_unique<FrmChDiv>(this);
+        auto timeDiv = std::make_unique<FrmTimeDiv>(this);
+        frmChDiv_ = chDiv.get();
+        frmTimeDiv_ = timeDiv.get();
+        scalePickers_ =
+            std::make_unique<ScalePickers>(channel_, *this, liveView_->scales(), *frmChDiv_, *frmTimeDiv_);
+        adopt(std::move(chDiv));
+        adopt(std::move(timeDiv));
+    };
+    unbuilt_[QStringLiteral("frmChDiv")] = buildPickers;
+    unbuilt_[QStringLiteral("frmTimeDiv")] = buildPickers;
+
+    const auto channelSetup = [this](int n) {
+        buildWhenFirstNeeded(QStringLiteral("frmChannel"));
+        if (channelSettings_) channelSettings_->cmdCh_Click(n);
+    };
+    connect(controls_.cmdCh1, &QPushButton::clicked, this, [channelSetup] { channelSetup(1); });
+    connect(controls_.cmdCh2, &QPushButton::clicked, this, [channelSetup] { channelSetup(2); });
+    const auto pickers = [this]() -> ScalePickers* {
+        buildWhenFirstNeeded(QStringLiteral("frmChDiv"));
+        return scalePickers_.get();
+    };
+    connect(controls_.cmdChannel1, &QPushButton::clicked, this, [pickers] {
+        if (ScalePickers* p = pickers()) p->cmdChannel_Click(1);
+    });
+    connect(controls_.cmdChannel2, &QPushButton::clicked, this, [pickers] {
+        if (ScalePickers* p = pickers()) p->cmdChannel_Click(2);
+    });
+    connect(controls_.cmdTime, &QPushButton::clicked, this, [pickers] {
+        if (ScalePickers* p = pickers()) p->cmdTime_Click();
+    });
 }
 
 // The measurement selection and its readout into the sixteen labels.

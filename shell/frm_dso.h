@@ -116,9 +116,18 @@ public:
     AboutBox& aboutBox() { return aboutBox_; }
     FrmVMeasure& frmVMeasure() { return *frmVMeasure_; }
     MeasurePanel& measurePanel() { return *measurePanel_; }
-    FrmChannel& frmChannel() { return *frmChannel_; }
-    FrmChDiv& frmChDiv() { return *frmChDiv_; }
-    FrmTimeDiv& frmTimeDiv() { return *frmTimeDiv_; }
+    FrmChannel& frmChannel() {
+        buildWhenFirstNeeded(QStringLiteral("frmChannel"));
+        return *frmChannel_;
+    }
+    FrmChDiv& frmChDiv() {
+        buildWhenFirstNeeded(QStringLiteral("frmChDiv"));
+        return *frmChDiv_;
+    }
+    FrmTimeDiv& frmTimeDiv() {
+        buildWhenFirstNeeded(QStringLiteral("frmTimeDiv"));
+        return *frmTimeDiv_;
+    }
     FrmLoad& frmLoad() {
         buildWhenFirstNeeded(QStringLiteral("frmLoad"));
         return *frmLoad_;
@@ -149,6 +158,7 @@ protected:
 private:
     void startUp();
     void buildDialogs();
+    void buildScaleDialogs();
     void buildWhenFirstNeeded(const QString& name);
     // Takes a dialog built after start-up, with the captions it would have had.
     void adopt(std::unique_ptr<SecondaryWindow> window);

@@ -239,15 +239,24 @@ void FrmDSO::buildScaleDialogs() {
 
 // The measurement selection and its readout into the sixteen labels.
 void FrmDSO::addMeasureDialog() {
-    auto measure = std::make_unique<FrmVMeasure>(this);
-    frmVMeasure_ = measure.get();
-    dialogs_.push_back(std::move(measure));
-    measurePanel_ =
-        std::make_unique<MeasurePanel>(channel_, *this, gridMeasure, *frmVMeasure_, controls_.lblMeasure);
-    connect(controls_.cmdVMeasure, &QPushButton::clicked, this,
-            [this] { measurePanel_->cmdVMeasure_Click(); });
-    connect(controls_.cmdFMeasure, &QPushButton::clicked, this,
-            [this] { measurePanel_->cmdFMeasure_Click(); });
+    unbuilt_[QStringLiteral("frmVMeasure")] = [this] {
+        auto measure = std::make_unique<FrmVMeasure>(this);
+        frmVMeasure_ = measure.get();
+        measurePanel_ =
+            std::make_unique<MeasurePanel>(channel_, *this, gridMeasure, *frmVMeasure_, controls_.lblMeasure);
+        adopt(std::move(measure));
+    };
+    connect(controls_.cmdVMeasure, &QPushButton::clicked, this, [this] {
+        if (MeasurePanel* panel = builtMeasurePanel()) panel->cmdVMeasure_Click();
+    });
+    connect(controls_.cmdFMeasure, &QPushButton::clicked, this, [this] {
+        if (MeasurePanel* panel = builtMeasurePanel()) panel->cmdFMeasure_Click();
+    });
+}
+
+MeasurePanel* FrmDSO::builtMeasurePanel() {
+    buildWhenFirstNeeded(QStringLiteral("frmVMeasure"));
+    return measurePanel_.get();
 }
 
 // The settings dialogs and the commands that open them; the trigger and

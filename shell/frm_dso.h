@@ -114,8 +114,11 @@ public:
     EnlargedView& enlargedView() { return *enlargedView_; }
     LiveView& liveView() { return *liveView_; }
     AboutBox& aboutBox() { return aboutBox_; }
-    FrmVMeasure& frmVMeasure() { return *frmVMeasure_; }
-    MeasurePanel& measurePanel() { return *measurePanel_; }
+    FrmVMeasure& frmVMeasure() {
+        buildWhenFirstNeeded(QStringLiteral("frmVMeasure"));
+        return *frmVMeasure_;
+    }
+    MeasurePanel& measurePanel() { return *builtMeasurePanel(); }
     FrmChannel& frmChannel() {
         buildWhenFirstNeeded(QStringLiteral("frmChannel"));
         return *frmChannel_;
@@ -168,6 +171,7 @@ private:
     void buildSerialSetup();
     void addSettingsDialogs();
     void addMeasureDialog();
+    MeasurePanel* builtMeasurePanel();
     void addPrintingAndReport();
     Printing& printing();
     void wireWaveformFiles();

@@ -74,7 +74,8 @@ BENCHMARK(BM_LoadAllCaptions)->Unit(benchmark::kMillisecond);
 
 // The real program: the Language menu switching between the shipped Russian
 // and Chinese files, each choice reading both files and applying the captions
-// to the main window and every dialog.
+// to the main window and every dialog, each opened once first (a dialog not
+// opened yet takes the captions when it is).
 void BM_LanguageMenuOnRealWindows(benchmark::State& state) {
     QTemporaryDir home;
     const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
@@ -84,6 +85,7 @@ void BM_LanguageMenuOnRealWindows(benchmark::State& state) {
     qputenv("VQ410_HOME", home.path().toLocal8Bit());
     vq::FrmDSO window;
     window.show();
+    for (const QString& name : vq::unloadOrder()) window.secondaryWindow(name);
     QApplication::processEvents();
     int language = 2;
     for (auto _ : state) {

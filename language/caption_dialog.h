@@ -8,8 +8,9 @@
 namespace vq {
 
 // A dialog of the main window whose captions come from the caption files:
-// created hidden at start-up so that it takes its captions with the others,
-// and hidden again (not destroyed) when closed, so it keeps its state.
+// created hidden, at start-up or when first needed, with the captions the
+// other windows have taken, and hidden again (not destroyed) when closed, so
+// it keeps its state.
 class CaptionDialog : public QDialog, public CaptionWindow {
 public:
     CaptionDialog(const QString& name, const QString& caption, QWidget* parent = nullptr) : QDialog(parent) {

@@ -32,6 +32,8 @@ public:
     // then keeps its captions).
     bool applyTo(CaptionWindow& window) const;
 
+    bool operator==(const CaptionText&) const = default;
+
 private:
     struct Line {
         bool header = false;
@@ -39,6 +41,7 @@ private:
         QString name;            // the window's name with "frm" for a header
         QString caption;
         bool hasCaption = false;
+        bool operator==(const Line&) const = default;
     };
     QList<Line> lines_;
 };

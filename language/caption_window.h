@@ -20,4 +20,19 @@ public:
     virtual QList<QObject*> captionControls() const = 0;
 };
 
+// Stands for a window that is not built yet: it takes no captions, but a
+// caption file is still searched for its section.
+class UnbuiltCaptionWindow : public CaptionWindow {
+public:
+    explicit UnbuiltCaptionWindow(QString name) : name_(std::move(name)) {}
+
+    QString windowName() const override { return name_; }
+    QString windowCaption() const override { return QString(); }
+    void setWindowCaption(const QString&) override {}
+    QList<QObject*> captionControls() const override { return {}; }
+
+private:
+    QString name_;
+};
+
 }  // namespace vq

@@ -92,7 +92,8 @@ int languageNumber(const QString& text) {
     return ok ? language : 0;
 }
 
-void LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder, const QString& captionFilePath) {
+std::optional<CaptionText> LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder,
+                                           const QString& captionFilePath) {
     QString text;
     try {
         text = textfile::read(captionFilePath);
@@ -100,7 +101,7 @@ void LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder, const QString&
         LogError(QStringLiteral("LoadAllCaptions : ") + failure.description() +
                      QStringLiteral("; the captions stay as they are"),
                  failure.source());
-        return;
+        return std::nullopt;
     }
     const CaptionText captions(text);
     QStringList withoutSection;
@@ -109,10 +110,11 @@ void LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder, const QString&
     if (!withoutSection.isEmpty())
         LogError(QStringLiteral("LoadAllCaptions : %1 has no section for %2; their captions stay as they are")
                      .arg(captionFilePath, withoutSection.join(QStringLiteral(", "))));
+    return captions;
 }
 
-void loadLanguage(const QString& languageText, const QString& programFolder,
-                  const QList<CaptionWindow*>& windowsInOrder, QStringList& messages) {
+std::optional<CaptionText> loadLanguage(const QString& languageText, const QString& programFolder,
+                                        const QList<CaptionWindow*>& windowsInOrder, QStringList& messages) {
     const int language = languageNumber(languageText);
     if (!isOfferedLanguage(language)) {
         messages = builtInMessages();
@@ -120,11 +122,12 @@ void loadLanguage(const QString& languageText, const QString& programFolder,
             QStringLiteral("LoadAllCaptions : language \"%1\" is not one of 1 to 5; the captions stay as "
                            "they are and the built-in messages are used")
                 .arg(languageText));
-        return;
+        return std::nullopt;
     }
     const QString base = programFolder + QLatin1Char('/');
-    LoadAllCaptions(windowsInOrder, base + languageFile(language, QStringLiteral("cap")));
+    auto captions = LoadAllCaptions(windowsInOrder, base + languageFile(language, QStringLiteral("cap")));
     LoadMsgTable(messages, base + languageFile(language, QStringLiteral("msg")));
+    return captions;
 }
 
 }  // namespace vq

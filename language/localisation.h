@@ -1,11 +1,14 @@
 #pragma once
 
+#include "language/caption_text.h"
 #include "language/caption_window.h"
 #include "language/messages.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace vq {
 
@@ -25,13 +28,15 @@ int languageNumber(const QString& text);
 
 // Reads the caption file once and applies it to the windows in order; a
 // window without a section keeps its captions. Problems are logged once as
-// "LoadAllCaptions : ...".
-void LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder, const QString& captionFilePath);
+// "LoadAllCaptions : ...". Returns the text applied, none when the file
+// could not be read.
+std::optional<CaptionText> LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder,
+                                           const QString& captionFilePath);
 
 // The captions, then the messages of the stored language from the program
 // folder. A language other than 1 to 5 keeps the captions the windows have
-// and the built-in messages, logged once.
-void loadLanguage(const QString& language, const QString& programFolder,
-                  const QList<CaptionWindow*>& windowsInOrder, QStringList& messages);
+// and the built-in messages, logged once. Returns the caption text applied.
+std::optional<CaptionText> loadLanguage(const QString& language, const QString& programFolder,
+                                        const QList<CaptionWindow*>& windowsInOrder, QStringList& messages);
 
 }  // namespace vq

@@ -104,17 +104,19 @@ void append(const QString& path, const QString& text) {
 }
 
 QStringList removeStaleTemporaries(const QString& folder, const QStringList& names) {
+    // The atomic writer's temporary: one of the names, a dot and six letters
+    // or digits. The folder is read once for all of them.
+    if (names.isEmpty()) return {};
+    QStringList alternatives;
+    for (const QString& name : names) alternatives << QRegularExpression::escape(name);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:%1)\\.[A-Za-z0-9]{6}").arg(alternatives.join(QLatin1Char('|')))));
     QStringList removed;
     const QDir dir(folder);
-    for (const QString& name : names) {
-        // The atomic writer's temporary: the name, a dot and six letters or digits.
-        const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-            QRegularExpression::escape(name) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-        for (const QFileInfo& entry :
-             dir.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
-            if (!pattern.match(entry.fileName()).hasMatch()) continue;
-            if (QFile::remove(entry.filePath())) removed << entry.filePath();
-        }
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
+        if (!pattern.match(entry).hasMatch()) continue;
+        const QString path = dir.filePath(entry);
+        if (QFile::remove(path)) removed << path;
     }
     return removed;
 }

@@ -106,10 +106,26 @@ QList<QObject*> FrmDSO::captionControls() const {
     return menu_.captionControls() + controls_.captionControls() + menu_.addedCaptionControls();
 }
 
-SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) const {
+SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) {
+    buildWhenFirstNeeded(name);
     for (const auto& w : dialogs_)
         if (w->objectName() == name) return w.get();
     return nullptr;
+}
+
+void FrmDSO::buildWhenFirstNeeded(const QString& name) {
+    const auto pending = unbuilt_.find(name);
+    if (pending == unbuilt_.end() || shutDown_) return;
+    const std::function<void()> build = std::move(pending->second);
+    unbuilt_.erase(pending);
+    build();
+}
+
+void FrmDSO::adopt(std::unique_ptr<SecondaryWindow> window) {
+    // The captions of start-up and of every language chosen since, in turn,
+    // as if the window had been built at start-up.
+    for (const CaptionText& captions : appliedCaptions_) captions.applyTo(*window);
+    dialogs_.push_back(std::move(window));
 }
 
 void FrmDSO::startUp() {
@@ -149,8 +165,10 @@ void FrmDSO::startUp() {
     fitToScreen();
 }
 
-// The dialogs exist, hidden, from start-up on, so they take their captions
-// with the main window; those not built yet are placeholders.
+// The dialogs are built hidden, most of them when first opened or asked for,
+// taking then the captions the windows built before them took; the cheap
+// ones the main window's own work needs are built here. Windows of no
+// behaviour yet are placeholders.
 void FrmDSO::buildDialogs() {
     const auto add = [this](auto window) {
         auto* typed = window.get();
@@ -158,69 +176,115 @@ void FrmDSO::buildDialogs() {
         return typed;
     };
     frmMsg_ = add(std::make_unique<FrmMsg>(this));
-    frmChannel_ = add(std::make_unique<FrmChannel>(this));
-    frmChDiv_ = add(std::make_unique<FrmChDiv>(this));
-    frmTimeDiv_ = add(std::make_unique<FrmTimeDiv>(this));
     addSettingsDialogs();
     buildSerialSetup();
     addMeasureDialog();
     addPrintingAndReport();
-    frmLoad_ = add(std::make_unique<FrmLoad>(this));
-    frmSave_ = add(std::make_unique<FrmSave>(this));
     buildErrorLogWindow();
     buildConsole();
     buildGraphSetup();
-    addPlaceholderWindows(dialogs_, this);
     wireWaveformFiles();
+    buildScaleDialogs();
+    QStringList builtLater;
+    for (const auto& [name, build] : unbuilt_) builtLater << name;
+    addPlaceholderWindows(dialogs_, this, builtLater);
+}
 
-    channelSettings_ = std::make_unique<ChannelSettings>(
-        channel_, *this, gridMeasure, liveView_->scales(), *frmChannel_,
-        [this](int n) { return (n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text(); });
-    scalePickers_ =
-        std::make_unique<ScalePickers>(channel_, *this, liveView_->scales(), *frmChDiv_, *frmTimeDiv_);
-    ChannelSettings* settings = channelSettings_.get();
-    connect(controls_.cmdCh1, &QPushButton::clicked, settings, [settings] { settings->cmdCh_Click(1); });
-    connect(controls_.cmdCh2, &QPushButton::clicked, settings, [settings] { settings->cmdCh_Click(2); });
-    ScalePickers* pickers = scalePickers_.get();
-    connect(controls_.cmdChannel1, &QPushButton::clicked, pickers,
-            [pickers] { pickers->cmdChannel_Click(1); });
-    connect(controls_.cmdChannel2, &QPushButton::clicked, pickers,
-            [pickers] { pickers->cmdChannel_Click(2); });
-    connect(controls_.cmdTime, &QPushButton::clicked, pickers, &ScalePickers::cmdTime_Click);
+// The channel setup and the two scale pickers, built at their first use; the
+// pickers share one behaviour, so either name builds both.
+void FrmDSO::buildScaleDialogs() {
+    unbuilt_[QStringLiteral("frmChannel")] = [this] {
+        auto window = std::make_unique<FrmChannel>(this);
+        frmChannel_ = window.get();
+        channelSettings_ = std::make_unique<ChannelSettings>(
+            channel_, *this, gridMeasure, liveView_->scales(), *frmChannel_,
+            [this](int n) { return (n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text(); });
+        adopt(std::move(window));
+    };
+    const auto buildPickers = [this] {
+        unbuilt_.erase(QStringLiteral("frmChDiv"));
+        unbuilt_.erase(QStringLiteral("frmTimeDiv"));
+        auto chDiv = std::make_unique<FrmChDiv>(this);
+        auto timeDiv = std::make_unique<FrmTimeDiv>(this);
+        frmChDiv_ = chDiv.get();
+        frmTimeDiv_ = timeDiv.get();
+        scalePickers_ =
+            std::make_unique<ScalePickers>(channel_, *this, liveView_->scales(), *frmChDiv_, *frmTimeDiv_);
+        adopt(std::move(chDiv));
+        adopt(std::move(timeDiv));
+    };
+    unbuilt_[QStringLiteral("frmChDiv")] = buildPickers;
+    unbuilt_[QStringLiteral("frmTimeDiv")] = buildPickers;
+
+    const auto channelSetup = [this](int n) {
+        buildWhenFirstNeeded(QStringLiteral("frmChannel"));
+        if (channelSettings_) channelSettings_->cmdCh_Click(n);
+    };
+    connect(controls_.cmdCh1, &QPushButton::clicked, this, [channelSetup] { channelSetup(1); });
+    connect(controls_.cmdCh2, &QPushButton::clicked, this, [channelSetup] { channelSetup(2); });
+    const auto pickers = [this]() -> ScalePickers* {
+        buildWhenFirstNeeded(QStringLiteral("frmChDiv"));
+        return scalePickers_.get();
+    };
+    connect(controls_.cmdChannel1, &QPushButton::clicked, this, [pickers] {
+        if (ScalePickers* p = pickers()) p->cmdChannel_Click(1);
+    });
+    connect(controls_.cmdChannel2, &QPushButton::clicked, this, [pickers] {
+        if (ScalePickers* p = pickers()) p->cmdChannel_Click(2);
+    });
+    connect(controls_.cmdTime, &QPushButton::clicked, this, [pickers] {
+        if (ScalePickers* p = pickers()) p->cmdTime_Click();
+    });
 }
 
 // The measurement selection and its readout into the sixteen labels.
 void FrmDSO::addMeasureDialog() {
-    auto measure = std::make_unique<FrmVMeasure>(this);
-    frmVMeasure_ = measure.get();
-    dialogs_.push_back(std::move(measure));
-    measurePanel_ =
-        std::make_unique<MeasurePanel>(channel_, *this, gridMeasure, *frmVMeasure_, controls_.lblMeasure);
-    connect(controls_.cmdVMeasure, &QPushButton::clicked, this,
-            [this] { measurePanel_->cmdVMeasure_Click(); });
-    connect(controls_.cmdFMeasure, &QPushButton::clicked, this,
-            [this] { measurePanel_->cmdFMeasure_Click(); });
+    unbuilt_[QStringLiteral("frmVMeasure")] = [this] {
+        auto measure = std::make_unique<FrmVMeasure>(this);
+        frmVMeasure_ = measure.get();
+        measurePanel_ =
+            std::make_unique<MeasurePanel>(channel_, *this, gridMeasure, *frmVMeasure_, controls_.lblMeasure);
+        adopt(std::move(measure));
+    };
+    connect(controls_.cmdVMeasure, &QPushButton::clicked, this, [this] {
+        if (MeasurePanel* panel = builtMeasurePanel()) panel->cmdVMeasure_Click();
+    });
+    connect(controls_.cmdFMeasure, &QPushButton::clicked, this, [this] {
+        if (MeasurePanel* panel = builtMeasurePanel()) panel->cmdFMeasure_Click();
+    });
 }
 
-// The settings dialogs and the commands that open them, built hidden so that
-// they take their captions with the other windows.
+MeasurePanel* FrmDSO::builtMeasurePanel() {
+    buildWhenFirstNeeded(QStringLiteral("frmVMeasure"));
+    return measurePanel_.get();
+}
+
+// The settings dialogs and the commands that open them; the trigger and
+// display dialogs, whose lists and slides cost start-up most, are built at
+// their first use.
 void FrmDSO::addSettingsDialogs() {
-    auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
-    frmTrig_ = trig.get();
-    dialogs_.push_back(std::move(trig));
+    unbuilt_[QStringLiteral("frmTrig")] = [this] {
+        auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
+        frmTrig_ = trig.get();
+        adopt(std::move(trig));
+    };
     auto acq = std::make_unique<FrmAcq>(this);
     acquisitionSettings_ = std::make_unique<AcquisitionSettings>(channel_, gridMeasure, *this, *acq);
     dialogs_.push_back(std::move(acq));
-    auto display = std::make_unique<FrmDisplay>(this);
-    displaySettings_ = std::make_unique<DisplaySettings>(channel_, gridMeasure, *this, *display);
-    dialogs_.push_back(std::move(display));
+    unbuilt_[QStringLiteral("frmDisplay")] = [this] {
+        auto display = std::make_unique<FrmDisplay>(this);
+        displaySettings_ = std::make_unique<DisplaySettings>(channel_, gridMeasure, *this, *display);
+        adopt(std::move(display));
+    };
 
     connect(controls_.cmdTrig, &QPushButton::clicked, this, [this] {
-        if (frmTrig_) cmdTrig_Click(channel_, *this, gridMeasure, *frmTrig_);
+        if (FrmTrig* trig = frmTrig()) cmdTrig_Click(channel_, *this, gridMeasure, *trig);
     });
     connect(controls_.cmdAcq, &QPushButton::clicked, this, [this] { acquisitionSettings_->cmdAcq_Click(); });
-    connect(controls_.cmdDisplay, &QPushButton::clicked, this,
-            [this] { displaySettings_->cmdDisplay_Click(); });
+    connect(controls_.cmdDisplay, &QPushButton::clicked, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmDisplay"));
+        if (displaySettings_) displaySettings_->cmdDisplay_Click();
+    });
     connect(controls_.cmdAutoset, &QPushButton::clicked, this, [this] {
         cmdAutoset_Click(channel_, *this, gridMeasure, liveView_->scales(), message(Message::Standby));
     });
@@ -229,22 +293,27 @@ void FrmDSO::addSettingsDialogs() {
 // File > Print and Print Setup, and the status report window, which reads
 // its template now and prints on the printer Print Setup chose.
 void FrmDSO::addPrintingAndReport() {
-    auto report = std::make_unique<FrmSetup>(this);
-    statusReport_ = std::make_unique<StatusReport>(
-        gridMeasure, *this, *report, programFolder(),
-        [this](const QString& text, const QFont& font) { printing().printText(text, font); });
-    dialogs_.push_back(std::move(report));
+    unbuilt_[QStringLiteral("frmSetup")] = [this] {
+        auto report = std::make_unique<FrmSetup>(this);
+        statusReport_ = std::make_unique<StatusReport>(
+            gridMeasure, *this, *report, programFolder(),
+            [this](const QString& text, const QFont& font) { printing().printText(text, font); });
+        adopt(std::move(report));
+    };
 
     // The save dialog's "print" goes to the printer Print Setup chose too.
     setPicturePrinter([this](const QImage& picture) { printing().printPicture(picture); });
     connect(controls_.cmdPrint, &QPushButton::clicked, this, [this] { printing().cmdPrint_Click(); });
     connect(menu_.mnbPrintSetup, &QAction::triggered, this, [this] { printing().mnbPrintSetup_Click(); });
-    connect(menu_.mnbConf, &QAction::triggered, this, [this] { statusReport_->mnbConf_Click(); });
+    connect(menu_.mnbConf, &QAction::triggered, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmSetup"));
+        if (statusReport_) statusReport_->mnbConf_Click();
+    });
 }
 
-// Asking the print system for its printers loads it, which costs start-up
-// more than any control: it is asked once the window is on screen, or when a
-// print comes first.
+// Asking the print system for its printers loads it, which costs more
+// start-up time and memory than any control, and nothing needs a printer
+// before the first print or Print Setup.
 Printing& FrmDSO::printing() {
     if (!printing_)
         printing_ =
@@ -254,16 +323,6 @@ Printing& FrmDSO::printing() {
                                                          [this] { return windowTitle(); }},
                                        startupPrinter(programFolder()));
     return *printing_;
-}
-
-bool FrmDSO::event(QEvent* event) {
-    if (event->type() == QEvent::Paint && !printing_ && !printerAsked_) {
-        printerAsked_ = true;
-        // Queued: after the paint, and after whatever the paint itself queued.
-        QMetaObject::invokeMethod(
-            this, [this] { printing(); }, Qt::QueuedConnection);
-    }
-    return QMainWindow::event(event);
 }
 
 QSize FrmDSO::sizeHint() const {
@@ -301,12 +360,17 @@ void FrmDSO::applyStoredLine() {
 }
 
 void FrmDSO::buildSerialSetup() {
-    auto window = std::make_unique<FrmRS232>(this);
-    serialSetup_ = new SerialSetup(
-        *window, channel_, *this, [this] { return serialSettings(gridMeasure); },
-        [this](const SerialSettings& texts) { setSerialSettings(gridMeasure, texts); });
-    connect(menu_.mnbRS232, &QAction::triggered, serialSetup_, &SerialSetup::mnbRS232_Click);
-    dialogs_.push_back(std::move(window));
+    unbuilt_[QStringLiteral("frmRS232")] = [this] {
+        auto window = std::make_unique<FrmRS232>(this);
+        serialSetup_ = new SerialSetup(
+            *window, channel_, *this, [this] { return serialSettings(gridMeasure); },
+            [this](const SerialSettings& texts) { setSerialSettings(gridMeasure, texts); });
+        adopt(std::move(window));
+    };
+    connect(menu_.mnbRS232, &QAction::triggered, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmRS232"));
+        if (serialSetup_) serialSetup_->mnbRS232_Click();
+    });
 }
 
 void FrmDSO::buildErrorLogWindow() {
@@ -323,40 +387,57 @@ void FrmDSO::buildErrorLogWindow() {
 }
 
 void FrmDSO::buildConsole() {
-    auto window = std::make_unique<FrmCmd>(this);
-    frmCmd_ = window.get();
-    console_ = new CommandConsole(*window, channel_, *this, programFile(QStringLiteral("dso.cmd")),
-                                  [this](const QString& command) {
-                                      controls_.txtTest->setText(command);
-                                      SendCmd();
-                                  });
+    unbuilt_[QStringLiteral("frmCmd")] = [this] {
+        auto window = std::make_unique<FrmCmd>(this);
+        frmCmd_ = window.get();
+        console_ = new CommandConsole(*window, channel_, *this, programFile(QStringLiteral("dso.cmd")),
+                                      [this](const QString& command) {
+                                          controls_.txtTest->setText(command);
+                                          SendCmd();
+                                      });
+        adopt(std::move(window));
+    };
     connect(controls_.cmdDSOcmd, &QPushButton::clicked, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmCmd"));
         if (console_) console_->cmdDSOcmd_Click();
     });
     connect(menu_.mnbCmd, &QAction::triggered, controls_.cmdDSOcmd, &QPushButton::click);
-    dialogs_.push_back(std::move(window));
 }
 
 void FrmDSO::buildGraphSetup() {
-    auto window = std::make_unique<FrmGraph>(this);
-    frmGraph_ = window.get();
-    auto* setup = new GraphSetup(*window, *controls_.graphDSO, channel_, *this);
-    connect(controls_.cmdGraph, &QPushButton::clicked, setup, &GraphSetup::cmdGraph_Click);
-    dialogs_.push_back(std::move(window));
-}
-
-QList<CaptionWindow*> FrmDSO::captionWindows() {
-    QList<CaptionWindow*> windows{this};
-    for (const QString& name : captionWindowOrder().mid(1))
-        if (SecondaryWindow* w = secondaryWindow(name)) windows.append(w);
-    return windows;
+    unbuilt_[QStringLiteral("frmGraph")] = [this] {
+        auto window = std::make_unique<FrmGraph>(this);
+        frmGraph_ = window.get();
+        graphSetup_ = new GraphSetup(*window, *controls_.graphDSO, channel_, *this);
+        adopt(std::move(window));
+    };
+    connect(controls_.cmdGraph, &QPushButton::clicked, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmGraph"));
+        if (graphSetup_) graphSetup_->cmdGraph_Click();
+    });
 }
 
 void FrmDSO::loadLanguage() {
     const QString language = languageText(gridMeasure);
     const int number = languageNumber(language);
     if (isOfferedLanguage(number)) menu_.tickLanguage(number);
-    vq::loadLanguage(language, programFolder(), captionWindows(), MessageTable);
+    // A window not built yet stands in by name, so that a caption file without
+    // its section is still told; it takes the text when it is built.
+    std::vector<std::unique_ptr<UnbuiltCaptionWindow>> standIns;
+    QList<CaptionWindow*> windows{this};
+    for (const QString& name : captionWindowOrder().mid(1)) {
+        if (unbuilt_.count(name)) {
+            standIns.push_back(std::make_unique<UnbuiltCaptionWindow>(name));
+            windows.append(standIns.back().get());
+        } else if (SecondaryWindow* w = secondaryWindow(name)) {
+            windows.append(w);
+        }
+    }
+    if (auto applied = vq::loadLanguage(language, programFolder(), windows, MessageTable)) {
+        // Applied again, a text overwrites all it set before, so only its last turn counts.
+        std::erase(appliedCaptions_, *applied);
+        appliedCaptions_.push_back(std::move(*applied));
+    }
     update();
 }
 
@@ -398,12 +479,28 @@ void FrmDSO::wireMenus() {
 // The browser, the overlays, quick CSV load and export, and Export Waveform.
 void FrmDSO::wireWaveformFiles() {
     MainControls& c = controls_;
-    waveformSave_ = std::make_unique<WaveformSave>(channel_, *this, *frmSave_,
-                                                   liveWaveformSource(*liveView_, *c.graphDSO));
-    connect(c.cmdSave, &QPushButton::clicked, waveformSave_.get(), &WaveformSave::cmdSave_Click);
-    browser_ = std::make_unique<WaveformBrowser>(channel_, *this, *c.graphDSO, *frmLoad_,
-                                                 [] { return programFolder(); });
-    connect(c.cmdLoad, &QPushButton::clicked, browser_.get(), &WaveformBrowser::cmdLoad_Click);
+    unbuilt_[QStringLiteral("frmSave")] = [this] {
+        auto window = std::make_unique<FrmSave>(this);
+        frmSave_ = window.get();
+        waveformSave_ = std::make_unique<WaveformSave>(channel_, *this, *frmSave_,
+                                                       liveWaveformSource(*liveView_, *controls_.graphDSO));
+        adopt(std::move(window));
+    };
+    connect(c.cmdSave, &QPushButton::clicked, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmSave"));
+        if (waveformSave_) waveformSave_->cmdSave_Click();
+    });
+    unbuilt_[QStringLiteral("frmLoad")] = [this] {
+        auto window = std::make_unique<FrmLoad>(this);
+        frmLoad_ = window.get();
+        browser_ = std::make_unique<WaveformBrowser>(channel_, *this, *controls_.graphDSO, *frmLoad_,
+                                                     [] { return programFolder(); });
+        adopt(std::move(window));
+    };
+    connect(c.cmdLoad, &QPushButton::clicked, this, [this] {
+        buildWhenFirstNeeded(QStringLiteral("frmLoad"));
+        if (browser_) browser_->cmdLoad_Click();
+    });
     connect(c.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(*controls_.graphDSO); });
     connect(c.cmdLoadCSV, &QPushButton::clicked, this, [this] {
         cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, programFolder());

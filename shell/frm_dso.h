@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/frm_graph.h"
+#include "language/caption_text.h"
 #include "language/caption_window.h"
 #include "language/messages.h"
 #include "link/command_channel.h"
@@ -22,6 +23,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -39,6 +42,7 @@ class FrmMsg;
 class FrmSave;
 class FrmTimeDiv;
 class FrmVMeasure;
+class GraphSetup;
 class LiveView;
 class MeasurePanel;
 class Printing;
@@ -90,24 +94,59 @@ public:
     ErrorLog& errorLog() { return errorLog_; }
     const QStringList& messages() const { return MessageTable; }
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
-    SecondaryWindow* secondaryWindow(const QString& name) const;
-    FrmTrig* frmTrig() const { return frmTrig_; }
+    // A dialog by name, built now if it was left to its first use; none once
+    // the window has shut down.
+    SecondaryWindow* secondaryWindow(const QString& name);
+    FrmTrig* frmTrig() {
+        buildWhenFirstNeeded(QStringLiteral("frmTrig"));
+        return frmTrig_;
+    }
     FrmErrLog* frmErrLog() const { return frmErrLog_; }
-    FrmCmd* frmCmd() const { return frmCmd_; }
-    FrmGraph* frmGraph() const { return frmGraph_; }
+    FrmCmd* frmCmd() {
+        buildWhenFirstNeeded(QStringLiteral("frmCmd"));
+        return frmCmd_;
+    }
+    FrmGraph* frmGraph() {
+        buildWhenFirstNeeded(QStringLiteral("frmGraph"));
+        return frmGraph_;
+    }
     // A click on the graph enlarges it and the next one puts everything back.
     EnlargedView& enlargedView() { return *enlargedView_; }
     LiveView& liveView() { return *liveView_; }
     AboutBox& aboutBox() { return aboutBox_; }
-    FrmVMeasure& frmVMeasure() { return *frmVMeasure_; }
-    MeasurePanel& measurePanel() { return *measurePanel_; }
-    FrmChannel& frmChannel() { return *frmChannel_; }
-    FrmChDiv& frmChDiv() { return *frmChDiv_; }
-    FrmTimeDiv& frmTimeDiv() { return *frmTimeDiv_; }
-    FrmLoad& frmLoad() { return *frmLoad_; }
-    WaveformBrowser& waveformBrowser() { return *browser_; }
-    FrmSave& frmSave() { return *frmSave_; }
-    WaveformSave& waveformSave() { return *waveformSave_; }
+    FrmVMeasure& frmVMeasure() {
+        buildWhenFirstNeeded(QStringLiteral("frmVMeasure"));
+        return *frmVMeasure_;
+    }
+    MeasurePanel& measurePanel() { return *builtMeasurePanel(); }
+    FrmChannel& frmChannel() {
+        buildWhenFirstNeeded(QStringLiteral("frmChannel"));
+        return *frmChannel_;
+    }
+    FrmChDiv& frmChDiv() {
+        buildWhenFirstNeeded(QStringLiteral("frmChDiv"));
+        return *frmChDiv_;
+    }
+    FrmTimeDiv& frmTimeDiv() {
+        buildWhenFirstNeeded(QStringLiteral("frmTimeDiv"));
+        return *frmTimeDiv_;
+    }
+    FrmLoad& frmLoad() {
+        buildWhenFirstNeeded(QStringLiteral("frmLoad"));
+        return *frmLoad_;
+    }
+    WaveformBrowser& waveformBrowser() {
+        buildWhenFirstNeeded(QStringLiteral("frmLoad"));
+        return *browser_;
+    }
+    FrmSave& frmSave() {
+        buildWhenFirstNeeded(QStringLiteral("frmSave"));
+        return *frmSave_;
+    }
+    WaveformSave& waveformSave() {
+        buildWhenFirstNeeded(QStringLiteral("frmSave"));
+        return *waveformSave_;
+    }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -118,24 +157,27 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void startUp();
     void buildDialogs();
+    void buildScaleDialogs();
+    void buildWhenFirstNeeded(const QString& name);
+    // Takes a dialog built after start-up, with the captions it would have had.
+    void adopt(std::unique_ptr<SecondaryWindow> window);
     void removeStaleTemporaries();
     void applyStoredLine();
     void wireMenus();
     void buildSerialSetup();
     void addSettingsDialogs();
     void addMeasureDialog();
+    MeasurePanel* builtMeasurePanel();
     void addPrintingAndReport();
     Printing& printing();
     void wireWaveformFiles();
     void buildErrorLogWindow();
     void buildConsole();
     void buildGraphSetup();
-    QList<CaptionWindow*> captionWindows();
     void loadLanguage();
     void chooseLanguage(int n);
     void shutDown();
@@ -150,6 +192,10 @@ private:
     std::unique_ptr<LiveView> liveView_;
     EnlargedView* enlargedView_ = nullptr;
     std::vector<std::unique_ptr<SecondaryWindow>> dialogs_;
+    // Dialogs left to their first use, by name, with what builds each.
+    std::map<QString, std::function<void()>> unbuilt_;
+    // Every caption text applied, in turn, for the dialogs built later.
+    std::vector<CaptionText> appliedCaptions_;
     // Gone once the window has shut down, which a handler's wait may outlive.
     QPointer<FrmMsg> frmMsg_;
     QPointer<FrmTrig> frmTrig_;
@@ -162,7 +208,8 @@ private:
     QPointer<FrmCmd> frmCmd_;
     QPointer<CommandConsole> console_;
     QPointer<FrmGraph> frmGraph_;
-    SerialSetup* serialSetup_ = nullptr;
+    QPointer<GraphSetup> graphSetup_;
+    QPointer<SerialSetup> serialSetup_;
     AboutBox aboutBox_{*this};
     // The dialogs' behaviour; declared after the dialogs, so it goes first.
     std::unique_ptr<ChannelSettings> channelSettings_;
@@ -181,7 +228,6 @@ private:
     QString setupFailure_;
     bool shutDown_ = false;
     bool closingUnattended_ = false;
-    bool printerAsked_ = false;
 };
 
 }  // namespace vq

@@ -28,7 +28,8 @@ const QStringList& unloadOrder() {
     return order;
 }
 
-void addPlaceholderWindows(std::vector<std::unique_ptr<SecondaryWindow>>& windows, QWidget* parent) {
+void addPlaceholderWindows(std::vector<std::unique_ptr<SecondaryWindow>>& windows, QWidget* parent,
+                           const QStringList& builtLater) {
     // Window captions as designed.
     static const std::pair<const char*, const char*> designed[] = {{"frmAcq", "Acquisition"},
                                                                    {"frmChannel", "Channel Setup"},
@@ -50,7 +51,7 @@ void addPlaceholderWindows(std::vector<std::unique_ptr<SecondaryWindow>>& window
         const QString windowName = QString::fromLatin1(name);
         const bool built = std::any_of(windows.begin(), windows.end(),
                                        [&](const auto& w) { return w->objectName() == windowName; });
-        if (!built)
+        if (!built && !builtLater.contains(windowName))
             windows.push_back(
                 std::make_unique<SecondaryWindow>(windowName, QString::fromLatin1(caption), parent));
     }

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -19,7 +21,9 @@ const QStringList& captionWindowOrder();
 const QStringList& unloadOrder();
 
 // Adds, as plain captioned dialogs, those of the sixteen that `windows`
-// does not hold yet (their window classes come with their subsystems).
-void addPlaceholderWindows(std::vector<std::unique_ptr<SecondaryWindow>>& windows, QWidget* parent);
+// does not hold yet and that are not among `builtLater` (their window
+// classes come with their subsystems).
+void addPlaceholderWindows(std::vector<std::unique_ptr<SecondaryWindow>>& windows, QWidget* parent,
+                           const QStringList& builtLater = {});
 
 }  // namespace vq

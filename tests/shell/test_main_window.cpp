@@ -9,7 +9,9 @@
 #include "platform/knob.h"
 #include "platform/lock_switch.h"
 #include "platform/slide.h"
+#include "settings/frm_acq.h"
 #include "settings/frm_channel.h"
+#include "settings/frm_trig.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
@@ -66,6 +68,8 @@ private slots:
     void startsWithinTheScreenWhateverTheCaptions();
     void unsavableSetupIsToldWhenTheUserCloses();
     void closeBoxClosesWithoutAskingAndSendsNothingWhenReleased();
+    void dialogsTakeEveryLanguageChosenBeforeTheyOpen_data();
+    void dialogsTakeEveryLanguageChosenBeforeTheyOpen();
 };
 
 void TestMainWindow::startsIdleWithDesignedState() {
@@ -102,7 +106,7 @@ void TestMainWindow::startsIdleWithDesignedState() {
                             static_cast<QWidget*>(p.cmdTest), static_cast<QWidget*>(p.cmdCursor),
                             static_cast<QWidget*>(p.txtTest)})
         QVERIFY2(!unseen->isVisible(), qPrintable(unseen->objectName()));
-    // Every dialog exists (hidden) from start-up on, so it takes its captions.
+    // Every dialog is there, hidden, when asked for (built then if it was left to its first use).
     for (const QString& name : unloadOrder()) {
         QVERIFY2(w.secondaryWindow(name), qPrintable(name));
         QVERIFY(!w.secondaryWindow(name)->isVisible());
@@ -323,6 +327,66 @@ void TestMainWindow::closeBoxClosesWithoutAskingAndSendsNothingWhenReleased() {
     QVERIFY(w.isShutDown());
     QVERIFY(sim.log().isEmpty());
     QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
+}
+
+// A dialog opened after language changes shows what it would had it been
+// built at start-up: the captions of the last file that names each control,
+// the designed ones where none does. Sections are looked for in windows not
+// opened yet.
+void TestMainWindow::dialogsTakeEveryLanguageChosenBeforeTheyOpen_data() {
+    QTest::addColumn<QList<int>>("languages");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("2") << QList<int>{2} << "Two"
+                       << "OK Two"
+                       << "Cancel";
+    QTest::newRow("2 3") << QList<int>{2, 3} << "Three"
+                         << "OK Two"
+                         << "Cancel Three";
+    QTest::newRow("2 3 2") << QList<int>{2, 3, 2} << "Two"
+                           << "OK Two"
+                           << "Cancel Three";
+    QTest::newRow("3 2 2") << QList<int>{3, 2, 2} << "Two"
+                           << "OK Two"
+                           << "Cancel Three";
+}
+
+void TestMainWindow::dialogsTakeEveryLanguageChosenBeforeTheyOpen() {
+    QFETCH(QList<int>, languages);
+    QFETCH(QString, title);
+    QFETCH(QString, ok);
+    QFETCH(QString, cancel);
+    ProgramFolder folder;
+    const auto write = [&folder](const QString& name, const QByteArray& text) {
+        QFile file(folder.file(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write(QStringLiteral("dso_la2.cap"),
+          "// Acq, x, Acquisition Two\r\ncmdOK, x,OK Two\r\n"
+          "// Trig, x, Trigger Two\r\ncmdOK, x,OK Two\r\n"
+          "// Display, x, Display Two\r\n");
+    write(QStringLiteral("dso_la3.cap"),
+          "// Acq, x, Acquisition Three\r\ncmdCancel, x,Cancel Three\r\n"
+          "// Trig, x, Trigger Three\r\ncmdCancel, x,Cancel Three\r\n");
+    FrmDSO w;
+    for (const int language : languages) w.menu().mnbLA[language - 1]->trigger();
+    if (languages.contains(3))
+        QVERIFY2(w.errorLog().text().contains(QStringLiteral(
+                     "dso_la3.cap has no section for frmDSO, frmChannel, frmChDiv, frmCmd, frmDisplay, ")),
+                 qPrintable(w.errorLog().text()));
+
+    // The acquisition dialog is built at start-up; the trigger dialog is not.
+    auto& acq = static_cast<FrmAcq&>(*w.secondaryWindow(QStringLiteral("frmAcq")));
+    FrmTrig& trig = *w.frmTrig();
+    QCOMPARE(acq.windowTitle(), QStringLiteral("Acquisition ") + title);
+    QCOMPARE(trig.windowTitle(), QStringLiteral("Trigger ") + title);
+    for (const QPushButton* button : {acq.cmdOK, trig.cmdOK}) QCOMPARE(button->text(), ok);
+    for (const QPushButton* button : {acq.cmdCancel, trig.cmdCancel}) QCOMPARE(button->text(), cancel);
+    QCOMPARE(w.secondaryWindow(QStringLiteral("frmDisplay"))->windowTitle(), QStringLiteral("Display Two"));
+    // A second ask gives the same window.
+    QCOMPARE(w.frmTrig(), &trig);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -44,7 +44,9 @@ public:
     explicit Sim(bool fast) {
         QStringList args{QStringLiteral("--exit-with-parent")};
         if (fast) args << QStringLiteral("--fast");
-        process_.start(binFolder() + QStringLiteral("/vq410-sim"), args);
+        // VQ410_SIM names another simulator to measure against.
+        const QString program = qEnvironmentVariable("VQ410_SIM", binFolder() + QStringLiteral("/vq410-sim"));
+        process_.start(program, args);
         if (!process_.waitForStarted(5000)) return;
         while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
         }

@@ -6,6 +6,7 @@
 #include "link/error_log.h"
 #include "platform/clock.h"
 
+#include "bench_line.h"
 #include "qt_benchmark_main.h"
 
 #include <benchmark/benchmark.h>
@@ -24,28 +25,6 @@
 namespace {
 
 const QByteArray kQuery = "*IDN?";
-
-QString simProgram() {
-    const QString fromEnv = qEnvironmentVariable("VQ410_SIM");
-    if (!fromEnv.isEmpty()) return fromEnv;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vq410-sim");
-}
-
-struct Sim {
-    QProcess process;
-    QString path;
-    Sim() {
-        process.start(simProgram(), {QStringLiteral("--fast"), QStringLiteral("--exit-with-parent")});
-        if (!process.waitForStarted(5000)) return;
-        while (!process.canReadLine() && process.waitForReadyRead(5000)) {
-        }
-        path = QString::fromLocal8Bit(process.readLine()).trimmed();
-    }
-    ~Sim() {
-        process.terminate();
-        if (!process.waitForFinished(3000)) process.kill();
-    }
-};
 
 // One query written and its reply read as a plain client reads a line: wait
 // for the descriptor, then take everything it holds, until the line end.
@@ -74,8 +53,8 @@ int openRaw(const QString& path) {
 }
 
 void BM_RawTermiosRoundTrip(benchmark::State& state) {
-    Sim sim;
-    const int fd = openRaw(sim.path);
+    const vqbench::Sim sim(true);
+    const int fd = openRaw(sim.path());
     if (fd < 0) {
         state.SkipWithError("simulator not available");
         return;
@@ -91,12 +70,12 @@ void BM_RawTermiosRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_RawTermiosRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SendDSOCmdRoundTrip(benchmark::State& state) {
-    Sim sim;
+    const vqbench::Sim sim(true);
     vq::ErrorLog log;
     vq::CommandChannel channel(log);
-    channel.applyLineSettings(QStringLiteral("19200"), sim.path);
+    channel.applyLineSettings(QStringLiteral("19200"), sim.path());
     channel.setReplyTimeout(1000);
-    if (sim.path.isEmpty() || channel.SendDSOCmd(QString::fromLatin1(kQuery)).isEmpty()) {
+    if (sim.path().isEmpty() || channel.SendDSOCmd(QString::fromLatin1(kQuery)).isEmpty()) {
         state.SkipWithError("simulator not available");
         return;
     }

@@ -54,17 +54,6 @@ void runTyped(FrmCmd& console, const QString& text) {
     console.cmdRun->click();
 }
 
-// Captions that are cut or squeezed: every caption gets at least the room it asks for.
-QStringList squeezed(const CaptionDialog& dialog) {
-    QStringList out;
-    for (const QObject* control : dialog.captionControls()) {
-        const auto* widget = qobject_cast<const QWidget*>(control);
-        if (widget && widget->isVisible() && widget->width() < widget->sizeHint().width())
-            out << widget->objectName() + QLatin1Char(' ') + QString::number(widget->width());
-    }
-    return out;
-}
-
 }  // namespace
 
 class TestConsole : public QObject {
@@ -270,7 +259,7 @@ void TestConsole::pictures() {
         console.tvCmd->setCurrentItem(chosen);
         console.txtCmd->setText(QStringLiteral(":ACQ:AVER 3"));
         QCoreApplication::processEvents();
-        problems << squeezed(console);
+        problems << test::squeezedCaptions(console);
         pictured = console.grab().save(out + QStringLiteral("/frm_cmd_%1.png").arg(name));
         console.cmdOK->click();
     });

@@ -46,17 +46,6 @@ QStringList sentSince(FrmDSO& w, const Sim& sim, qsizetype mark) {
     return lines;
 }
 
-// Captions that are cut or squeezed: every caption gets at least the room it asks for.
-QStringList squeezed(const FrmGraph& dialog) {
-    QStringList out;
-    for (const QObject* control : dialog.captionControls()) {
-        const auto* widget = qobject_cast<const QWidget*>(control);
-        if (widget && widget->isVisible() && widget->width() < widget->sizeHint().width())
-            out << widget->objectName() + QLatin1Char(' ') + QString::number(widget->width());
-    }
-    return out;
-}
-
 }  // namespace
 
 class TestGraphButton : public QObject {
@@ -201,7 +190,7 @@ void TestGraphButton::pictures() {
     QStringList problems;
     bool pictured = false;
     test::onceShown(dialog, [&] {
-        problems << squeezed(dialog);
+        problems << test::squeezedCaptions(dialog);
         pictured = dialog.grab().save(out + QStringLiteral("/frm_graph_%1.png").arg(name));
         dialog.cmdCancel->click();
     });

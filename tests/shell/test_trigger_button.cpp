@@ -35,17 +35,6 @@ QString linesOf(const QStringList& lines) {
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-// Captions that are cut or squeezed: every caption gets at least the room it asks for.
-QStringList squeezed(const FrmTrig& dialog) {
-    QStringList out;
-    for (const QObject* control : dialog.captionControls()) {
-        const auto* widget = qobject_cast<const QWidget*>(control);
-        if (widget && widget->isVisible() && widget->width() < widget->sizeHint().width())
-            out << widget->objectName() + QLatin1Char(' ') + QString::number(widget->width());
-    }
-    return out;
-}
-
 }  // namespace
 
 class TestTriggerButton : public QObject {
@@ -125,14 +114,14 @@ void TestTriggerButton::pictures() {
     QStringList problems;
     bool pictured = false;
     test::onceShown(dialog, [&] {
-        problems << squeezed(dialog);
+        problems << test::squeezedCaptions(dialog);
         const bool plain = dialog.grab().save(out + QStringLiteral("/frm_trig_%1.png").arg(name));
         const int narrow = dialog.width();
         dialog.cbTrig[1]->setEditText(QStringLiteral("Advance"));
         dialog.cbTrig_Click(1);
         // The window grows to hold the frame.
         QTRY_VERIFY(dialog.width() > narrow + dialog.fmAdv->width() / 2);
-        problems << squeezed(dialog);
+        problems << test::squeezedCaptions(dialog);
         pictured = plain && dialog.grab().save(out + QStringLiteral("/frm_trig_%1_advance.png").arg(name));
         dialog.cmdCancel->click();
     });

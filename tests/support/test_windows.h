@@ -4,10 +4,13 @@
 // the screen, its real buttons are pressed through a queued call, never from
 // inside a polling timer.
 
+#include "language/caption_window.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +47,18 @@ inline void clickWhenShown(QWidget& window, QAbstractButton& button) {
     onceShown(window, [target] {
         if (target) target->click();
     });
+}
+
+// The shown caption controls of `window` that got less room than they ask
+// for, each as its name and width: cut or squeezed captions.
+inline QStringList squeezedCaptions(const CaptionWindow& window) {
+    QStringList out;
+    for (const QObject* control : window.captionControls()) {
+        const auto* widget = qobject_cast<const QWidget*>(control);
+        if (widget && widget->isVisible() && widget->width() < widget->sizeHint().width())
+            out << widget->objectName() + QLatin1Char(' ') + QString::number(widget->width());
+    }
+    return out;
 }
 
 }  // namespace vq::test

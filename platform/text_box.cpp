@@ -9,6 +9,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <optional>
@@ -21,11 +23,50 @@ namespace {
 constexpr QStringView kNumberChars = u"0123456789,-";
 constexpr int kInkReach = 3;  // pixels a glyph may reach past its row
 
+// A scroll bar that is drawn again only when what it shows changes. Texts of
+// a few rows more or less leave its handle where it was, and a box whose
+// text is replaced a few times a second would otherwise repaint it, with
+// the frame beneath, every time.
+class SteadyScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (painted_ && *painted_ == look()) return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QScrollBar::paintEvent(event);
+        painted_ = look();
+    }
+    void changeEvent(QEvent* event) override {
+        painted_.reset();
+        QScrollBar::changeEvent(event);
+    }
+
+private:
+    struct Look {
+        QRect handle;
+        bool atMinimum;
+        bool atMaximum;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+    std::optional<Look> painted_;
+};
+
 }  // namespace
 
 TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     measureFont();
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);

@@ -16,6 +16,7 @@ private slots:
     void lineEndsStartRows();
     void copyTakesTheWholeText();
     void rowsOfNumbersLookAsOtherText();
+    void newTextOnScreenMatchesAFreshBox_data();
     void newTextOnScreenMatchesAFreshBox();
 };
 
@@ -97,12 +98,37 @@ void TestTextBox::rowsOfNumbersLookAsOtherText() {
     QVERIFY(fast != box.grab().toImage());
 }
 
-// Only rows whose text changed are drawn again; the screen must then show
-// what a box given the new text at once shows.
+namespace {
+
+QString numberedRows(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) text += QStringLiteral("%1,-%1,%1\r\n").arg(i);
+    return text;
+}
+
+}  // namespace
+
+void TestTextBox::newTextOnScreenMatchesAFreshBox_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("looksDifferent");
+    QTest::newRow("some rows change") << QStringLiteral("1,2,3\r\n-40,50,60\r\n7,8\r\n9,9,9,9\r\n")
+                                      << QStringLiteral("1,2,3\r\n-40,51,60\r\n7,8\r\n9\r\n") << true;
+    // The scroll bar is drawn again only when its handle or ends change.
+    QTest::newRow("scroll bar appears") << numberedRows(3) << numberedRows(12) << true;
+    QTest::newRow("handle shrinks") << numberedRows(12) << numberedRows(40) << true;
+    QTest::newRow("handle grows") << numberedRows(40) << numberedRows(9) << true;
+    QTest::newRow("a row more") << numberedRows(40) << numberedRows(41) << false;
+    QTest::newRow("scroll bar goes") << numberedRows(40) << numberedRows(2) << true;
+}
+
+// Only what changed is drawn again; the screen must then show what a box
+// given the new text at once shows.
 void TestTextBox::newTextOnScreenMatchesAFreshBox() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, looksDifferent);
     const auto onScreen = [](TextBox& box) { return box.screen()->grabWindow(box.winId()).toImage(); };
-    const QString before = QStringLiteral("1,2,3\r\n-40,50,60\r\n7,8\r\n9,9,9,9\r\n");
-    const QString after = QStringLiteral("1,2,3\r\n-40,51,60\r\n7,8\r\n9\r\n");
     TextBox box;
     box.resize(300, 90);
     box.show();
@@ -122,7 +148,7 @@ void TestTextBox::newTextOnScreenMatchesAFreshBox() {
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     QCoreApplication::processEvents();
     QCOMPARE(shownAfter, onScreen(fresh));
-    QVERIFY(shownAfter != shownBefore);
+    QCOMPARE(shownAfter != shownBefore, looksDifferent);
 }
 
 QTEST_MAIN(TestTextBox)

@@ -96,8 +96,11 @@ struct Graph::Impl {
 
     void applyPlotStyle(int i);
     // Where the visible plots of a trace layer can draw, in widget pixels.
-    QRect layerArea(const QCPLayer* layer) const;
+    // `drawn` is a graph whose ranges are already known as `keys` and `values`.
+    QRect layerArea(const QCPLayer* layer, const QCPGraph* drawn = nullptr, QCPRange keys = {},
+                    QCPRange values = {}) const;
     QRect graphArea(const QCPGraph* g) const;
+    QRect graphArea(const QCPGraph* g, QCPRange keys, QCPRange values) const;
     void placeCursor(int i);
     int cursorNear(const QPoint& pos) const;
     QPointF clampedCoords(const QPoint& pos) const;
@@ -170,6 +173,10 @@ QRect Graph::Impl::graphArea(const QCPGraph* g) const {
     const QCPRange keys = g->getKeyRange(keysFound);
     const QCPRange values = g->getValueRange(valuesFound);
     if (!keysFound || !valuesFound) return {};
+    return graphArea(g, keys, values);
+}
+
+QRect Graph::Impl::graphArea(const QCPGraph* g, QCPRange keys, QCPRange values) const {
     const QRect clip = plot->axisRect()->rect();
     const QPointF a(g->keyAxis()->coordToPixel(keys.lower), g->valueAxis()->coordToPixel(values.lower));
     const QPointF b(g->keyAxis()->coordToPixel(keys.upper), g->valueAxis()->coordToPixel(values.upper));
@@ -181,10 +188,13 @@ QRect Graph::Impl::graphArea(const QCPGraph* g) const {
     return box.toAlignedRect().adjusted(-margin, -margin, margin, margin) & clip.adjusted(-1, -2, 1, 1);
 }
 
-QRect Graph::Impl::layerArea(const QCPLayer* layer) const {
+QRect Graph::Impl::layerArea(const QCPLayer* layer, const QCPGraph* drawn, QCPRange keys,
+                             QCPRange values) const {
     QRect area;
-    for (const QCPGraph* g : graphs)
-        if (g->layer() == layer && g->realVisibility()) area |= graphArea(g);
+    for (const QCPGraph* g : graphs) {
+        if (g->layer() != layer || !g->realVisibility()) continue;
+        area |= g == drawn ? graphArea(g, keys, values) : graphArea(g);
+    }
     return area;
 }
 
@@ -401,7 +411,18 @@ void Graph::setPlotData(int index, const QVector<double>& x, const QVector<doubl
     const bool sorted = std::is_sorted(x.begin(), x.end());
     QCPGraph* g = d_->graphs[index - 1];
     g->setData(x, y, sorted);
-    d_->plot->replotLayer(g->layer(), d_->layerArea(g->layer()));
+    // The new data's ranges come from the arrays at hand, without a walk through the graph's copy.
+    const auto [left, right] = std::minmax_element(x.begin(), x.end());
+    double low = qQNaN(), high = qQNaN();
+    for (const double v : y) {
+        if (std::isnan(v)) continue;
+        low = std::isnan(low) ? v : std::min(low, v);
+        high = std::isnan(high) ? v : std::max(high, v);
+    }
+    const QRect area = x.isEmpty() || std::isnan(low)
+                           ? d_->layerArea(g->layer())
+                           : d_->layerArea(g->layer(), g, QCPRange(*left, *right), QCPRange(low, high));
+    d_->plot->replotLayer(g->layer(), area);
 }
 
 void Graph::setPlotData(int index, const QVector<double>& y) {

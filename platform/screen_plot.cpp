@@ -27,7 +27,12 @@ public:
         : QCPAbstractPaintBuffer(size, devicePixelRatio), bottom_(bottom), fill_(fill) {}
 
     bool bottom() const { return bottom_; }
-    void setFill(const QColor& fill) { fill_ = fill; }
+    void setFill(const QColor& fill) {
+        const bool wasOpaque = opaque();
+        fill_ = fill;
+        // An opaque bottom is an image without alpha; the other kind must be made anew.
+        if (opaque() != wasOpaque) reallocateBuffer();
+    }
     // Whether the bottom buffer can stand for the background beneath everything.
     bool opaque() const { return bottom_ && fill_.alpha() == 255; }
 
@@ -94,9 +99,11 @@ private:
     QRect fullRect() const { return {QPoint(0, 0), mSize}; }
     void allocate() {
         if (!image_.isNull()) return;
-        image_ = QImage(mSize * mDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+        // Without alpha the bottom is copied to the screen, not blended.
+        image_ = QImage(mSize * mDevicePixelRatio,
+                        opaque() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         image_.setDevicePixelRatio(mDevicePixelRatio);
-        image_.fill(Qt::transparent);
+        image_.fill(opaque() ? fill_ : QColor(Qt::transparent));
     }
 
     QImage image_;

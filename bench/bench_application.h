@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace vqbench {
 
@@ -23,31 +25,42 @@ public:
         return *static_cast<BenchApplication*>(QCoreApplication::instance());
     }
 
-    // `painted` runs each time `widget` has reached the screen; a null widget stops watching.
+    // `painted` runs each time `widget` has reached the screen; a null widget
+    // stops every watch.
     void watchPaint(QWidget* widget, std::function<void()> painted) {
-        watched_ = widget;
-        painted_ = std::move(painted);
-        paintedInEvent_ = false;
+        watches_.clear();
+        if (widget) addPaintWatch(widget, std::move(painted));
+    }
+    // A further watch beside those already kept.
+    void addPaintWatch(QWidget* widget, std::function<void()> painted) {
+        watches_.push_back({widget, std::move(painted), false});
     }
 
     bool notify(QObject* receiver, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched_ && receiver->isWidgetType()) {
+        if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(receiver);
-            if (widget == watched_ || watched_->isAncestorOf(widget)) paintedInEvent_ = true;
+            for (Watch& w : watches_)
+                if (widget == w.widget || w.widget->isAncestorOf(widget)) w.paintedInEvent = true;
         }
         ++depth_;
         const bool handled = QApplication::notify(receiver, event);
-        if (--depth_ == 0 && paintedInEvent_) {
-            paintedInEvent_ = false;
-            if (painted_) painted_();
+        if (--depth_ == 0) {
+            // A callback may change the watches, so it runs on a copy.
+            std::vector<std::function<void()>> due;
+            for (Watch& w : watches_)
+                if (std::exchange(w.paintedInEvent, false) && w.painted) due.push_back(w.painted);
+            for (const auto& painted : due) painted();
         }
         return handled;
     }
 
 private:
-    QWidget* watched_ = nullptr;
-    std::function<void()> painted_;
-    bool paintedInEvent_ = false;
+    struct Watch {
+        QWidget* widget;
+        std::function<void()> painted;
+        bool paintedInEvent;
+    };
+    std::vector<Watch> watches_;
     int depth_ = 0;
 };
 

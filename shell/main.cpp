@@ -1,5 +1,6 @@
 // vq410: PC front end of the VELNOR VQ-410 digitizing storage oscilloscope.
 
+#include "platform/program_style.h"
 #include "platform/termination_signals.h"
 #include "shell/frm_dso.h"
 #include "shell/program_icon.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VQ410_VERSION));
     // The desktop matches the windows to the menu entry vq410.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vq410"));
+    vq::useProgramStyle();
     QApplication::setWindowIcon(vq::programIcon());
 
     QCommandLineParser parser;

@@ -5,9 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace vq::textfile {
 namespace {
@@ -103,18 +104,32 @@ void append(const QString& path, const QString& text) {
     }
 }
 
+namespace {
+
+// One of `names`, a dot and six ASCII letters or digits: the atomic writer's temporary.
+bool isTemporaryOf(const QString& entry, const QStringList& names) {
+    constexpr qsizetype kTail = 7;
+    const auto isLetterOrDigit = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    };
+    for (const QString& name : names) {
+        if (entry.size() != name.size() + kTail || !entry.startsWith(name) || entry[name.size()] != u'.')
+            continue;
+        const QStringView tail = QStringView(entry).sliced(name.size() + 1);
+        if (std::all_of(tail.begin(), tail.end(), isLetterOrDigit)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QStringList removeStaleTemporaries(const QString& folder, const QStringList& names) {
-    // The atomic writer's temporary: one of the names, a dot and six letters
-    // or digits. The folder is read once for all of them.
+    // The folder is read once for all of them.
     if (names.isEmpty()) return {};
-    QStringList alternatives;
-    for (const QString& name : names) alternatives << QRegularExpression::escape(name);
-    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral("(?:%1)\\.[A-Za-z0-9]{6}").arg(alternatives.join(QLatin1Char('|')))));
     QStringList removed;
     const QDir dir(folder);
     for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
-        if (!pattern.match(entry).hasMatch()) continue;
+        if (!isTemporaryOf(entry, names)) continue;
         const QString path = dir.filePath(entry);
         if (QFile::remove(path)) removed << path;
     }

@@ -2,8 +2,11 @@
 
 #include <QPaintEvent>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vq {
 namespace {
@@ -49,8 +52,8 @@ public:
     // The bottom buffer starts as the background; a transparent clear
     // touches only where content may lie.
     void clear(const QColor& color) override {
-        allocate();
         if (opaque() || color.alpha() != 0) {
+            allocate();
             image_.fill(opaque() ? fill_ : color);
             content_ = fullRect();
         } else {
@@ -59,9 +62,15 @@ public:
     }
 
     // Clears what was drawn, so the layer can be drawn afresh; by hand, as
-    // a painter would hand a tall fill to worker threads.
+    // a painter would hand a tall fill to worker threads. A buffer cleared
+    // whole is given back instead: it is made again, of untouched pages,
+    // when next drawn on, so a layer with nothing to show holds no memory.
     void clearContent() {
-        allocate();
+        if (image_.isNull() || content_.contains(fullRect())) {
+            image_ = QImage();
+            content_ = QRect();
+            return;
+        }
         const double r = mDevicePixelRatio;
         const QRect pixels =
             QRect(QPoint(int(std::floor(content_.left() * r)), int(std::floor(content_.top() * r))),
@@ -97,13 +106,34 @@ protected:
 
 private:
     QRect fullRect() const { return {QPoint(0, 0), mSize}; }
+    // The pixels are pages of their own, zero until drawn on: a transparent
+    // layer occupies memory only where it has been drawn, and its pages go
+    // back to the system with the image.
     void allocate() {
         if (!image_.isNull()) return;
         // Without alpha the bottom is copied to the screen, not blended.
-        image_ = QImage(mSize * mDevicePixelRatio,
-                        opaque() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        const QImage::Format format = opaque() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+        const QSize pixels = mSize * mDevicePixelRatio;
+        const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
+        const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(0, pixels.height()));
+        void* memory =
+            bytes > 0 ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                      : MAP_FAILED;
+        if (memory != MAP_FAILED) {
+            image_ = QImage(
+                static_cast<uchar*>(memory), pixels.width(), pixels.height(), bytesPerLine, format,
+                [](void* info) {
+                    auto* mapped = static_cast<std::pair<void*, std::size_t>*>(info);
+                    ::munmap(mapped->first, mapped->second);
+                    delete mapped;
+                },
+                new std::pair<void*, std::size_t>(memory, bytes));
+        } else {
+            image_ = QImage(pixels, format);
+            image_.fill(Qt::transparent);
+        }
         image_.setDevicePixelRatio(mDevicePixelRatio);
-        image_.fill(opaque() ? fill_ : QColor(Qt::transparent));
+        if (opaque()) image_.fill(fill_);
     }
 
     QImage image_;

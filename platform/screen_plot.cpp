@@ -62,12 +62,9 @@ public:
     }
 
     // Clears what was drawn, so the layer can be drawn afresh; by hand, as
-    // a painter would hand a tall fill to worker threads. A buffer cleared
-    // whole is given back instead: it is made again, of untouched pages,
-    // when next drawn on, so a layer with nothing to show holds no memory.
+    // a painter would hand a tall fill to worker threads.
     void clearContent() {
-        if (image_.isNull() || content_.contains(fullRect())) {
-            image_ = QImage();
+        if (image_.isNull()) {
             content_ = QRect();
             return;
         }
@@ -106,34 +103,42 @@ protected:
 
 private:
     QRect fullRect() const { return {QPoint(0, 0), mSize}; }
-    // The pixels are pages of their own, zero until drawn on: a transparent
-    // layer occupies memory only where it has been drawn, and its pages go
-    // back to the system with the image.
+    // A transparent layer's pixels are pages of their own, zero until drawn
+    // on: a layer occupies memory only where it has been drawn, and a layer
+    // with nothing to show none at all.
     void allocate() {
         if (!image_.isNull()) return;
-        // Without alpha the bottom is copied to the screen, not blended.
-        const QImage::Format format = opaque() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
         const QSize pixels = mSize * mDevicePixelRatio;
+        if (opaque()) {
+            // Without alpha the bottom is copied to the screen, not blended.
+            image_ = QImage(pixels, QImage::Format_RGB32);
+            image_.fill(fill_);
+        } else {
+            image_ = zeroImage(pixels);
+        }
+        image_.setDevicePixelRatio(mDevicePixelRatio);
+    }
+
+    static QImage zeroImage(const QSize& pixels) {
         const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
         const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(0, pixels.height()));
         void* memory =
             bytes > 0 ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                       : MAP_FAILED;
-        if (memory != MAP_FAILED) {
-            image_ = QImage(
-                static_cast<uchar*>(memory), pixels.width(), pixels.height(), bytesPerLine, format,
-                [](void* info) {
-                    auto* mapped = static_cast<std::pair<void*, std::size_t>*>(info);
-                    ::munmap(mapped->first, mapped->second);
-                    delete mapped;
-                },
-                new std::pair<void*, std::size_t>(memory, bytes));
-        } else {
-            image_ = QImage(pixels, format);
-            image_.fill(Qt::transparent);
+        if (memory == MAP_FAILED) {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            return image;
         }
-        image_.setDevicePixelRatio(mDevicePixelRatio);
-        if (opaque()) image_.fill(fill_);
+        return QImage(
+            static_cast<uchar*>(memory), pixels.width(), pixels.height(), bytesPerLine,
+            QImage::Format_ARGB32_Premultiplied,
+            [](void* info) {
+                auto* mapped = static_cast<std::pair<void*, std::size_t>*>(info);
+                ::munmap(mapped->first, mapped->second);
+                delete mapped;
+            },
+            new std::pair<void*, std::size_t>(memory, bytes));
     }
 
     QImage image_;

@@ -26,10 +26,13 @@ constexpr auto kDrawLayer = &LayerInternals::drawToPaintBuffer;
 // so the widget needs no fill and no blending beneath it.
 class ScreenBuffer : public QCPAbstractPaintBuffer {
 public:
-    ScreenBuffer(const QSize& size, double devicePixelRatio, bool bottom, const QColor& fill)
-        : QCPAbstractPaintBuffer(size, devicePixelRatio), bottom_(bottom), fill_(fill) {}
+    // A sparse buffer holds one layer of its own, such as a trace, that
+    // covers little of it; the others hold the layers between, which cover it all.
+    ScreenBuffer(const QSize& size, double devicePixelRatio, bool bottom, bool sparse, const QColor& fill)
+        : QCPAbstractPaintBuffer(size, devicePixelRatio), bottom_(bottom), sparse_(sparse), fill_(fill) {}
 
     bool bottom() const { return bottom_; }
+    bool sparse() const { return sparse_; }
     void setFill(const QColor& fill) {
         const bool wasOpaque = opaque();
         fill_ = fill;
@@ -103,9 +106,10 @@ protected:
 
 private:
     QRect fullRect() const { return {QPoint(0, 0), mSize}; }
-    // A transparent layer's pixels are pages of their own, zero until drawn
-    // on: a layer occupies memory only where it has been drawn, and a layer
-    // with nothing to show none at all.
+    // A sparse buffer's pixels are pages of their own, zero until drawn on:
+    // it occupies memory only where its layer has drawn, and none while the
+    // layer has nothing to show. The others are drawn all over, so they take
+    // ordinary memory, which a new size can reuse without faulting it in.
     void allocate() {
         if (!image_.isNull()) return;
         const QSize pixels = mSize * mDevicePixelRatio;
@@ -113,8 +117,11 @@ private:
             // Without alpha the bottom is copied to the screen, not blended.
             image_ = QImage(pixels, QImage::Format_RGB32);
             image_.fill(fill_);
-        } else {
+        } else if (sparse_) {
             image_ = zeroImage(pixels);
+        } else {
+            image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            image_.fill(Qt::transparent);
         }
         image_.setDevicePixelRatio(mDevicePixelRatio);
     }
@@ -144,6 +151,7 @@ private:
     QImage image_;
     QRect content_;
     bool bottom_;
+    bool sparse_;
     QColor fill_;
 };
 
@@ -153,24 +161,28 @@ ScreenPlot::ScreenPlot(QWidget* parent) : QCustomPlot(parent) {
     // Before every full replot the buffers it will use are made screen buffers;
     // the replot then assigns them to the layers as it would its own.
     connect(this, &QCustomPlot::beforeReplot, this, [this] {
-        int last = 0;
+        // The buffers as the replot will hand them out: one for the layers
+        // below the first buffered one, one for each buffered layer, and one
+        // for each run of layers above it.
+        QList<bool> ownLayer{false};
         for (int i = 0; i < layerCount(); ++i) {
             if (layer(i)->mode() != QCPLayer::lmBuffered) continue;
-            ++last;
-            if (i + 1 < layerCount() && layer(i + 1)->mode() == QCPLayer::lmLogical) ++last;
+            ownLayer.append(true);
+            if (i + 1 < layerCount() && layer(i + 1)->mode() == QCPLayer::lmLogical) ownLayer.append(false);
         }
+        const int last = int(ownLayer.size()) - 1;
         const QColor fill = mBackgroundPixmap.isNull() && mBackgroundBrush.style() == Qt::SolidPattern
                                 ? mBackgroundBrush.color()
                                 : QColor(Qt::transparent);
         for (int i = 0; i <= last; ++i) {
             auto* own =
                 i < mPaintBuffers.size() ? dynamic_cast<ScreenBuffer*>(mPaintBuffers[i].data()) : nullptr;
-            if (own && own->bottom() == (i == 0)) {
+            if (own && own->bottom() == (i == 0) && own->sparse() == ownLayer[i]) {
                 own->setFill(fill);
                 continue;
             }
             QSharedPointer<QCPAbstractPaintBuffer> buffer(
-                new ScreenBuffer(viewport().size(), bufferDevicePixelRatio(), i == 0, fill));
+                new ScreenBuffer(viewport().size(), bufferDevicePixelRatio(), i == 0, ownLayer[i], fill));
             if (i < mPaintBuffers.size())
                 mPaintBuffers[i] = buffer;
             else

@@ -23,9 +23,13 @@ constexpr quint32 kShortestRestMs = 10;
 constexpr quint32 kLongestRestMs = 250;
 // Stays well inside the kernel's 4 KiB input buffer of a terminal.
 constexpr qint64 kLongestRestBytes = 2048;
-// A rest that would cover a block's last byte ends this much earlier, so the
-// last bytes are read as they come and the block is handed on without delay.
-constexpr quint32 kRestLeadMs = 3;
+// A rest that would cover a block's last byte ends earlier, so the last bytes
+// are read as they come and the block is handed on without delay: by this
+// much, for bytes that come in bursts (a sender's or an adapter's chunks
+// bring the last byte a few milliseconds before the line's pace would)...
+constexpr quint32 kRestLeadMs = 6;
+// ...and by this part of the rest, for a sender whose clock runs a little fast.
+constexpr quint32 kRestLeadFraction = 32;
 
 }  // namespace
 
@@ -121,7 +125,10 @@ quint32 LineStream::restMs(quint32 nowMs) const {
     const bool toTheEnd = missing <= kLongestRestBytes;
     quint32 transfer =
         lineWaitMs({timing_.baud, timing_.bitsPerByte, 0}, std::min<qint64>(missing, kLongestRestBytes));
-    if (toTheEnd) transfer = transfer > kRestLeadMs ? transfer - kRestLeadMs : 0;
+    if (toTheEnd) {
+        const quint32 lead = kRestLeadMs + transfer / kRestLeadFraction;
+        transfer = transfer > lead ? transfer - lead : 0;
+    }
     // The rest ends by the block's deadline, so a silent line still ends it on time.
     const quint32 untilDeadline = passed(nowMs, blockDeadline_) ? 0 : blockDeadline_ - nowMs;
     const quint32 rest = std::min({transfer, kLongestRestMs, untilDeadline});

@@ -95,10 +95,8 @@ struct Graph::Impl {
     }
 
     void applyPlotStyle(int i);
-    // Where the visible plots of a trace layer can draw, in widget pixels.
-    // `drawn` is a graph whose ranges are already known as `keys` and `values`.
-    QRect layerArea(const QCPLayer* layer, const QCPGraph* drawn = nullptr, QCPRange keys = {},
-                    QCPRange values = {}) const;
+    // Where the visible plots of a trace layer, but `skipped`, can draw, in widget pixels.
+    QRect layerArea(const QCPLayer* layer, const QCPGraph* skipped = nullptr) const;
     QRect graphArea(const QCPGraph* g) const;
     QRect graphArea(const QCPGraph* g, QCPRange keys, QCPRange values) const;
     void placeCursor(int i);
@@ -188,13 +186,10 @@ QRect Graph::Impl::graphArea(const QCPGraph* g, QCPRange keys, QCPRange values) 
     return box.toAlignedRect().adjusted(-margin, -margin, margin, margin) & clip.adjusted(-1, -2, 1, 1);
 }
 
-QRect Graph::Impl::layerArea(const QCPLayer* layer, const QCPGraph* drawn, QCPRange keys,
-                             QCPRange values) const {
+QRect Graph::Impl::layerArea(const QCPLayer* layer, const QCPGraph* skipped) const {
     QRect area;
-    for (const QCPGraph* g : graphs) {
-        if (g->layer() != layer || !g->realVisibility()) continue;
-        area |= g == drawn ? graphArea(g, keys, values) : graphArea(g);
-    }
+    for (const QCPGraph* g : graphs)
+        if (g != skipped && g->layer() == layer && g->realVisibility()) area |= graphArea(g);
     return area;
 }
 
@@ -419,9 +414,9 @@ void Graph::setPlotData(int index, const QVector<double>& x, const QVector<doubl
         low = std::isnan(low) ? v : std::min(low, v);
         high = std::isnan(high) ? v : std::max(high, v);
     }
-    const QRect area = x.isEmpty() || std::isnan(low)
-                           ? d_->layerArea(g->layer())
-                           : d_->layerArea(g->layer(), g, QCPRange(*left, *right), QCPRange(low, high));
+    QRect area = d_->layerArea(g->layer(), g);
+    if (g->realVisibility() && !x.isEmpty() && !std::isnan(low))
+        area |= d_->graphArea(g, QCPRange(*left, *right), QCPRange(low, high));
     d_->plot->replotLayer(g->layer(), area);
 }
 

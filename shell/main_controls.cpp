@@ -37,6 +37,21 @@ QLabel* label(const char* name, const char* caption) {
     return named<QLabel>(name, QString::fromLatin1(caption));
 }
 
+// Emphasis is the widget's own font and palette, not a style sheet: one
+// styled widget puts the whole window under the style sheet engine, which
+// costs start-up time and memory on every control.
+void setBold(QWidget* widget) {
+    QFont bold = widget->font();
+    bold.setBold(true);
+    widget->setFont(bold);
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(widget->foregroundRole(), color);
+    widget->setPalette(palette);
+}
+
 // The scale readouts look like an instrument's display windows.
 QLabel* scaleReadout(const char* name, const char* caption) {
     QLabel* readout = label(name, caption);
@@ -44,8 +59,19 @@ QLabel* scaleReadout(const char* name, const char* caption) {
     readout->setFrameShape(QFrame::Panel);
     readout->setFrameShadow(QFrame::Sunken);
     readout->setMinimumWidth(110);
-    readout->setStyleSheet(
-        QStringLiteral("background:#101810; color:#7CFC7C; font-weight:bold; padding:2px;"));
+    readout->setMargin(2);
+    readout->setAutoFillBackground(true);
+    // The sunken frame is shaded from the display's own dark green.
+    const QColor display(0x10, 0x18, 0x10);
+    QPalette palette = readout->palette();
+    palette.setColor(readout->backgroundRole(), display);
+    palette.setColor(QPalette::Light, display.lighter(115));
+    palette.setColor(QPalette::Midlight, display.lighter(107));
+    palette.setColor(QPalette::Dark, display.darker(150));
+    palette.setColor(QPalette::Shadow, display.darker(300));
+    palette.setColor(readout->foregroundRole(), QColor(0x7c, 0xfc, 0x7c));
+    readout->setPalette(palette);
+    setBold(readout);
     return readout;
 }
 
@@ -77,7 +103,8 @@ void MainControls::build(QWidget* central) {
     spConnect = named<Indicator>("spConnect");
     lblConnect = label("lblConnect", "");
     lblTest = label("lblTest", "Waiting");
-    lblTest->setStyleSheet(QStringLiteral("color:#b36b00; font-weight:bold;"));
+    setTextColor(lblTest, QColor(0xb3, 0x6b, 0x00));
+    setBold(lblTest);
     // Above the message box, as wide as the column, so a long detail never
     // widens the window; its row stays while it is hidden, so nothing jumps.
     QSizePolicy waitingPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -92,7 +119,7 @@ void MainControls::build(QWidget* central) {
     for (const char* title : knobTitles) {
         QLabel* caption = label("lblKnob", title);
         caption->setAlignment(Qt::AlignCenter);
-        caption->setStyleSheet(QStringLiteral("font-weight:bold;"));
+        setBold(caption);
         lblKnob.append(caption);
     }
     knobChan1 = knob("knobChan1", 10);

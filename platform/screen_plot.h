@@ -10,7 +10,9 @@ namespace vq {
 // cleared and drawn in part, the bottom one is kept opaque in the background
 // colour, and a buffered layer can be redrawn with a repaint of only the
 // area its content covered before and covers now. A new trace thus costs
-// the pixels it touches, not the whole widget four times over.
+// the pixels it touches, not the whole widget four times over. The layers
+// above the buffered ones (axes, cursors) keep only the tiles they draw on,
+// once painted.
 class ScreenPlot : public QCustomPlot {
 public:
     explicit ScreenPlot(QWidget* parent = nullptr);

@@ -1,16 +1,21 @@
 #include "platform/screen_plot.h"
 
+#include "platform/packed_picture.h"
+
 #include <QPaintEvent>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <vector>
 
 namespace vq {
 namespace {
+
+// How long the whole picture must stay as it is before its buffers are packed.
+constexpr int kPackAfterStillMs = 500;
 
 // The two layer internals a partial redraw needs, reached through member
 // pointers of a class that only republishes them.
@@ -48,28 +53,24 @@ public:
 
     QCPPainter* startPainting() override {
         allocate();
-        tiles_.clear();
+        packed_ = PackedPicture();
         content_ = fullRect();  // what the painter draws is not known here
         return new QCPPainter(&image_);
     }
 
     void draw(QCPPainter* painter) const override {
         if (!image_.isNull()) painter->drawImage(QPointF(0, 0), image_);
-        for (const Tile& tile : tiles_) painter->drawImage(tile.at, tile.pixels);
+        packed_.draw(*painter, fullRect());
     }
 
     // The bottom buffer starts as the background; a transparent clear
-    // touches only where content may lie, and an upper buffer keeps nothing.
+    // touches only where content may lie.
     void clear(const QColor& color) override {
+        packed_ = PackedPicture();
         if (opaque() || color.alpha() != 0) {
             allocate();
-            tiles_.clear();
             image_.fill(opaque() ? fill_ : color);
             content_ = fullRect();
-        } else if (kind_ == Kind::Upper) {
-            image_ = QImage();
-            tiles_.clear();
-            content_ = QRect();
         } else {
             clearContent();
         }
@@ -97,51 +98,21 @@ public:
     QRect content() const { return content_; }
     void setContent(const QRect& area) { content_ = area & fullRect(); }
 
-    // An upper buffer keeps the tiles its layers drew on and gives the rest
-    // of its picture back: axes and cursors cover a sliver of the widget.
-    // Neighbouring tiles in a row are kept as one picture.
+    // Keeps of a finished picture only the parts it is made of, and frees
+    // the image: the graticule beneath is a few distinct rows, and the axes
+    // and cursors above cover a sliver of the widget. An own buffer is
+    // drawn again in part, so it keeps its image.
     void pack() {
-        if (kind_ != Kind::Upper || image_.isNull()) return;
-        const int width = image_.width(), height = image_.height();
-        const int columns = (width + kTilePixels - 1) / kTilePixels;
-        std::vector<char> drawn(std::size_t(std::max(0, columns)));
-        for (int top = 0; top < height; top += kTilePixels) {
-            const int rows = std::min(kTilePixels, height - top);
-            std::fill(drawn.begin(), drawn.end(), 0);
-            for (int y = top; y < top + rows; ++y) {
-                const auto* line = reinterpret_cast<const quint32*>(image_.constScanLine(y));
-                for (int t = 0; t < columns; ++t) {
-                    if (drawn[t]) continue;
-                    quint32 bits = 0;  // or-ed whole, which vectorises, rather than a search
-                    for (int x = t * kTilePixels, end = std::min(width, x + kTilePixels); x < end; ++x)
-                        bits |= line[x];
-                    drawn[t] = bits != 0;
-                }
-            }
-            for (int t = 0; t < columns;) {
-                if (!drawn[t]) {
-                    ++t;
-                    continue;
-                }
-                int end = t;
-                while (end < columns && drawn[end]) ++end;
-                const QRect pixels(t * kTilePixels, top, std::min(width, end * kTilePixels) - t * kTilePixels,
-                                   rows);
-                QImage part = image_.copy(pixels);
-                part.setDevicePixelRatio(mDevicePixelRatio);
-                tiles_.push_back({QPointF(pixels.topLeft()) / mDevicePixelRatio, std::move(part)});
-                t = end;
-            }
-        }
+        if (image_.isNull() || !packable()) return;
+        packed_ = opaque() ? PackedPicture::fromRows(image_) : PackedPicture::fromTiles(image_);
         image_ = QImage();
     }
+    bool packed() const { return image_.isNull() || !packable(); }
 
     // Composes the part of the buffer inside `area` onto the widget, whose
     // painter is clipped to `area`.
     void drawArea(QCPPainter& painter, const QRect& area) const {
-        for (const Tile& tile : tiles_)
-            if (QRectF(tile.at, tile.pixels.deviceIndependentSize()).intersects(area))
-                painter.drawImage(tile.at, tile.pixels);
+        packed_.draw(painter, area);
         const QRect part = kind_ == Kind::Bottom ? area : area & content_;
         if (part.isEmpty() || image_.isNull()) return;
         const double r = mDevicePixelRatio;
@@ -155,24 +126,17 @@ protected:
     void reallocateBuffer() override {
         setInvalidated();
         image_ = QImage();
-        tiles_.clear();
+        packed_ = PackedPicture();
         content_ = fullRect();
     }
 
 private:
-    // A tile of 32 x 32 pixels is a page of memory.
-    static constexpr int kTilePixels = 32;
-
-    struct Tile {
-        QPointF at;
-        QImage pixels;
-    };
-
     QRect fullRect() const { return {QPoint(0, 0), mSize}; }
-    // Only the bottom buffer is drawn all over. The others lie on pages of
-    // their own: an own buffer's stay zero until drawn on, so it occupies
-    // memory only where its layer has drawn; an upper buffer's are given
-    // back once it is packed.
+    bool packable() const { return opaque() || kind_ == Kind::Upper; }
+    // An own buffer's pixels are pages of their own, zero until drawn on:
+    // it occupies memory only where its layer has drawn, and none while the
+    // layer has nothing to show. The others are drawn all over, so they take
+    // ordinary memory, which a new size can reuse without faulting it in.
     void allocate() {
         if (!image_.isNull()) return;
         const QSize pixels = mSize * mDevicePixelRatio;
@@ -180,8 +144,8 @@ private:
             // Without alpha the bottom is copied to the screen, not blended.
             image_ = QImage(pixels, QImage::Format_RGB32);
             image_.fill(fill_);
-        } else if (kind_ != Kind::Bottom) {
-            image_ = zeroImage(pixels, kind_ == Kind::Upper);
+        } else if (kind_ == Kind::Own) {
+            image_ = zeroImage(pixels);
         } else {
             image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             image_.fill(Qt::transparent);
@@ -189,14 +153,12 @@ private:
         image_.setDevicePixelRatio(mDevicePixelRatio);
     }
 
-    // `populated`: the pages are made at once, as a picture drawn all over
-    // needs them, instead of one fault (or two, read then written) each.
-    static QImage zeroImage(const QSize& pixels, bool populated) {
+    static QImage zeroImage(const QSize& pixels) {
         const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
         const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(0, pixels.height()));
-        void* memory = bytes > 0 ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                                          MAP_PRIVATE | MAP_ANONYMOUS | (populated ? MAP_POPULATE : 0), -1, 0)
-                                 : MAP_FAILED;
+        void* memory =
+            bytes > 0 ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                      : MAP_FAILED;
         if (memory == MAP_FAILED) {
             QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
@@ -217,12 +179,16 @@ private:
     QColor fill_;
     QImage image_;
     QRect content_;
-    std::vector<Tile> tiles_;  // an upper buffer's pictures once it is packed
+    PackedPicture packed_;  // the bottom's or an upper buffer's picture once it is finished
 };
 
 }  // namespace
 
 ScreenPlot::ScreenPlot(QWidget* parent) : QCustomPlot(parent) {
+    packTimer_.setSingleShot(true);
+    packTimer_.setInterval(kPackAfterStillMs);
+    connect(&packTimer_, &QTimer::timeout, this, &ScreenPlot::packBuffers);
+    connect(this, &QCustomPlot::afterReplot, &packTimer_, qOverload<>(&QTimer::start));
     // Before every full replot the buffers it will use are made screen buffers;
     // the replot then assigns them to the layers as it would its own.
     connect(this, &QCustomPlot::beforeReplot, this, [this] {
@@ -289,9 +255,21 @@ void ScreenPlot::replotLayer(QCPLayer* layer, const QRect& area) {
     update(before | buffer->content());
 }
 
+void ScreenPlot::packBuffers() {
+    if (!ownsBuffers()) return;
+    for (const auto& buffer : mPaintBuffers) static_cast<ScreenBuffer*>(buffer.data())->pack();
+    // The images were large blocks of the heap: give the pages back now.
+    malloc_trim(0);
+}
+
+bool ScreenPlot::buffersPacked() const {
+    if (!ownsBuffers()) return false;
+    for (const auto& buffer : mPaintBuffers)
+        if (!static_cast<const ScreenBuffer*>(buffer.data())->packed()) return false;
+    return true;
+}
+
 void ScreenPlot::paintEvent(QPaintEvent* event) {
-    if (ownsBuffers())
-        for (const auto& buffer : mPaintBuffers) static_cast<ScreenBuffer*>(buffer.data())->pack();
     const auto* bottom =
         ownsBuffers() ? static_cast<const ScreenBuffer*>(mPaintBuffers.first().data()) : nullptr;
     if (!bottom || !bottom->opaque() || !qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF())) {

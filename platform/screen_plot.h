@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <QRect>
+#include <QTimer>
 
 namespace vq {
 
@@ -10,9 +11,10 @@ namespace vq {
 // cleared and drawn in part, the bottom one is kept opaque in the background
 // colour, and a buffered layer can be redrawn with a repaint of only the
 // area its content covered before and covers now. A new trace thus costs
-// the pixels it touches, not the whole widget four times over. The layers
-// above the buffered ones (axes, cursors) keep only the tiles they draw on,
-// once painted.
+// the pixels it touches, not the whole widget four times over. Once the
+// whole picture has been still for a moment, the buffers beneath and above
+// the buffered layers (graticule; axes and cursors) keep only the parts
+// they are made of.
 class ScreenPlot : public QCustomPlot {
 public:
     explicit ScreenPlot(QWidget* parent = nullptr);
@@ -28,11 +30,17 @@ public:
     // Sets the background and whether the widget covers what lies beneath it.
     void setBackgroundColor(const QColor& color);
 
+    // Packs the buffers now; done by itself once the picture has been still.
+    void packBuffers();
+    bool buffersPacked() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool ownsBuffers() const;
+
+    QTimer packTimer_;
 };
 
 }  // namespace vq

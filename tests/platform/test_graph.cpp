@@ -1,5 +1,6 @@
 #include "platform/failure.h"
 #include "platform/graph.h"
+#include "platform/screen_plot.h"
 
 #include <QDir>
 #include <QScreen>
@@ -432,6 +433,12 @@ private slots:
         g.setPlotLineWidth(2, 4);
         g.setPlotPointStyle(2, Graph::kPointDot);
         g.replotNow();
+        // The new traces are drawn over the graticule and under the axes as
+        // the still screen keeps them, packed.
+        auto* screen = g.findChild<vq::ScreenPlot*>();
+        QVERIFY(screen);
+        screen->packBuffers();
+        QVERIFY(screen->buffersPacked());
         struct Step {
             int plot;
             double amplitude;

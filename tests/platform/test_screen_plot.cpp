@@ -116,13 +116,25 @@ private slots:
         QVERIFY(!expected.isNull());
         QCOMPARE(actual, expected);
 
-        // A redraw of the trace alone, and a repaint of a part that cuts
-        // through the kept pictures, leave the widget as it was.
+        // Packed once still, the buffers show the same; so does a redraw of
+        // the trace alone, and repaints of parts that cut through what they kept.
+        QTRY_VERIFY(screen.buffersPacked());
+        screen.repaint();
+        QCOMPARE(onScreen(screen), expected);
         screen.replotLayer(screen.layer(QStringLiteral("trace")), screen.rect());
         QCoreApplication::processEvents();
         QCOMPARE(onScreen(screen), expected);
         screen.repaint(QRect(13, 7, size.width() - 29, size.height() / 3));
         screen.repaint(QRect(size.width() - 9, size.height() - 41, 9, 41));
+        QCOMPARE(onScreen(screen), expected);
+
+        // A full replot draws them whole again, and they are packed again.
+        screen.replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(!screen.buffersPacked());
+        QCOMPARE(onScreen(screen), expected);
+        screen.packBuffers();
+        QVERIFY(screen.buffersPacked());
+        screen.repaint();
         QCOMPARE(onScreen(screen), expected);
     }
 };

@@ -98,6 +98,12 @@ private slots:
         QImage sparseDoubled = sparse({640, 400});
         sparseDoubled.setDevicePixelRatio(2);
         QTest::newRow("axes at twice the pixels") << sparseDoubled << true << 0.5;
+        QImage graticuleAndAHalf = graticule({600, 390});
+        graticuleAndAHalf.setDevicePixelRatio(1.5);
+        QTest::newRow("graticule at one and a half") << graticuleAndAHalf << false << 0.15;
+        QImage sparseAndAHalf = sparse({600, 390});
+        sparseAndAHalf.setDevicePixelRatio(1.5);
+        QTest::newRow("axes at one and a half") << sparseAndAHalf << true << 0.5;
     }
 
     void drawsBackWhatTheImageDraws() {

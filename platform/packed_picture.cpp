@@ -17,6 +17,12 @@ constexpr int kTilePixels = 32;
 
 }  // namespace
 
+QRect devicePixels(const QRect& area, double devicePixelRatio) {
+    const double r = devicePixelRatio;
+    return {QPoint(int(std::floor(area.left() * r)), int(std::floor(area.top() * r))),
+            QPoint(int(std::ceil((area.right() + 1) * r)) - 1, int(std::ceil((area.bottom() + 1) * r)) - 1)};
+}
+
 void PackedPicture::add(const QImage& image, const QRect& pixels, int patternRows) {
     QImage pattern = image.copy(pixels.x(), pixels.y(), pixels.width(), patternRows);
     pattern.setDevicePixelRatio(1.0);
@@ -109,9 +115,7 @@ void PackedPicture::draw(QPainter& painter, const QRect& area) const {
     // The pieces are in device pixels: drawn one to one, they land exactly
     // where the image's pixels would.
     const double r = devicePixelRatio_;
-    const QRect device(
-        QPoint(int(std::floor(area.left() * r)), int(std::floor(area.top() * r))),
-        QPoint(int(std::ceil((area.right() + 1) * r)) - 1, int(std::ceil((area.bottom() + 1) * r)) - 1));
+    const QRect device = devicePixels(area, r);
     const bool scaled = r != 1.0;
     if (scaled) {
         painter.save();

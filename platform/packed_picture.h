@@ -10,6 +10,9 @@ class QPainter;
 
 namespace vq {
 
+// The device pixels that `area`, in logical pixels, covers at `devicePixelRatio`.
+QRect devicePixels(const QRect& area, double devicePixelRatio);
+
 // A picture kept as the few parts it is made of, and drawn back pixel for
 // pixel: a graticule is a handful of distinct rows, each repeated down the
 // screen; axes and cursors on a transparent picture touch only its edges
@@ -26,7 +29,6 @@ public:
     // not fully transparent; neighbouring tiles in a row are kept as one.
     static PackedPicture fromTiles(const QImage& image);
 
-    bool isEmpty() const { return pieces_.empty(); }
     // Bytes of the pixels kept.
     qsizetype bytes() const;
 

@@ -8,7 +8,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace vq {
@@ -83,12 +82,7 @@ public:
             content_ = QRect();
             return;
         }
-        const double r = mDevicePixelRatio;
-        const QRect pixels =
-            QRect(QPoint(int(std::floor(content_.left() * r)), int(std::floor(content_.top() * r))),
-                  QPoint(int(std::ceil((content_.right() + 1) * r)) - 1,
-                         int(std::ceil((content_.bottom() + 1) * r)) - 1)) &
-            image_.rect();
+        const QRect pixels = devicePixels(content_, mDevicePixelRatio) & image_.rect();
         for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
             auto* line = reinterpret_cast<quint32*>(image_.scanLine(y));
             std::fill(line + pixels.left(), line + pixels.right() + 1, 0u);

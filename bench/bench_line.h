@@ -76,8 +76,22 @@ inline int openRawLine(const QString& path) {
     return fd;
 }
 
+// Reads and drops whatever the line still brings until it has been silent
+// for `quietMs`: the rest of a block a client before this one left unread
+// would otherwise be taken for the start of the next, and would arrive while
+// the loop sleeps, in one read.
+inline void drainLine(int fd, int quietMs = 150) {
+    char buffer[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, quietMs) <= 0) return;
+        if (::read(fd, buffer, sizeof buffer) <= 0) return;
+    }
+}
+
 // A plain client's block: the request written, then every byte the line holds
-// taken as soon as it is there, until the block is whole. False on a time-out.
+// taken as soon as it is there, until the block is whole. False on a time-out
+// or when what came is not the channel's block from its header on.
 inline bool readBlockRaw(int fd, int channel) {
     const QByteArray request = vq::commands::line(vq::commands::waveformRequest(channel));
     if (::write(fd, request.constData(), size_t(request.size())) != request.size()) return false;
@@ -90,7 +104,8 @@ inline bool readBlockRaw(int fd, int channel) {
         if (n <= 0) return false;
         got += int(n);
     }
-    return true;
+    const QByteArray label = "CH" + QByteArray::number(channel);
+    return buffer[0] == '#' && QByteArrayView(buffer + vq::kHeaderSize - 3, 3) == label;
 }
 
 }  // namespace vqbench

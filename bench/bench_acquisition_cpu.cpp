@@ -172,13 +172,15 @@ int main(int argc, char** argv) {
         vqbench::Sim paced(false);
         if (paced.path().isEmpty()) return fail("the simulator did not start");
         if (!acquireWithWindow(paced.path(), seconds, program)) return fail("the window did not connect");
-        if (!acquireRaw(paced.path(), seconds, kTickMs, raw)) return fail("the plain loop did not get whole blocks");
+        if (!acquireRaw(paced.path(), seconds, kTickMs, raw))
+            return fail("the plain loop did not get whole blocks");
     }
     {
         vqbench::Sim fast(true);
         if (fast.path().isEmpty()) return fail("the fast simulator did not start");
         if (!fastWithWindow(fast.path(), programFast)) return fail("the window did not connect");
-        if (!acquireRaw(fast.path(), kFastSeconds, 0, rawFast)) return fail("the plain loop did not get whole blocks");
+        if (!acquireRaw(fast.path(), kFastSeconds, 0, rawFast))
+            return fail("the plain loop did not get whole blocks");
     }
     print("vq410 acquiring both channels at 19200 baud", program);
     print("plain termios loop, same blocks and tick", raw);

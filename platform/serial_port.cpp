@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
@@ -197,13 +198,17 @@ void SerialPort::Impl::onReadyRead() {
 }
 
 // A port whose read buffer is full stops watching the line, so limiting it to
-// one byte keeps the program asleep until the timer.
+// one byte keeps the program asleep until the timer. The toolkit notices the
+// full buffer only when the next bytes wake it, so its read notifier is
+// turned off here at once; ending the rest turns it on again.
 bool SerialPort::Impl::restIfLong() {
     if (resting || busy > 0 || !open()) return false;
     const quint32 ms = stream.restMs(clock::realTickCount());
     if (ms == 0) return false;
     resting = true;
     port.setReadBufferSize(1);
+    for (QSocketNotifier* notifier : port.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
+        if (notifier->type() == QSocketNotifier::Read) notifier->setEnabled(false);
     restTimer.start(int(ms));
     return true;
 }

@@ -218,9 +218,12 @@ void timePeer(vqbench::MinimalPlot& peer, int frames, std::vector<double>& ms) {
 }
 
 struct BlockTimes {
-    std::vector<double> toScreen;   // last byte handed over to the graph on screen
-    std::vector<double> toArrival;  // last byte handed over to the block delivered to the window
-    std::vector<double> peer;       // the peer's byte handed over to its replot on screen
+    std::vector<double> toScreen;  // last byte handed over to the graph on screen
+    // Last byte handed over to the window's own handling of the block done (the
+    // trace decoded and drawn into the graph, the text shown): connected after
+    // the window's handler, the benchmark's runs once that has returned.
+    std::vector<double> toHandled;
+    std::vector<double> peer;  // the peer's byte handed over to its replot on screen
 };
 
 // The quiet after a block in which the peer's frame is timed; the next block's
@@ -241,7 +244,7 @@ BlockTimes timeBlocks(vq::FrmDSO& window, const Relay& relay, vqbench::MinimalPl
     QEventLoop loop;
     const auto delivered = QObject::connect(&window.channel(), &vq::CommandChannel::blockArrived, [&] {
         lastByteAt = relay.lastBlockEndNs();
-        times.toArrival.push_back(double(nowNs() - lastByteAt) / 1e6);
+        times.toHandled.push_back(double(nowNs() - lastByteAt) / 1e6);
     });
     QSocketNotifier byteIn(waker.fd(), QSocketNotifier::Read);
     QObject::connect(&byteIn, &QSocketNotifier::activated, [&] {
@@ -272,7 +275,7 @@ BlockTimes timeBlocks(vq::FrmDSO& window, const Relay& relay, vqbench::MinimalPl
     QObject::disconnect(delivered);
     if (int(times.toScreen.size()) < blocks + 2) return {};
     times.toScreen.erase(times.toScreen.begin(), times.toScreen.begin() + 2);
-    times.toArrival.erase(times.toArrival.begin(), times.toArrival.begin() + 2);
+    times.toHandled.erase(times.toHandled.begin(), times.toHandled.begin() + 2);
     times.peer.erase(times.peer.begin(), times.peer.begin() + std::min<std::size_t>(2, times.peer.size()));
     return times;
 }
@@ -330,8 +333,10 @@ int main(int argc, char** argv) {
         int(blockMs.size()), window.width(), window.height(), block,
         *std::min_element(blockMs.begin(), blockMs.end()), percentile(blockMs, 0.9),
         *std::max_element(blockMs.begin(), blockMs.end()));
-    std::printf("  of which last byte to the block delivered to the window: median %.3f ms (max %.3f)\n",
-                median(times.toArrival), *std::max_element(times.toArrival.begin(), times.toArrival.end()));
+    std::printf(
+        "  of which last byte to the block handled by the window (decoded, drawn into the graph): median "
+        "%.3f ms (max %.3f)\n",
+        median(times.toHandled), *std::max_element(times.toHandled.begin(), times.toHandled.end()));
     std::printf(
         "minimal QCustomPlot at %d x %d, 2 x 500 points replotted in full to screen, woken by a byte "
         "between blocks: median %.3f ms (min %.3f, 90th percentile %.3f), %d frames\n",

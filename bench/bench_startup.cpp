@@ -1,9 +1,10 @@
 // Start-up of the real program against a bare Qt 6 main window built by this
 // project (peer_bare_window), both offscreen, started the same way in the same run.
 //   bench_startup [STARTS]   (default 15 of each)
-// Start: process start to exit with --first-paint (the window shown, exit as
-// soon as it is painted, nothing encoded or saved), the median of STARTS,
-// the two programs started in turn so that the machine's load falls on both.
+// Start: process start to the "painted" line of --first-paint (the window
+// shown and painted, nothing encoded or saved; the teardown that follows is
+// not counted), the median of STARTS, the two programs started in turn so
+// that the machine's load falls on both. Each must then exit cleanly.
 // Memory: resident set of the idle window once it has settled.
 
 #include "bench_summary.h"
@@ -19,11 +20,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -54,11 +57,15 @@ private:
     QTemporaryDir runtime_;
 };
 
-// Started with its output discarded; -1 when it cannot be started.
-pid_t spawn(const Program& program, const char* option) {
+// Started with its error output discarded and its standard output to
+// `outputFd`, or discarded too when that is -1; -1 when it cannot be started.
+pid_t spawn(const Program& program, const char* option, int outputFd = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
     if (option) argv.push_back(const_cast<char*>(option));
@@ -74,11 +81,33 @@ bool exitedCleanly(pid_t pid) {
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Milliseconds from the start of the process to its exit after the first paint; -1 on failure.
-double startToFirstPaintMs(const Program& program) {
+// Milliseconds from the start of the process to its "painted" line and to its exit.
+struct StartTimes {
+    double paintedMs = -1;
+    double exitMs = -1;
+};
+
+// Both times are -1 when the line does not come or the program does not then exit cleanly.
+StartTimes startToFirstPaint(const Program& program) {
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) return {};
     const auto start = std::chrono::steady_clock::now();
-    if (!exitedCleanly(spawn(program, "--first-paint"))) return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto msSinceStart = [start] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    const pid_t pid = spawn(program, "--first-paint", output[1]);
+    ::close(output[1]);
+    std::string said;
+    char buffer[64];
+    StartTimes times;
+    for (ssize_t n; times.paintedMs < 0 && (n = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, size_t(n));
+        if (said.find("painted\n") != std::string::npos) times.paintedMs = msSinceStart();
+    }
+    ::close(output[0]);
+    if (!exitedCleanly(pid) || times.paintedMs < 0) return {};
+    times.exitMs = msSinceStart();
+    return times;
 }
 
 long residentKiB(pid_t pid) {
@@ -125,26 +154,31 @@ int main(int argc, char** argv) {
     Environment environment(programFolder);
 
     // One start each first, so that neither pays for the first read of the libraries.
-    startToFirstPaintMs(vq410);
-    startToFirstPaintMs(bare);
-    std::vector<double> programMs, bareMs;
+    startToFirstPaint(vq410);
+    startToFirstPaint(bare);
+    std::vector<double> programMs, bareMs, programExitMs, bareExitMs;
     for (int i = 0; i < starts; ++i) {
-        for (auto [program, times] : {std::pair{&vq410, &programMs}, std::pair{&bare, &bareMs}}) {
-            const double ms = startToFirstPaintMs(*program);
-            if (ms < 0) {
+        for (auto [program, painted, exited] :
+             {std::tuple{&vq410, &programMs, &programExitMs}, std::tuple{&bare, &bareMs, &bareExitMs}}) {
+            const StartTimes times = startToFirstPaint(*program);
+            if (times.paintedMs < 0) {
                 std::fprintf(stderr, "%s --first-paint failed\n", program->name);
                 return 1;
             }
-            times->push_back(ms);
+            painted->push_back(times.paintedMs);
+            exited->push_back(times.exitMs);
         }
     }
     const double programStart = median(programMs), bareStart = median(bareMs);
+    const double programExit = median(programExitMs), bareExit = median(bareExitMs);
     std::printf(
         "start to first paint, median of %d: vq410 %.1f ms (min %.1f, max %.1f), "
         "bare Qt main window %.1f ms (min %.1f, max %.1f)\n",
         starts, programStart, *std::min_element(programMs.begin(), programMs.end()),
         *std::max_element(programMs.begin(), programMs.end()), bareStart,
         *std::min_element(bareMs.begin(), bareMs.end()), *std::max_element(bareMs.begin(), bareMs.end()));
+    std::printf("start to exit after the first paint, median: vq410 %.1f ms, bare Qt main window %.1f ms\n",
+                programExit, bareExit);
 
     const double programMiB = idleResidentMiB(vq410), bareMiB = idleResidentMiB(bare);
     if (programMiB <= 0 || bareMiB <= 0) {
@@ -155,11 +189,14 @@ int main(int argc, char** argv) {
                 programMiB, bareMiB);
 
     using vqbench::format;
-    vqbench::printSummary("startup", {{"start to first paint", format("%.1f ms", programStart),
-                                       format("bare Qt main window %.1f ms", bareStart),
-                                       vqbench::times(programStart / bareStart), "<= 2.2x"},
-                                      {"resident memory, idle window", format("%.1f MB", programMiB),
-                                       format("bare Qt main window %.1f MB", bareMiB),
-                                       vqbench::times(programMiB / bareMiB), "<= 1.5x"}});
+    vqbench::printSummary(
+        "startup",
+        {{"start to first paint", format("%.1f ms", programStart),
+          format("bare Qt main window %.1f ms", bareStart), vqbench::times(programStart / bareStart),
+          "<= 2.2x"},
+         {"start to exit after the first paint", format("%.1f ms", programExit),
+          format("bare Qt main window %.1f ms", bareExit), vqbench::times(programExit / bareExit), "-"},
+         {"resident memory, idle window", format("%.1f MB", programMiB),
+          format("bare Qt main window %.1f MB", bareMiB), vqbench::times(programMiB / bareMiB), "<= 1.5x"}});
     return 0;
 }

@@ -2,14 +2,15 @@
 // ended the way the program is, so that the two figures differ only by what
 // the program itself does.
 //   peer_bare_window [--first-paint]
-// With --first-paint it exits as soon as its first paint has been delivered;
-// without, it stays open until it is ended.
+// With --first-paint it prints "painted" as soon as its first paint has been
+// delivered, then exits; without, it stays open until it is ended.
 
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QScreen>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -20,7 +21,13 @@ protected:
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QMetaObject::invokeMethod(
-                this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+                this,
+                [] {
+                    std::fputs("painted\n", stdout);
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

@@ -22,15 +22,16 @@ const char* const kUsage =
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "  --screenshot FILE  start, save a PNG picture of the main window to FILE and exit\n"
-    "  --first-paint      start, show the main window and exit as soon as it is painted,\n"
-    "                     saving nothing (to time start-up)\n"
+    "  --first-paint      start, show the main window, print \"painted\" as soon as it is\n"
+    "                     painted and exit, saving nothing (to time start-up)\n"
     "\n"
     "Environment:\n"
     "  VQ410_HOME   the program folder (setup, language and log files)\n"
     "  VQ410_COMn   the device behind COM port n (default /dev/ttyS(n-1))\n";
 
-// Ends the event loop once the window it watches has had its first paint
-// delivered, so the time to exit is the time to a painted window.
+// Once the window it watches has had its first paint delivered, prints
+// "painted" on standard output and ends the event loop: the line marks the
+// time to a painted window, without the window's teardown after it.
 class ExitAfterFirstPaint : public QObject {
 public:
     using QObject::QObject;
@@ -41,7 +42,13 @@ protected:
             watched->removeEventFilter(this);
             // Queued, so the paint of the children and the flush to the screen finish first.
             QMetaObject::invokeMethod(
-                this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+                this,
+                [] {
+                    std::fputs("painted\n", stdout);
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

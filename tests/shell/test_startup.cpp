@@ -221,8 +221,8 @@ void TestStartup::unsavableSetupIsToldOnStandardError() {
     QVERIFY(!QFile::exists(gone));
 }
 
-// --first-paint ends the run once the window is painted and saves nothing:
-// a program folder where nothing can be saved goes unnoticed.
+// --first-paint says "painted" once the window is painted, ends the run and
+// saves nothing: a program folder where nothing can be saved goes unnoticed.
 void TestStartup::firstPaintExitsWithoutSaving() {
     vq::test::ProgramFolder folder;
     const QString gone = folder.file(QStringLiteral("gone"));
@@ -235,6 +235,7 @@ void TestStartup::firstPaintExitsWithoutSaving() {
     const QByteArray errors = p.readAllStandardError();
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("painted\n"));
     QVERIFY2(!errors.contains("could not be saved"), errors.constData());
     QVERIFY(!QFile::exists(gone));
 }

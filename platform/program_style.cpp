@@ -1,5 +1,7 @@
 #include "platform/program_style.h"
 
+#include "platform/deferred_icon.h"
+
 #include <qdrawutil.h>
 #include <QApplication>
 #include <QGroupBox>
@@ -36,11 +38,16 @@ public:
         const QString stem = which == SP_ToolBarVerticalExtensionButton ? QStringLiteral("toolbar-ext-v-")
                              : rtl                                      ? QStringLiteral("toolbar-ext-h-rtl-")
                                                                         : QStringLiteral("toolbar-ext-h-");
-        const int sizes[2][3] = {{8, 16, 32}, {5, 10, 20}};
-        QIcon icon;
-        for (const int size : sizes[which == SP_ToolBarVerticalExtensionButton ? 1 : 0])
-            icon.addPixmap(readPng(stem + QString::number(size) + QStringLiteral(".png")));
-        return icon;
+        // Every menu bar asks for its extension button's icon, which shows only
+        // when the menus do not fit; its pictures are read when it is drawn.
+        const bool vertical = which == SP_ToolBarVerticalExtensionButton;
+        return deferredIcon([stem, vertical] {
+            const int sizes[2][3] = {{8, 16, 32}, {5, 10, 20}};
+            QIcon icon;
+            for (const int size : sizes[vertical ? 1 : 0])
+                icon.addPixmap(readPng(stem + QString::number(size) + QStringLiteral(".png")));
+            return icon;
+        });
     }
 
     // Fusion's group box frame: its picture stretched over the frame below the title.

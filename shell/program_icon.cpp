@@ -1,6 +1,6 @@
 #include "shell/program_icon.h"
 
-#include "shell/deferred_icon.h"
+#include "platform/deferred_icon.h"
 
 #include <QImageReader>
 #include <QPixmap>

@@ -2,7 +2,7 @@
 // paint is asked for, it is read once however often it is asked, and what it
 // gives is what the icon it stands for gives.
 
-#include "shell/deferred_icon.h"
+#include "platform/deferred_icon.h"
 
 #include <QImage>
 #include <QPainter>

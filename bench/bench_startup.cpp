@@ -5,6 +5,7 @@
 // shown and painted, nothing encoded or saved; the teardown that follows is
 // not counted), the median of STARTS, the two programs started in turn so
 // that the machine's load falls on both. Each must then exit cleanly.
+// Offscreen always; on the X display as well when DISPLAY is set (xvfb-run).
 // Memory: resident set of the idle window once it has settled.
 
 #include "bench_summary.h"
@@ -38,8 +39,8 @@ struct Program {
     std::string path;
 };
 
-// The environment both programs start in: offscreen, a program folder and a
-// runtime folder of the benchmark's own.
+// The environment both programs start in: a program folder and a runtime
+// folder of the benchmark's own; the platform is chosen for each series.
 class Environment {
 public:
     explicit Environment(const QString& shippedFolder) {
@@ -47,10 +48,11 @@ public:
         for (const QFileInfo& file : shipped.entryInfoList(QDir::Files))
             if (!file.isExecutable()) QFile::copy(file.filePath(), home_.filePath(file.fileName()));
         QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        usePlatform("offscreen");
         qputenv("VQ410_HOME", home_.path().toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
     }
+    static void usePlatform(const char* platform) { qputenv("QT_QPA_PLATFORM", platform); }
 
 private:
     QTemporaryDir home_;
@@ -141,6 +143,44 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The medians of `starts` starts of each program, taken in turn, on the platform set now.
+struct StartFigures {
+    double program = -1, bare = -1;  // start to the "painted" line
+    double programMin = 0, programMax = 0, bareMin = 0, bareMax = 0;
+    double programExit = -1, bareExit = -1;  // start to exit
+};
+
+StartFigures timeStarts(const Program& vq410, const Program& bare, int starts) {
+    // One start each first, so that neither pays for the first read of the libraries.
+    startToFirstPaint(vq410);
+    startToFirstPaint(bare);
+    std::vector<double> programMs, bareMs, programExitMs, bareExitMs;
+    for (int i = 0; i < starts; ++i) {
+        for (auto [program, painted, exited] :
+             {std::tuple{&vq410, &programMs, &programExitMs}, std::tuple{&bare, &bareMs, &bareExitMs}}) {
+            const StartTimes times = startToFirstPaint(*program);
+            if (times.paintedMs < 0) {
+                std::fprintf(stderr, "%s --first-paint failed\n", program->name);
+                return {};
+            }
+            painted->push_back(times.paintedMs);
+            exited->push_back(times.exitMs);
+        }
+    }
+    const auto [programMin, programMax] = std::minmax_element(programMs.begin(), programMs.end());
+    const auto [bareMin, bareMax] = std::minmax_element(bareMs.begin(), bareMs.end());
+    return {median(programMs), median(bareMs), *programMin,           *programMax,
+            *bareMin,          *bareMax,       median(programExitMs), median(bareExitMs)};
+}
+
+void printStarts(const char* where, int starts, const StartFigures& f) {
+    std::printf(
+        "start to first paint%s, median of %d: vq410 %.1f ms (min %.1f, max %.1f), "
+        "bare Qt main window %.1f ms (min %.1f, max %.1f); to exit: vq410 %.1f ms, bare %.1f ms\n",
+        where, starts, f.program, f.programMin, f.programMax, f.bare, f.bareMin, f.bareMax, f.programExit,
+        f.bareExit);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,32 +193,19 @@ int main(int argc, char** argv) {
                        (benchFolder + QStringLiteral("/peer_bare_window")).toStdString()};
     Environment environment(programFolder);
 
-    // One start each first, so that neither pays for the first read of the libraries.
-    startToFirstPaint(vq410);
-    startToFirstPaint(bare);
-    std::vector<double> programMs, bareMs, programExitMs, bareExitMs;
-    for (int i = 0; i < starts; ++i) {
-        for (auto [program, painted, exited] :
-             {std::tuple{&vq410, &programMs, &programExitMs}, std::tuple{&bare, &bareMs, &bareExitMs}}) {
-            const StartTimes times = startToFirstPaint(*program);
-            if (times.paintedMs < 0) {
-                std::fprintf(stderr, "%s --first-paint failed\n", program->name);
-                return 1;
-            }
-            painted->push_back(times.paintedMs);
-            exited->push_back(times.exitMs);
-        }
+    const StartFigures offscreen = timeStarts(vq410, bare, starts);
+    if (offscreen.program < 0) return 1;
+    printStarts(", offscreen", starts, offscreen);
+    // On an X display (run under xvfb-run) the bare window sets up its fonts
+    // before its first paint too, as a window on a desktop does.
+    StartFigures onX;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        Environment::usePlatform("xcb");
+        onX = timeStarts(vq410, bare, starts);
+        Environment::usePlatform("offscreen");
+        if (onX.program < 0) return 1;
+        printStarts(", on the X display", starts, onX);
     }
-    const double programStart = median(programMs), bareStart = median(bareMs);
-    const double programExit = median(programExitMs), bareExit = median(bareExitMs);
-    std::printf(
-        "start to first paint, median of %d: vq410 %.1f ms (min %.1f, max %.1f), "
-        "bare Qt main window %.1f ms (min %.1f, max %.1f)\n",
-        starts, programStart, *std::min_element(programMs.begin(), programMs.end()),
-        *std::max_element(programMs.begin(), programMs.end()), bareStart,
-        *std::min_element(bareMs.begin(), bareMs.end()), *std::max_element(bareMs.begin(), bareMs.end()));
-    std::printf("start to exit after the first paint, median: vq410 %.1f ms, bare Qt main window %.1f ms\n",
-                programExit, bareExit);
 
     const double programMiB = idleResidentMiB(vq410), bareMiB = idleResidentMiB(bare);
     if (programMiB <= 0 || bareMiB <= 0) {
@@ -189,14 +216,20 @@ int main(int argc, char** argv) {
                 programMiB, bareMiB);
 
     using vqbench::format;
-    vqbench::printSummary(
-        "startup",
-        {{"start to first paint", format("%.1f ms", programStart),
-          format("bare Qt main window %.1f ms", bareStart), vqbench::times(programStart / bareStart),
-          "<= 2.2x"},
-         {"start to exit after the first paint", format("%.1f ms", programExit),
-          format("bare Qt main window %.1f ms", bareExit), vqbench::times(programExit / bareExit), "-"},
-         {"resident memory, idle window", format("%.1f MB", programMiB),
-          format("bare Qt main window %.1f MB", bareMiB), vqbench::times(programMiB / bareMiB), "<= 1.5x"}});
+    const auto startRow = [](const char* figure, double program, double peer, const char* target) {
+        return vqbench::Row{figure, format("%.1f ms", program), format("bare Qt main window %.1f ms", peer),
+                            vqbench::times(program / peer), target};
+    };
+    std::vector<vqbench::Row> rows = {
+        startRow("start to first paint, offscreen", offscreen.program, offscreen.bare, "<= 2.2x"),
+        startRow("start to exit after the first paint, offscreen", offscreen.programExit, offscreen.bareExit,
+                 "-")};
+    if (onX.program >= 0)
+        rows.push_back(
+            startRow("start to first paint, on an X display (Xvfb)", onX.program, onX.bare, "<= 2.2x"));
+    rows.push_back({"resident memory, idle window", format("%.1f MB", programMiB),
+                    format("bare Qt main window %.1f MB", bareMiB), vqbench::times(programMiB / bareMiB),
+                    "<= 1.5x"});
+    vqbench::printSummary("startup", rows);
     return 0;
 }

@@ -6,9 +6,11 @@
 #include "platform/graph.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -75,23 +77,33 @@ inline QImage fromPpm(const QByteArray& ppm) {
     return image;
 }
 
-// A netpbm program's standard output for the input; fails the test when it does not run cleanly.
+// A netpbm program's standard output for the input; fails the test when it
+// does not run cleanly. Input and output go through files, so that no pipe
+// between the two processes can cut the picture short.
 inline QByteArray runNetpbm(const QString& program, const QStringList& args, const QByteArray& input,
                             bool* ok) {
+    *ok = false;
+    QTemporaryDir dir;
+    QFile in(dir.filePath(QStringLiteral("in")));
+    if (!dir.isValid() || !in.open(QIODevice::WriteOnly) || in.write(input) != input.size()) {
+        qWarning("cannot write the input of %s", qPrintable(program));
+        return {};
+    }
+    in.close();
     QProcess process;
+    process.setStandardInputFile(in.fileName());
+    process.setStandardOutputFile(dir.filePath(QStringLiteral("out")));
     process.start(program, args);
-    *ok = process.waitForStarted(10000);
-    if (!*ok) {
+    if (!process.waitForStarted(10000)) {
         qWarning("%s does not run (netpbm is installed by scripts/install-deps): %s", qPrintable(program),
                  qPrintable(process.errorString()));
         return {};
     }
-    process.write(input);
-    process.closeWriteChannel();
     *ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
           process.exitCode() == 0;
     if (!*ok) qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    return process.readAllStandardOutput();
+    QFile out(dir.filePath(QStringLiteral("out")));
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
 }
 
 }  // namespace vq::test

@@ -1,5 +1,5 @@
 // Start-up of the real program against a bare Qt 6 main window built by this
-// project (peer_bare_window), both offscreen, started the same way in the same run.
+// project (peer_bare_window), started the same way in the same run.
 //   bench_startup [STARTS]   (default 15 of each)
 // Start: process start to the "painted" line of --first-paint (the window
 // shown and painted, nothing encoded or saved; the teardown that follows is

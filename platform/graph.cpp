@@ -176,14 +176,22 @@ QRect Graph::Impl::graphArea(const QCPGraph* g) const {
 
 QRect Graph::Impl::graphArea(const QCPGraph* g, QCPRange keys, QCPRange values) const {
     const QRect clip = plot->axisRect()->rect();
-    const QPointF a(g->keyAxis()->coordToPixel(keys.lower), g->valueAxis()->coordToPixel(values.lower));
-    const QPointF b(g->keyAxis()->coordToPixel(keys.upper), g->valueAxis()->coordToPixel(values.upper));
-    // Far-off values are clipped to the screen first, so the rectangle cannot overflow.
-    const QRectF box = QRectF(a, b).normalized() & QRectF(clip).adjusted(-8, -8, 8, 8);
+    // Far-off values are held at the screen's edge first, so the rectangle cannot overflow.
+    // A flat line or a single point spans no width or height, yet its pen draws pixels.
+    const QRectF screen = QRectF(clip).adjusted(-8, -8, 8, 8);
+    const auto x = [&](double key) {
+        return std::clamp(g->keyAxis()->coordToPixel(key), screen.left(), screen.right());
+    };
+    const auto y = [&](double value) {
+        return std::clamp(g->valueAxis()->coordToPixel(value), screen.top(), screen.bottom());
+    };
+    const QRectF box =
+        QRectF(QPointF(x(keys.lower), y(values.lower)), QPointF(x(keys.upper), y(values.upper)));
     // Half the pen, the point marks, antialiasing and the half-pixel shift of antialiased lines.
     const int margin = int(std::ceil(g->pen().widthF() / 2 + g->scatterStyle().size() / 2)) + 3;
     // The plots are clipped to the axis rectangle drawn one pixel higher.
-    return box.toAlignedRect().adjusted(-margin, -margin, margin, margin) & clip.adjusted(-1, -2, 1, 1);
+    return box.normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin) &
+           clip.adjusted(-1, -2, 1, 1);
 }
 
 QRect Graph::Impl::layerArea(const QCPLayer* layer, const QCPGraph* skipped) const {
@@ -638,7 +646,7 @@ QImage Graph::image(const QSize& size) const {
         std::max(1.0, std::min(double(size.width()) / own.width(), double(size.height()) / own.height()));
     const int w = std::max(1, int(std::lround(size.width() / scale)));
     const int h = std::max(1, int(std::lround(size.height() / scale)));
-    QImage picture = d_->plot->toPixmap(w, h, scale).toImage();
+    QImage picture = d_->plot->picture(QSize(w, h), scale).toImage();
     if (picture.size() != size)
         picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return picture;

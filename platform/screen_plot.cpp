@@ -218,6 +218,14 @@ ScreenPlot::ScreenPlot(QWidget* parent) : QCustomPlot(parent) {
     });
 }
 
+QPixmap ScreenPlot::picture(const QSize& size, double scale) {
+    QPixmap picture = toPixmap(size.width(), size.height(), scale);
+    // The picture laid the plot out at its size; a trace drawn before the next
+    // full replot must land where the screen's buffers have the graticule.
+    if (size != viewport().size()) updateLayout();
+    return picture;
+}
+
 void ScreenPlot::setBackgroundColor(const QColor& color) {
     setBackground(QBrush(color));
     // An opaque background covers the widget whole, so nothing beneath it is painted first.

@@ -27,6 +27,9 @@ public:
     // replot, so the next clear and composition stay there.
     void setLayerArea(QCPLayer* layer, const QRect& area);
 
+    // The plot drawn at another size, `scale` times larger; the screen keeps its layout.
+    QPixmap picture(const QSize& size, double scale);
+
     // Sets the background and whether the widget covers what lies beneath it.
     void setBackgroundColor(const QColor& color);
 

@@ -1,6 +1,7 @@
 // The waveform browser in the real main window: opening with acquisition
 // paused, the preview, "Load" onto the overlay slots, refused files, and a
-// saved waveform loaded back onto the trace it was saved from.
+// saved waveform loaded back onto the trace it was saved from; overlays on
+// screen under live blocks.
 
 #include <QRadioButton>
 #include "acquisition/live_view.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeView>
 #include <QtTest>
 
@@ -93,6 +95,7 @@ private slots:
     void curve2WithoutASlotIsLoggedAndReplacesNothing();
     void savedThenLoadedLiesOnTheSavedTrace();
     void picturesInEnglishAndRussian();
+    void overlaysStayOnScreenUnderLiveBlocks();
 };
 
 void TestWaveformBrowser::opensAtTheProgramFolderWithAcquisitionPaused() {
@@ -370,6 +373,53 @@ void TestWaveformBrowser::picturesInEnglishAndRussian() {
         });
     }
     QCOMPARE(w.frmLoad().cmdOK->text(), QStringLiteral("Загрузить"));
+}
+
+// Live blocks of channel 1 over overlays inside and outside its trace's
+// area, a flat one among them: the window shows what a full redraw of the
+// same state shows, after every block.
+void TestWaveformBrowser::overlaysStayOnScreenUnderLiveBlocks() {
+    Window win;
+    VQ_REQUIRE_SIM(win.sim);
+    FrmDSO& w = *win.w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Graph& graph = *w.controls().graphDSO;
+    TraceState& traces = w.liveView().traces();
+    const auto nextBlock = [&] {
+        traces.Ch1Block.clear();
+        return vq::test::waitUntil([&] { return !traces.Ch1Block.isEmpty(); }, 15000);
+    };
+    QVERIFY(nextBlock());
+
+    // Curve 1 flat across the middle of channel 1's trace, curve 2 a ripple above it.
+    SavedWaveform wave = win.saved("wave");
+    wave.ch1Position = wave.ch2Position = QStringLiteral("0");
+    wave.dataLines.clear();
+    for (int i = 0; i < 500; ++i)
+        wave.dataLines << QStringLiteral("20,%1").arg(150 + int(std::lround(20 * std::sin(i / 9.0))));
+    QVERIFY(wave.write());
+    browse(w, [&](FrmLoad& f) {
+        choose(f, "wave.inf");
+        f.cmdOK->click();
+    });
+    QVERIFY(graph.plotVisible(3) && graph.plotVisible(4));
+
+    const auto graphOnScreen = [&] {
+        const QImage window = w.screen()->grabWindow(w.winId()).toImage();
+        return window.copy(QRect(graph.mapTo(&w, QPoint(0, 0)), graph.size()));
+    };
+    for (int block = 0; block < 3; ++block) {
+        QVERIFY(nextBlock());
+        // Held while the two pictures are taken, so that no block lands between them.
+        w.channel().StopAcq();
+        QCoreApplication::processEvents();
+        const QImage live = graphOnScreen();
+        graph.replotNow();
+        QCoreApplication::processEvents();
+        QCOMPARE(live, graphOnScreen());
+        w.channel().StartAcq();
+    }
+    QVERIFY2(w.errorLog().text().isEmpty(), qPrintable(w.errorLog().text()));
 }
 
 QTEST_MAIN(TestWaveformBrowser)

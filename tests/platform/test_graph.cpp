@@ -425,13 +425,39 @@ private slots:
     }
 
     // Each new trace repaints only where its old and new lines lie; what the
-    // screen then shows must equal a full redraw of everything.
+    // screen then shows must equal a full redraw of everything: the other
+    // channel, overlays inside and outside the trace's area, flat lines and
+    // single points, and after a picture drawn at another size.
+    void newTracesOnScreenMatchAFullRedraw_data() {
+        QTest::addColumn<bool>("overlays");
+        QTest::addColumn<bool>("flat");
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("two channels") << false << false << false;
+        QTest::newRow("over overlays") << true << false << false;
+        QTest::newRow("flat traces") << true << true << false;
+        QTest::newRow("after pictures of another shape") << true << false << true;
+    }
     void newTracesOnScreenMatchAFullRedraw() {
+        QFETCH(bool, overlays);
+        QFETCH(bool, flat);
+        QFETCH(bool, pictures);
         Graph g;
         prepare(g);
         g.setCursorVisible(1, true);
         g.setPlotLineWidth(2, 4);
         g.setPlotPointStyle(2, Graph::kPointDot);
+        if (overlays) {
+            // Flat inside the traces' swing, a ripple above it, a single point, and a flat line off the top.
+            QVector<double> ripple(500), point(500, qQNaN());
+            for (int i = 0; i < 500; ++i) ripple[i] = 170 + 15 * std::sin(i / 9.0);
+            point[300] = -60;
+            g.setPlotData(3, sampleX(), constant(20));
+            g.setPlotData(4, sampleX(), ripple);
+            g.setPlotData(5, sampleX(), point);
+            g.setPlotPointStyle(5, Graph::kPointDot);
+            g.setPlotData(6, sampleX(), constant(1e6));
+            for (int slot = 3; slot <= 6; ++slot) g.setPlotVisible(slot, true);
+        }
         g.replotNow();
         // The new traces are drawn over the graticule and under the axes as
         // the still screen keeps them, packed.
@@ -448,11 +474,13 @@ private slots:
         const Step steps[] = {{1, 190, 0}, {2, 60, -100}, {1, 10, 150}, {2, 150, 50},
                               {1, 1e6, 0}, {2, 5, -190},  {1, 80, -20}, {2, 30, 120}};
         int n = 0;
-        for (const Step& step : steps) {
+        for (Step step : steps) {
+            if (flat) step.amplitude = 0;
             QVector<double> y(500);
             for (int i = 0; i < 500; ++i) y[i] = step.offset + step.amplitude * std::sin((i + 37 * n) / 25.0);
             if (++n == 3) y[250] = std::nan("");
             g.setPlotData(step.plot, sampleX(), y);
+            if (pictures) QCOMPARE(g.image(QSize(1600, 700 + 100 * n)).width(), 1600);
             QCoreApplication::processEvents();
         }
         const QImage partial = onScreen(g);

@@ -71,8 +71,8 @@ struct PlotStyle {
 struct Graph::Impl {
     ScreenPlot* plot = nullptr;
     std::array<QCPGraph*, kPlotCount> graphs{};
-    // Channel 1's trace, and channel 2's with the overlays above it.
-    std::array<QCPLayer*, 2> traceLayers{};
+    // Channel 1's trace, channel 2's, and the overlays above them.
+    std::array<QCPLayer*, 3> plotLayers{};
     std::array<PlotStyle, kPlotCount> styles{};
     std::array<CursorItems, kCursorCount> cursors{};
     QCPItemRect* frame = nullptr;
@@ -271,14 +271,16 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
     setAxisCaption(Axis::X, QStringLiteral("Time"));
     d_->applyTextColors();
 
-    // Each channel's trace gets a paint buffer of its own, so a new block
-    // redraws that trace alone, not the other one, the graticule, axes and
-    // captions; cursors draw above them.
+    // Each channel's trace and the overlays get a paint buffer of their own,
+    // so a new block redraws that trace alone, not the other one, the
+    // overlays, the graticule, axes and captions; cursors draw above them.
+    // (The overlays' layer is not QCustomPlot's own "overlay" layer.)
     QCPLayer* below = plot->layer(QStringLiteral("main"));
-    for (int i = 0; i < 2; ++i) {
-        const QString name = QStringLiteral("traces%1").arg(i + 1);
-        plot->addLayer(name, below, QCustomPlot::limAbove);
-        below = d_->traceLayers[i] = plot->layer(name);
+    const std::array<QString, 3> layerNames = {QStringLiteral("traces1"), QStringLiteral("traces2"),
+                                               QStringLiteral("loads")};
+    for (std::size_t i = 0; i < layerNames.size(); ++i) {
+        plot->addLayer(layerNames[i], below, QCustomPlot::limAbove);
+        below = d_->plotLayers[i] = plot->layer(layerNames[i]);
         below->setMode(QCPLayer::lmBuffered);
     }
     plot->addLayer(QStringLiteral("cursors"), below, QCustomPlot::limAbove);
@@ -287,7 +289,7 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
     plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     for (int i = 0; i < kPlotCount; ++i) {
         QCPGraph* g = plot->addGraph(plot->xAxis, plot->yAxis);
-        g->setLayer(d_->traceLayers[i == 0 ? 0 : 1]);
+        g->setLayer(d_->plotLayers[std::size_t(std::min(i, 2))]);  // Load1 to Load4 share the third
         g->setName(kPlotNames[i]);
         g->setAdaptiveSampling(false);
         d_->graphs[i] = g;
@@ -326,7 +328,7 @@ Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
 
     // A full replot draws the traces where their data lies, as a block's redraw does.
     connect(plot, &QCustomPlot::afterReplot, this, [this] {
-        for (QCPLayer* layer : d_->traceLayers) d_->plot->setLayerArea(layer, d_->layerArea(layer));
+        for (QCPLayer* layer : d_->plotLayers) d_->plot->setLayerArea(layer, d_->layerArea(layer));
     });
     connect(plot, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
         d_->leftPressed = e->button() == Qt::LeftButton;

@@ -17,6 +17,8 @@ constexpr std::size_t kMaxPendingLines = 4096;
 constexpr std::size_t kGarbageBytes = 64 * 1024;
 // Output is paced in slices of this many milliseconds at most.
 constexpr int kPaceMs = 4;
+// A change of the line settings is noticed within this time on a quiet line.
+constexpr int kLineCheckMs = 100;
 
 int msUntil(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point then) {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(then - now).count();
@@ -35,6 +37,7 @@ FirmwareLoop::FirmwareLoop(PtyPort& port, Instrument& instrument, const Options&
       faults_(options.faults) {}
 
 void FirmwareLoop::run() {
+    reportLineSettings();
     while (!(hangUp_ && !sending())) {
         const auto now = Clock::now();
         pollfd fds[3] = {{requests_.stopFd, POLLIN, 0},
@@ -46,6 +49,7 @@ void FirmwareLoop::run() {
             std::cerr << "vq410-sim: poll failed\n";
             return;
         }
+        reportLineSettings();
         if (ready > 0 && (fds[0].revents & POLLIN)) return;
         if (ready > 0 && (fds[2].revents & POLLIN)) clearFaults(Clock::now());
         if (ready > 0 && (fds[1].revents & POLLOUT)) writeBlocked_ = false;
@@ -57,6 +61,17 @@ void FirmwareLoop::run() {
         pumpOutput(Clock::now());
     }
     lingerUntilRead();
+}
+
+// Says on standard output what the line is set to whenever that changes, so
+// that whoever set it (the program, a terminal server) can be checked. It is
+// looked at whenever the loop wakes, before what came is read, so a change
+// made before a command is reported before that command's reply.
+void FirmwareLoop::reportLineSettings() {
+    const std::string settings = port_.settingsText();
+    if (settings == lineReported_) return;
+    lineReported_ = settings;
+    std::cout << "line " << settings << std::endl;
 }
 
 void FirmwareLoop::lingerUntilRead() {
@@ -103,8 +118,8 @@ int FirmwareLoop::pollTimeoutMs(Clock::time_point now) const {
         const double msForOneByte = (1.0 - credit_) / bps * 1000.0;
         return std::max(kPaceMs, static_cast<int>(std::ceil(msForOneByte)));
     }
-    if (!lines_.empty()) return now < busyUntil_ ? msUntil(now, busyUntil_) : 0;
-    return -1;
+    if (!lines_.empty()) return now < busyUntil_ ? std::min(kLineCheckMs, msUntil(now, busyUntil_)) : 0;
+    return kLineCheckMs;
 }
 
 void FirmwareLoop::readInput() {

@@ -32,6 +32,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    void reportLineSettings();
     void lingerUntilRead();
     void clearFaults(Clock::time_point now);
     void readInput();
@@ -68,6 +69,7 @@ private:
     int handled_ = 0;
     bool hangUp_ = false;
     std::mt19937 garbageRandom_{4104};
+    std::string lineReported_;  // the line settings last printed
 };
 
 }  // namespace vq::sim

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace vq::sim {
 
@@ -65,7 +66,20 @@ int baudOf(speed_t speed) {
         case B230400:
             return 230400;
         default:
-            return 9600;  // B0 or an unusual rate: pace as a common line would
+            return 0;  // B0 or an unusual rate
+    }
+}
+
+int dataBitsOf(const termios& settings) {
+    switch (settings.c_cflag & CSIZE) {
+        case CS5:
+            return 5;
+        case CS6:
+            return 6;
+        case CS7:
+            return 7;
+        default:
+            return 8;
     }
 }
 
@@ -102,24 +116,21 @@ PtyPort::~PtyPort() {
 double PtyPort::bytesPerSecond() const {
     termios settings{};
     if (tcgetattr(slave_, &settings) != 0) return 9600.0 / 10;
-    int bits = 1;  // start bit
-    switch (settings.c_cflag & CSIZE) {
-        case CS5:
-            bits += 5;
-            break;
-        case CS6:
-            bits += 6;
-            break;
-        case CS7:
-            bits += 7;
-            break;
-        default:
-            bits += 8;
-            break;
-    }
+    int bits = 1 + dataBitsOf(settings);  // start and data bits
     if (settings.c_cflag & PARENB) bits += 1;
     bits += (settings.c_cflag & CSTOPB) ? 2 : 1;
-    return static_cast<double>(baudOf(cfgetospeed(&settings))) / bits;
+    const int baud = baudOf(cfgetospeed(&settings));
+    // A rate the table does not know is paced as a common line would be.
+    return static_cast<double>(baud > 0 ? baud : 9600) / bits;
+}
+
+std::string PtyPort::settingsText() const {
+    termios settings{};
+    if (tcgetattr(slave_, &settings) != 0) return "unknown";
+    const char parity = !(settings.c_cflag & PARENB) ? 'N' : (settings.c_cflag & PARODD) ? 'O' : 'E';
+    const int baud = baudOf(cfgetospeed(&settings));
+    return (baud > 0 ? std::to_string(baud) : std::string("other")) + ' ' +
+           std::to_string(dataBitsOf(settings)) + parity + ((settings.c_cflag & CSTOPB) ? '2' : '1');
 }
 
 int PtyPort::unreadByProgram() const {

@@ -21,6 +21,10 @@ public:
     // Bytes per second at the line settings currently set on the slave.
     double bytesPerSecond() const;
 
+    // The line settings currently set on the slave as "BAUD 8N1": speed,
+    // data bits, parity (N, E, O) and stop bits.
+    std::string settingsText() const;
+
     // Bytes written to the line that the program has not read yet.
     int unreadByProgram() const;
 

@@ -29,7 +29,30 @@ private slots:
     void hangupInBlockSendsNBytesThenHangsUp();
     void slowDelaysEveryReply();
     void channelTwoWithoutProbeReadsNull();
+    void reportsTheLineSettingsItIsSetTo();
 };
+
+namespace {
+
+// The line settings the simulator reported last on standard output, waiting
+// up to `ms` for `expected` to be the last.
+QString lastLineReport(QProcess& process, const QString& expected, int ms = 5000) {
+    static QString last;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        while (process.waitForReadyRead(0)) {
+        }  // what the pipe holds already
+        while (process.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
+            if (line.startsWith("line ")) last = line;
+        }
+        if (last == expected || timer.elapsed() >= ms) return last;
+        process.waitForReadyRead(20);
+    }
+}
+
+}  // namespace
 
 void TestSimLine::blockIsPacedAtTheBaudRate() {
     SimSession sim;
@@ -194,6 +217,22 @@ void TestSimLine::channelTwoWithoutProbeReadsNull() {
         sim.send(":MEAS:SOUR 2");
         QCOMPARE(sim.query(":MEAS:VPP?"), QByteArray("Null"));
     }
+}
+
+void TestSimLine::reportsTheLineSettingsItIsSetTo() {
+    SimSession sim;
+    QVERIFY2(sim.start({"--fast"}, B19200), qPrintable(sim.errorText()));
+    // The settings are looked at before a command is read, so the report precedes the reply.
+    QCOMPARE(sim.query("*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0"));
+    QCOMPARE(lastLineReport(sim.process(), "line 19200 8N1", 0), QString("line 19200 8N1"));
+
+    termios tio{};
+    QCOMPARE(tcgetattr(sim.fd(), &tio), 0);
+    cfsetspeed(&tio, B9600);
+    tio.c_cflag |= CSTOPB;
+    QCOMPARE(tcsetattr(sim.fd(), TCSANOW, &tio), 0);
+    // On a quiet line too; a terminal keeps 8 data bits and no parity whatever is asked.
+    QCOMPARE(lastLineReport(sim.process(), "line 9600 8N2"), QString("line 9600 8N2"));
 }
 
 QTEST_GUILESS_MAIN(TestSimLine)

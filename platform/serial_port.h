@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/line.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -7,14 +9,6 @@
 #include <memory>
 
 namespace vq {
-
-// How characters are framed on the line, in the program's codes.
-struct SerialFraming {
-    int dataBits = 8;    // 7 or 8
-    int stopCode = 0;    // 0 one stop bit, 2 two
-    int parityCode = 0;  // 0 none, 1 even, 3 odd
-    bool operator==(const SerialFraming&) const = default;
-};
 
 // The one serial line to the instrument. Text replies are read line by line
 // with a time-out, as soon as they arrive; waveform blocks are read by count,

@@ -123,6 +123,18 @@ public:
             ms);
         return cleared;
     }
+    // The line settings the simulator reported last ("19200 8N1": speed, data
+    // bits, parity, stop bits). It reports a change before it reads the next
+    // command, so after a reply this is what that command met.
+    QString lineSettings() {
+        takeOutputLines();
+        return lineSettings_;
+    }
+    // Waits until the simulator has reported `settings`.
+    bool waitForLineSettings(const QString& settings, int ms = 5000) {
+        return waitUntil([&] { return lineSettings() == settings; }, ms);
+    }
+
     // Stops the simulator (SIGSTOP) and waits until it is stopped: it reads
     // and answers nothing, while the terminal stays open. False when it is not running.
     bool freeze(int ms = 5000) {
@@ -143,6 +155,7 @@ public:
         path_.clear();
         process_.readAllStandardOutput();
         process_.readAllStandardError();
+        lineSettings_.clear();
         launch(std::move(args));
         return ok();
     }
@@ -183,10 +196,16 @@ private:
         return pid > 0 && ::kill(static_cast<pid_t>(pid), number) == 0;
     }
 
-    // The complete lines the simulator has printed since the last call.
+    // The complete lines the simulator has printed since the last call; its
+    // line settings reports are noted on the way.
     QStringList takeOutputLines() {
+        while (process_.waitForReadyRead(0)) {
+        }  // what the pipe holds already
         QStringList out;
-        while (process_.canReadLine()) out << QString::fromLocal8Bit(process_.readLine()).trimmed();
+        while (process_.canReadLine()) {
+            out << QString::fromLocal8Bit(process_.readLine()).trimmed();
+            if (out.last().startsWith(QLatin1String("line "))) lineSettings_ = out.last().mid(5);
+        }
         return out;
     }
 
@@ -205,6 +224,7 @@ private:
     QString logPath_;
     QString path_;
     QString error_;
+    QString lineSettings_;
     QProcess process_;
 };
 

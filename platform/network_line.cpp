@@ -137,6 +137,7 @@ public:
     void endRest();
     void wakeFromRest();
     void route(const QByteArray& bytes);
+    void acknowledgeAtOnce();
     void expire() { stream.expire(clock::realTickCount()); }
     void abandonBlock();
     void deliverWhenComplete();
@@ -368,6 +369,7 @@ void NetworkLine::Impl::wakeFromRest() {
 }
 
 void NetworkLine::Impl::route(const QByteArray& bytes) {
+    acknowledgeAtOnce();
     if (telnet) {
         QByteArray data;
         codec.feed(bytes, data);
@@ -379,6 +381,15 @@ void NetworkLine::Impl::route(const QByteArray& bytes) {
         stream.feed(bytes, clock::realTickCount());
     }
     deliverWhenComplete();
+}
+
+// A terminal server that keeps Nagle's algorithm (ser2net does unless told
+// otherwise) holds the rest of a reply until its first part is acknowledged,
+// and the system delays acknowledgements by up to 40 ms: a paced reply would
+// take four times as long. Acknowledging what came at once keeps it flowing.
+void NetworkLine::Impl::acknowledgeAtOnce() {
+    const int on = 1;
+    ::setsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 void NetworkLine::Impl::abandonBlock() {

@@ -21,10 +21,15 @@ namespace vq::test {
 
 class Ser2net {
 public:
+    // How the server passes bytes on: as installed, or with Nagle's algorithm
+    // and its wait for more bytes from the device both off.
+    enum class Tuning { AsInstalled, NoDelay };
+
     // Starts ser2net bridging to `device` at 19200 baud, 8 data bits, no
     // parity, one stop bit. `host` is where it listens: 127.0.0.1 or ::1.
-    explicit Ser2net(const QString& device, const QString& host = QStringLiteral("127.0.0.1"))
-        : device_(device), host_(host) {
+    explicit Ser2net(const QString& device, const QString& host = QStringLiteral("127.0.0.1"),
+                     Tuning tuning = Tuning::AsInstalled)
+        : device_(device), host_(host), tuning_(tuning) {
         if (QStandardPaths::findExecutable(QStringLiteral("ser2net")).isEmpty()) {
             error_ = QStringLiteral("ser2net is not installed (scripts/install-deps installs it)");
             return;
@@ -107,16 +112,19 @@ private:
         QTextStream out(&file);
         out << "%YAML 1.1\n---\n";
         const QString connector = QStringLiteral("serialdev,%1,19200n81,local").arg(device_);
+        const bool noDelay = tuning_ == Tuning::NoDelay;
+        const QString tcp = noDelay ? QStringLiteral("tcp(nodelay=true)") : QStringLiteral("tcp");
         const std::pair<const char*, QString> connections[] = {
-            {"vq_rfc2217", QStringLiteral("telnet(rfc2217),tcp,%1,%2").arg(host_).arg(rfc2217_)},
-            {"vq_tcp", QStringLiteral("tcp,%1,%2").arg(host_).arg(tcp_)},
-            {"vq_telnet", QStringLiteral("telnet,tcp,%1,%2").arg(host_).arg(telnet_)}};
+            {"vq_rfc2217", QStringLiteral("telnet(rfc2217),%1,%2,%3").arg(tcp, host_).arg(rfc2217_)},
+            {"vq_tcp", QStringLiteral("%1,%2,%3").arg(tcp, host_).arg(tcp_)},
+            {"vq_telnet", QStringLiteral("telnet,%1,%2,%3").arg(tcp, host_).arg(telnet_)}};
         for (const auto& [name, accepter] : connections) {
             out << "connection: &" << name << "\n"
                 << "  accepter: " << accepter << "\n"
                 << "  connector: " << connector << "\n"
                 << "  options:\n"
                 << "    kickolduser: true\n";
+            if (noDelay) out << "    chardelay: false\n";
         }
     }
 
@@ -163,6 +171,7 @@ private:
     QTemporaryDir dir_;
     QString device_;
     QString host_;
+    Tuning tuning_;
     QString configPath_;
     quint16 rfc2217_ = 0;
     quint16 tcp_ = 0;

@@ -67,7 +67,19 @@ QByteArray block(NetworkLine& line, int ms = 5000) {
     return ready.first().first().toByteArray();
 }
 
+// The simulator with a ser2net of its own in front of it.
+struct Bridge {
+    Sim sim;
+    Ser2net server;
+    explicit Bridge(bool paced = false, const QString& host = QStringLiteral("127.0.0.1"))
+        : sim({}, QString(), !paced), server(sim.path(), host) {}
+};
+
 }  // namespace
+
+#define VQ_REQUIRE_BRIDGE(bridge) \
+    VQ_REQUIRE_SIM((bridge).sim); \
+    VQ_REQUIRE_SER2NET((bridge).server)
 
 class TestNetworkLine : public QObject {
     Q_OBJECT
@@ -99,10 +111,10 @@ void TestNetworkLine::queriesAndCommandsPassUnchanged() {
     QFETCH(QString, host);
     QFETCH(bool, rfc2217);
     if (host == "::1" && !QTcpServer().listen(QHostAddress::LocalHostIPv6)) QSKIP("no IPv6 loopback here");
-    Sim sim;
-    VQ_REQUIRE_SIM(sim);
-    Ser2net server(sim.path(), host);
-    VQ_REQUIRE_SER2NET(server);
+    Bridge bridge(false, host);
+    VQ_REQUIRE_BRIDGE(bridge);
+    Sim& sim = bridge.sim;
+    Ser2net& server = bridge.server;
     const auto line = lineTo(rfc2217 ? server.rfc2217() : server.tcp());
     QVERIFY(line);
     QCOMPARE(exchange(*line, "*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
@@ -126,10 +138,9 @@ void TestNetworkLine::blockWithEveryByteValueArrivesWhole() {
     QFETCH(bool, rfc2217);
     QFETCH(bool, paced);
     // Channel 1's sine of 50 units: every negative sample's high byte is 0xFF.
-    Sim sim({}, QString(), !paced);
-    VQ_REQUIRE_SIM(sim);
-    Ser2net server(sim.path());
-    VQ_REQUIRE_SER2NET(server);
+    Bridge bridge(paced);
+    VQ_REQUIRE_BRIDGE(bridge);
+    Ser2net& server = bridge.server;
     const auto line = lineTo(rfc2217 ? server.rfc2217() : server.tcp());
     QVERIFY(line);
     exchange(*line, ":Stop");  // the same acquisition from now on
@@ -144,10 +155,10 @@ void TestNetworkLine::blockWithEveryByteValueArrivesWhole() {
 }
 
 void TestNetworkLine::lineControlSetsTheRemoteLine() {
-    Sim sim;
-    VQ_REQUIRE_SIM(sim);
-    Ser2net server(sim.path());
-    VQ_REQUIRE_SER2NET(server);
+    Bridge bridge;
+    VQ_REQUIRE_BRIDGE(bridge);
+    Sim& sim = bridge.sim;
+    Ser2net& server = bridge.server;
     const auto line = lineTo(server.rfc2217());
     QVERIFY(line);
     // Settings made before the line opens are applied when it does.
@@ -168,10 +179,10 @@ void TestNetworkLine::lineControlSetsTheRemoteLine() {
 }
 
 void TestNetworkLine::rawLineLeavesTheServersSettings() {
-    Sim sim;
-    VQ_REQUIRE_SIM(sim);
-    Ser2net server(sim.path());
-    VQ_REQUIRE_SER2NET(server);
+    Bridge bridge;
+    VQ_REQUIRE_BRIDGE(bridge);
+    Sim& sim = bridge.sim;
+    Ser2net& server = bridge.server;
     const auto line = lineTo(server.tcp());
     QVERIFY(line);
     QCOMPARE(exchange(*line, "*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
@@ -184,10 +195,10 @@ void TestNetworkLine::rawLineLeavesTheServersSettings() {
 }
 
 void TestNetworkLine::refusedLineControlIsToldOnce() {
-    Sim sim;
-    VQ_REQUIRE_SIM(sim);
-    Ser2net server(sim.path());
-    VQ_REQUIRE_SER2NET(server);
+    Bridge bridge;
+    VQ_REQUIRE_BRIDGE(bridge);
+    Sim& sim = bridge.sim;
+    Ser2net& server = bridge.server;
     const auto line = lineTo(server.telnetOnly());
     QVERIFY(line);
     line->setTextReply(true);
@@ -247,10 +258,9 @@ void TestNetworkLine::serverStoppedMidRunHangsUpOnce_data() {
 
 void TestNetworkLine::serverStoppedMidRunHangsUpOnce() {
     QFETCH(bool, rfc2217);
-    Sim sim({}, QString(), false);  // paced: the block is still on its way when the server goes
-    VQ_REQUIRE_SIM(sim);
-    Ser2net server(sim.path());
-    VQ_REQUIRE_SER2NET(server);
+    Bridge bridge(true);  // paced: the block is still on its way when the server goes
+    VQ_REQUIRE_BRIDGE(bridge);
+    Ser2net& server = bridge.server;
     const auto line = lineTo(rfc2217 ? server.rfc2217() : server.tcp());
     QVERIFY(line);
     QCOMPARE(exchange(*line, "*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
@@ -279,10 +289,10 @@ void TestNetworkLine::serverStoppedMidRunHangsUpOnce() {
 }
 
 void TestNetworkLine::stalledServerReadsAsASilentInstrument() {
-    Sim sim;
-    VQ_REQUIRE_SIM(sim);
-    Ser2net server(sim.path());
-    VQ_REQUIRE_SER2NET(server);
+    Bridge bridge;
+    VQ_REQUIRE_BRIDGE(bridge);
+    Sim& sim = bridge.sim;
+    Ser2net& server = bridge.server;
     const auto line = lineTo(server.rfc2217(), 300);
     QVERIFY(line);
     QSignalSpy hungUp(line.get(), &NetworkLine::portFailed);

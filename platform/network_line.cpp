@@ -182,8 +182,7 @@ void NetworkLine::Impl::connectToServer() {
         socket.write(codec.opening());
         codec.setLine(baud, framing);
         sendProtocol();
-        waitForAnswers();
-        settingsUnchecked = true;  // told by the operation that opened the line
+        settingsUnchecked = true;  // answered meanwhile; checked by the operation that opened the line
     }
     settle();
 }

@@ -92,6 +92,7 @@ private slots:
     void lineControlSetsTheRemoteLine();
     void rawLineLeavesTheServersSettings();
     void refusedLineControlIsToldOnce();
+    void serverWithoutTelnetIsTold();
     void serverThatCannotBeReachedFailsTheOpen_data();
     void serverThatCannotBeReachedFailsTheOpen();
     void serverStoppedMidRunHangsUpOnce_data();
@@ -216,6 +217,21 @@ void TestNetworkLine::refusedLineControlIsToldOnce() {
     // A change of the settings is told, so the user learns it did not reach the line.
     QVERIFY(failureOf([&] { line->setBaudRate(9600); }));
     QCOMPARE(sim.lineSettings(), QString("19200 8N1"));
+}
+
+void TestNetworkLine::serverWithoutTelnetIsTold() {
+    Bridge bridge;
+    VQ_REQUIRE_BRIDGE(bridge);
+    // rfc2217:// typed for a port of raw bytes: nothing answers the Telnet offers.
+    const QString portText = QString(bridge.server.tcp()).replace("tcp://", "rfc2217://");
+    const auto line = lineTo(portText);
+    QVERIFY(line);
+    const std::optional<Failure> told = failureOf([&] { line->prepare(); });
+    QVERIFY(told);
+    QVERIFY2(told->description().contains(portText + " did not answer line control"),
+             qPrintable(told->description()));
+    QVERIFY(line->isOpen());
+    QVERIFY(!failureOf([&] { line->prepare(); }));
 }
 
 void TestNetworkLine::serverThatCannotBeReachedFailsTheOpen_data() {

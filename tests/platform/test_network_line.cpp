@@ -106,17 +106,21 @@ void TestNetworkLine::queriesAndCommandsPassUnchanged_data() {
     QTest::newRow("rfc2217 IPv4") << "127.0.0.1" << true;
     QTest::newRow("tcp IPv4") << "127.0.0.1" << false;
     QTest::newRow("rfc2217 IPv6") << "::1" << true;
+    QTest::newRow("rfc2217 by name") << "localhost" << true;
 }
 
 void TestNetworkLine::queriesAndCommandsPassUnchanged() {
     QFETCH(QString, host);
     QFETCH(bool, rfc2217);
     if (host == "::1" && !QTcpServer().listen(QHostAddress::LocalHostIPv6)) QSKIP("no IPv6 loopback here");
-    Bridge bridge(false, host);
+    const bool byName = host == "localhost";
+    Bridge bridge(false, byName ? QStringLiteral("127.0.0.1") : host);
     VQ_REQUIRE_BRIDGE(bridge);
     Sim& sim = bridge.sim;
     Ser2net& server = bridge.server;
-    const auto line = lineTo(rfc2217 ? server.rfc2217() : server.tcp());
+    QString portText = rfc2217 ? server.rfc2217() : server.tcp();
+    if (byName) portText.replace("127.0.0.1", host);
+    const auto line = lineTo(portText);
     QVERIFY(line);
     QCOMPARE(exchange(*line, "*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
     QVERIFY(line->isOpen());
@@ -124,7 +128,7 @@ void TestNetworkLine::queriesAndCommandsPassUnchanged() {
     QCOMPARE(exchange(*line, ":CHAN1:SCAL?"), QByteArray("2.000 V\n"));
     // The instrument got the lines byte for byte, with nothing of the Telnet layer among them.
     QCOMPARE(sim.lines(), (QStringList{"*IDN?", ":CHAN1:SCAL 2", ":CHAN1:SCAL?"}));
-    QCOMPARE(line->name(), rfc2217 ? server.rfc2217() : server.tcp());
+    QCOMPARE(line->name(), portText);
 }
 
 void TestNetworkLine::blockWithEveryByteValueArrivesWhole_data() {

@@ -14,19 +14,19 @@ if(VQ_PCH)
   add_compile_options(-Winvalid-pch)
 endif()
 
-# Whether any of the given libraries links Qt Widgets, directly or through the
-# libraries it links.
-function(vq_links_widgets out)
+# Whether any of the given libraries is `wanted` or links it, directly or
+# through the libraries it links.
+function(vq_links_library out wanted)
   set(${out} FALSE PARENT_SCOPE)
   foreach(lib ${ARGN})
-    if(lib STREQUAL "Qt6::Widgets")
+    if(lib STREQUAL wanted)
       set(${out} TRUE PARENT_SCOPE)
       return()
     endif()
     if(lib MATCHES "^vq_" AND TARGET ${lib})
       get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
       if(deps)
-        vq_links_widgets(found ${deps})
+        vq_links_library(found ${wanted} ${deps})
         if(found)
           set(${out} TRUE PARENT_SCOPE)
           return()
@@ -34,6 +34,12 @@ function(vq_links_widgets out)
       endif()
     endif()
   endforeach()
+endfunction()
+
+# Whether any of the given libraries links Qt Widgets.
+function(vq_links_widgets out)
+  vq_links_library(found Qt6::Widgets ${ARGN})
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # vq_use_qt_pch(TARGET LIBS...): TARGET reuses the shared precompiled Qt
@@ -49,13 +55,44 @@ function(vq_use_qt_pch target)
 endfunction()
 
 # vq_subsystem_library(NAME DEPS...)
-# A static library of every .cpp and .h in the calling folder.
+# A static library of every .cpp and .h in the calling folder, but for those
+# a core library of the folder holds.
 function(vq_subsystem_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  get_property(core DIRECTORY PROPERTY VQ_CORE_SOURCES)
+  if(core)
+    list(REMOVE_ITEM sources ${core})
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
   vq_use_qt_pch(${name} ${ARGN})
+endfunction()
+
+# vq_core_library(NAME [SOURCES file...] LIBS lib...)
+# A static library of the core, which the windows, the command-line tool and
+# the tests share: the named files of the calling folder (every .cpp and .h
+# of it when none are named), linking Qt Core and the given libraries. The
+# folder's subsystem library leaves these files out. Configuring fails when
+# the library would bring in Qt Gui or Qt Widgets, so the core stays usable
+# without a display.
+function(vq_core_library name)
+  cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+  if(C_SOURCES)
+    list(TRANSFORM C_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  else()
+    file(GLOB C_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
+  foreach(gui Qt6::Gui Qt6::Widgets)
+    vq_links_library(found ${gui} ${C_LIBS})
+    if(found)
+      message(FATAL_ERROR "${name} is a core library and must not link ${gui}")
+    endif()
+  endforeach()
+  add_library(${name} STATIC ${C_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${C_LIBS})
+  set_property(DIRECTORY APPEND PROPERTY VQ_CORE_SOURCES ${C_SOURCES})
 endfunction()
 
 # Every test executable links this once-compiled object: HOME and XDG folders

@@ -1,0 +1,55 @@
+#include "record/recording_export.h"
+
+#include "platform/failure.h"
+#include "platform/text_file.h"
+#include "record/recording.h"
+#include "record/recording_schema.h"
+#include "record/sqlite_db.h"
+
+#include <QSaveFile>
+
+namespace vq {
+WaveformSnapshot snapshotOfRecorded(const RecordedBlock& block) {
+    WaveformSnapshot s;
+    s.channels.push_back({block.channel, block.raw, block.scales.voltsDiv[block.channel == 2 ? 1 : 0]});
+    s.timeDiv = block.scales.timeDiv;
+    s.timePosition = block.scales.timePosition;
+    return s;
+}
+
+void exportRecordedBlock(const RecordedBlock& block, const QString& path) {
+    textfile::write(path, waveformCsv(snapshotOfRecorded(block)));
+}
+
+qint64 exportTimeRange(Recording& recording, qint64 fromMs, qint64 toMs, const QString& path) {
+    QSaveFile file(path);
+    const auto cannotWrite = [&] {
+        return Failure(kRecordingSource, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly)) throw cannotWrite();
+    // Block by block, so that a range of hours never sits in memory whole.
+    qint64 written = 0;
+    recording.forEachInTimeRange(fromMs, toMs, [&](const RecordedBlock& block) {
+        QString table;
+        try {
+            table = waveformCsv(snapshotOfRecorded(block));
+        } catch (const Failure& f) {
+            throw Failure(kRecordingSource,
+                          QStringLiteral("Block %1 of %2 (%3) cannot be exported: %4")
+                              .arg(block.index)
+                              .arg(recording.path(), recording::isoTime(block.timeMs), f.description()));
+        }
+        if (written > 0) table.prepend(QStringLiteral("\r\n"));
+        const QByteArray bytes = table.toUtf8();
+        if (file.write(bytes) != bytes.size()) throw cannotWrite();
+        ++written;
+    });
+    if (written == 0)
+        throw Failure(kRecordingSource,
+                      QStringLiteral("%1 holds no block from %2 to %3")
+                          .arg(recording.path(), recording::isoTime(fromMs), recording::isoTime(toMs)));
+    if (!file.commit()) throw cannotWrite();
+    return written;
+}
+
+}  // namespace vq

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -15,28 +16,49 @@
 namespace vq::dialogs {
 namespace {
 
+// The toolkit dialogs running now, innermost last, so that the program's
+// close can end them.
+QList<QPointer<QDialog>>& openDialogs() {
+    static QList<QPointer<QDialog>> open;
+    return open;
+}
+
+// Runs a dialog modally, listed among the open ones while it runs. A parent
+// destroyed meanwhile (the program shutting down) takes the dialog with it:
+// the answer is then Cancel, and the pointer is let go rather than deleted twice.
+template <typename Dialog>
+int execListed(std::unique_ptr<Dialog>& dialog) {
+    const QPointer<QDialog> alive(dialog.get());
+    openDialogs().append(alive);
+    const int result = dialog->exec();
+    openDialogs().removeAll(alive);
+    if (alive) return result;
+    [[maybe_unused]] Dialog* gone = dialog.release();
+    return QDialog::Rejected;
+}
+
 QString runFileDialog(QWidget* parent, const FileQuestion& question) {
-    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, question);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, question);
+    if (execListed(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
     return dialog->selectedFiles().constFirst();
 }
 
 bool runMessageBox(QWidget* parent, const MessageQuestion& question) {
-    const std::unique_ptr<QMessageBox> box = makeMessageBox(parent, question);
-    const int result = box->exec();
+    std::unique_ptr<QMessageBox> box = makeMessageBox(parent, question);
+    const int result = execListed(box);
     return question.kind == MessageQuestion::Kind::Notice || result == QMessageBox::Yes;
 }
 
 std::optional<QColor> runColourDialog(QWidget* parent, const ColourQuestion& question) {
-    const std::unique_ptr<QColorDialog> dialog = makeColourDialog(parent, question);
-    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    std::unique_ptr<QColorDialog> dialog = makeColourDialog(parent, question);
+    if (execListed(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog->selectedColor();
 }
 
 std::optional<PrinterChoice> runPrintSetupDialog(QWidget* parent, const PrintSetupQuestion& question) {
     QPrinter printer(QPrinter::HighResolution);
-    const std::unique_ptr<QPrintDialog> dialog = makePrintSetupDialog(parent, question, printer);
-    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    std::unique_ptr<QPrintDialog> dialog = makePrintSetupDialog(parent, question, printer);
+    if (execListed(dialog) != QDialog::Accepted) return std::nullopt;
     return choiceOf(printer);
 }
 
@@ -80,6 +102,13 @@ std::optional<QColor> askColour(QWidget* parent, const ColourQuestion& question)
 
 std::optional<PrinterChoice> askPrintSetup(QWidget* parent, const PrintSetupQuestion& question) {
     return printSetupAnswerer()(parent, question);
+}
+
+void cancelOpenDialogs() {
+    // Innermost first: an outer dialog's loop ends only once the inner one's has.
+    const QList<QPointer<QDialog>> open = openDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (*it) (*it)->reject();
 }
 
 bool askYesNo(QWidget* parent, const QString& title, const QString& text) {

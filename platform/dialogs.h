@@ -72,6 +72,11 @@ bool askMessage(QWidget* parent, const MessageQuestion& question);
 std::optional<QColor> askColour(QWidget* parent, const ColourQuestion& question);
 std::optional<PrinterChoice> askPrintSetup(QWidget* parent, const PrintSetupQuestion& question);
 
+// Ends every toolkit dialog running now as its Cancel (No for a question),
+// innermost first: the program is closing. Its asker goes on as if the user
+// had cancelled.
+void cancelOpenDialogs();
+
 // Shorthands that build the question and ask it.
 bool askYesNo(QWidget* parent, const QString& title, const QString& text);
 void showMessage(QWidget* parent, const QString& title, const QString& text);

@@ -579,15 +579,20 @@ void FrmDSO::closeEvent(QCloseEvent* event) {
     }
     if (channel_.sequenceRunning()) {
         // A dialog's handler or Connect still runs and uses the dialogs: its
-        // dialog closes as Cancel does, its waits are cut short, it ends
-        // (nothing more is sent), then the window closes.
+        // dialog, and a file dialog or message box it opened, close as Cancel
+        // does, its waits are cut short, it ends (nothing more is sent), then
+        // the window closes.
         event->ignore();
         setWaitsCut(true);
+        dialogs::cancelOpenDialogs();
         for (const auto& dialog : dialogs_)
             if (dialog->isVisible() && dialog->isModal()) dialog->reject();
         QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
         return;
     }
+    // A question asked outside a handler (the close question itself, a setup
+    // file to load) is answered as cancelled once the window has gone.
+    dialogs::cancelOpenDialogs();
     shutDown();
     event->accept();
 }

@@ -1,8 +1,11 @@
 // The vq410 executable itself: its options and the termination signals,
-// which close the window as its close box does so the settings are saved.
+// which close the window as its close box does so the settings are saved,
+// also while a file dialog or message box is open.
 
 #include "test_program_folder.h"
+#include "test_sim.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
@@ -23,6 +26,8 @@ private slots:
     void unknownArgumentIsRefused();
     void terminationSignalSavesTheSetup_data();
     void terminationSignalSavesTheSetup();
+    void terminationSignalEndsAnOpenToolkitDialog_data();
+    void terminationSignalEndsAnOpenToolkitDialog();
 };
 
 void TestProgram::helpAndVersionAnswerWithoutAWindow() {
@@ -63,6 +68,60 @@ void TestProgram::terminationSignalSavesTheSetup() {
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
+    const QByteArray saved = folder.read(QStringLiteral("default.dso"));
+    QVERIFY(saved.startsWith('R'));
+    QCOMPARE(saved.count("\r\n"), 13);
+}
+
+void TestProgram::terminationSignalEndsAnOpenToolkitDialog_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("signal");
+    // Save's OK asks for the file inside its running handler; Undo with
+    // nothing to undo says "Undo Error!" outside any handler.
+    QTest::newRow("file dialog of Save's OK, SIGTERM")
+        << "frmDSO/cmdStart;frmDSO/cmdStart=Disconnect;frmDSO/cmdSave+;frmSave/cmdOK" << int(SIGTERM);
+    QTest::newRow("file dialog of Save's OK, SIGINT")
+        << "frmDSO/cmdStart;frmDSO/cmdStart=Disconnect;frmDSO/cmdSave+;frmSave/cmdOK" << int(SIGINT);
+    QTest::newRow("Undo's message box, SIGTERM")
+        << "frmDSO/cmdStart;frmDSO/cmdStart=Disconnect;frmDSO/cmdSave+;frmSave/cmdUndo" << int(SIGTERM);
+}
+
+// The real program against the simulator, driven into a toolkit dialog: the
+// signal ends the dialog as its Cancel, and the program closes as from any
+// other state, handing the front panel back once and saving its settings.
+void TestProgram::terminationSignalEndsAnOpenToolkitDialog() {
+    QFETCH(QString, steps);
+    QFETCH(int, signal);
+    vq::test::ProgramFolder folder;
+    QFile::remove(folder.file(QStringLiteral("default.dso")));
+    vq::test::Sim sim;
+    VQ_REQUIRE_SIM(sim);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VQ410_COM2"), sim.device());
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VQ410_DRIVE_LIBRARY));
+    env.insert(QStringLiteral("VQ410_DRIVE"), steps);
+    // The sanitizers' runtime need not come first in a program that has a library preloaded.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program(), {});
+    QVERIFY(p.waitForStarted(10000));
+    QByteArray said;
+    QVERIFY2(vq::test::waitUntil(
+                 [&] { return (said += p.readAllStandardOutput()).contains("toolkit dialog open"); }, 20000),
+             said.constData());
+
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    ::kill(pid_t(p.processId()), signal);
+    QVERIFY2(p.waitForFinished(10000), "the program is still running after the signal");
+    qInfo("exited %lld ms after the signal", qint64(sinceSignal.elapsed()));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(sim.lines().count(QStringLiteral(":SYST:UNL")), 1);
+    QCOMPARE(sim.lines().constLast(), QStringLiteral(":SYST:UNL"));
     const QByteArray saved = folder.read(QStringLiteral("default.dso"));
     QVERIFY(saved.startsWith('R'));
     QCOMPARE(saved.count("\r\n"), 13);

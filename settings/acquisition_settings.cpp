@@ -5,6 +5,7 @@
 #include "link/dialog_host.h"
 #include "link/error_log.h"
 #include "link/handler_scope.h"
+#include "platform/failure.h"
 #include "settings/command_headers.h"
 #include "settings/frm_acq.h"
 #include "settings/settings_table.h"
@@ -83,31 +84,32 @@ void AcquisitionSettings::cmdAcq_Click() {
     });
 }
 
-// A stored index that names no entry is logged, and its list shows none
-// rather than a wrong one; OK then keeps the stored value.
+// A stored index that names no entry of its list cannot be shown, and OK
+// would send it: the handler ends with the failure, before the dialog opens.
 void AcquisitionSettings::fill() {
     const auto lists = listsOf(*dialog_);
+    std::array<int, 3> entries{};
+    QStringList unnamed;
     for (std::size_t k = 0; k < lists.size(); ++k) {
         const QString& stored = table_.cell(AcqCmd.rowOf(k), AcqCmd.column);
-        const int entry = listEntryFor(stored, lists[k]->count());
-        if (entry < 0)
-            LogError(
-                kHandler +
-                QStringLiteral(" : The stored %1 index \"%2\" is no entry of its list (0 to %3); "
-                               "the list shows none and keeps the stored value")
-                    .arg(QString::fromLatin1(kListNames[k]), stored, QString::number(lists[k]->count() - 1)));
-        lists[k]->setCurrentIndex(entry);
+        entries[k] = listEntryFor(stored, lists[k]->count());
+        if (entries[k] < 0)
+            unnamed << QStringLiteral("The stored %1 index \"%2\" is no entry of its list (0 to %3)")
+                           .arg(QString::fromLatin1(kListNames[k]), stored,
+                                QString::number(lists[k]->count() - 1));
     }
+    if (!unnamed.isEmpty())
+        throw Failure(kProgramSource, unnamed.join(QStringLiteral("; ")) +
+                                          QStringLiteral("; the dialog is not opened and nothing is sent"));
+    for (std::size_t k = 0; k < lists.size(); ++k) lists[k]->setCurrentIndex(entries[k]);
     dialog_->cbMode_Click();
 }
 
 void AcquisitionSettings::cmdOK_Click() {
     if (!dialog_) return;
     const auto lists = listsOf(*dialog_);
-    for (std::size_t k = 0; k < lists.size(); ++k) {
-        const int entry = lists[k]->currentIndex();
-        if (entry >= 0) table_.setCell(AcqCmd.rowOf(k), AcqCmd.column, QString::number(entry));
-    }
+    for (std::size_t k = 0; k < lists.size(); ++k)
+        table_.setCell(AcqCmd.rowOf(k), AcqCmd.column, QString::number(lists[k]->currentIndex()));
     dialog_->setResultMark(kAccepted);
     dialog_->accept();
     host_.repaintHost();

@@ -135,50 +135,49 @@ void TestAcquisitionDialog::leavingWithoutOkSendsNothing() {
 
 void TestAcquisitionDialog::storedIndexThatNamesNoEntry_data() {
     QTest::addColumn<QStringList>("stored");
-    QTest::addColumn<QStringList>("shown");  // each list's entry, "" for none
-    QTest::addColumn<QStringList>("logged");
-    QTest::newRow("a mode the list does not hold")
-        << QStringList{"1", "0", "0"} << QStringList{"", "2", "500"}
-        << QStringList{
-               "cmdAcq_Click : The stored Mode index \"1\" is no entry of its list (0 to 0); "
-               "the list shows none and keeps the stored value"};
-    QTest::newRow("average past the end and a length that is no number")
-        << QStringList{"0", "7", "%2x"} << QStringList{"Sample", "", ""}
-        << QStringList{
-               "cmdAcq_Click : The stored Average index \"7\" is no entry of its list (0 to 6); "
-               "the list shows none and keeps the stored value",
-               "cmdAcq_Click : The stored Length index \"%2x\" is no entry of its list (0 to 0); "
-               "the list shows none and keeps the stored value"};
+    QTest::addColumn<QString>("logged");
+    const QString tail = QStringLiteral("; the dialog is not opened and nothing is sent");
+    QTest::newRow("a mode and an average the lists do not hold")
+        << QStringList{"1", "9", "0"}
+        << "cmdAcq_Click : The stored Mode index \"1\" is no entry of its list (0 to 0); "
+           "The stored Average index \"9\" is no entry of its list (0 to 6)" +
+               tail;
+    QTest::newRow("a length that is no number")
+        << QStringList{"0", "3", "%2x"}
+        << "cmdAcq_Click : The stored Length index \"%2x\" is no entry of its list (0 to 0)" + tail;
+    QTest::newRow("an empty average") << QStringList{"0", "", "0"}
+                                      << "cmdAcq_Click : The stored Average index \"\" is no entry of its "
+                                         "list (0 to 6)" +
+                                             tail;
 }
 
-// Logged with the handler's name; the dialog still opens, every list filled
-// or empty, and OK keeps the stored value of a list the user left empty.
+// A value no list holds is never sent: the failure is logged with the
+// handler's name, the dialog is not shown, nothing reaches the instrument
+// and acquisition stays stopped.
 void TestAcquisitionDialog::storedIndexThatNamesNoEntry() {
     QFETCH(QStringList, stored);
-    QFETCH(QStringList, shown);
-    QFETCH(QStringList, logged);
+    QFETCH(QString, logged);
     DialogRig rig;
     VQ_REQUIRE_RIG(rig);
     setAcqCells(rig, stored);
     auto& frmAcq = rig.dialog<FrmAcq>(QStringLiteral("frmAcq"));
     const qsizetype mark = rig.sim().mark();
-    QStringList seen;
+    bool shown = false;
     vq::test::onceShown(frmAcq, [&] {
-        for (QComboBox* list : {frmAcq.cbMode, frmAcq.cbAverage, frmAcq.cbLength})
-            seen << list->currentText();
+        shown = true;
         frmAcq.cmdOK->click();
     });
     rig.controls().cmdAcq->click();
-    QCOMPARE(seen, shown);
+    QVERIFY(!shown);
     for (std::size_t k = 0; k < AcqCmd.size(); ++k) QCOMPARE(acqCell(rig, k), stored[qsizetype(k)]);
 
     QStringList entries;
     for (QString line : rig.window().errorLog().text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         entries << line.section(QStringLiteral(" - "), 1);
-    QCOMPARE(entries, logged);
+    QCOMPARE(entries, QStringList{logged});
+    QVERIFY(!rig.window().channel().state().acquiring());
     QCOMPARE(rig.ask(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
-    QCOMPARE(rig.commandsSince(mark), (QStringList{":ACQ:MOD " + stored[0], ":ACQ:AVER " + stored[1],
-                                                   ":ACQ:LEN " + stored[2], "*IDN?"}));
+    QCOMPARE(rig.commandsSince(mark), QStringList{"*IDN?"});
 }
 
 void TestAcquisitionDialog::pictures() {

@@ -29,11 +29,10 @@ T* named(const char* name, Args&&... args) {
     return control;
 }
 
-QComboBox* list(const char* name, const QStringList& entries, bool editable) {
+// The entries are fixed and the table stores the index of the one chosen, so
+// the list takes no typed text: a key picks an entry, as choosing it does.
+QComboBox* list(const char* name, const QStringList& entries) {
     auto* control = named<QComboBox>(name);
-    control->setEditable(editable);
-    // Typed text is the list's text; it never becomes an entry of its own.
-    control->setInsertPolicy(QComboBox::NoInsert);
     control->addItems(entries);
     control->setMinimumWidth(kListWidth);
     return control;
@@ -52,14 +51,14 @@ FrmTrig::FrmTrig(SettingsTable& table, QWidget* parent)
 void FrmTrig::buildControls() {
     for (int k = 0; k < 6; ++k) {
         lblTrig[k] = captioned(named<QLabel>("lblTrig", QString::fromLatin1(kTrigLabels[k])));
-        cbTrig[k] = list("cbTrig", trigListEntries()[k], true);
+        cbTrig[k] = list("cbTrig", trigListEntries()[k]);
         connect(cbTrig[k], &QComboBox::activated, this, [this, k] { cbTrig_Click(k); });
     }
     fmAdv = captioned(named<QGroupBox>("fmAdv", QStringLiteral("Advance")));
     for (int j = 0; j < 5; ++j)
         lblTrigAdv[j] = captioned(named<QLabel>("lblTrigAdv", QString::fromLatin1(kAdvLabels[j])));
     for (int j = 0; j < 2; ++j) {
-        cbTrigAdv[j] = list("cbTrigAdv", trigAdvListEntries()[j], false);
+        cbTrigAdv[j] = list("cbTrigAdv", trigAdvListEntries()[j]);
         connect(cbTrigAdv[j], &QComboBox::activated, this,
                 [this, j](int index) { choices_.advListChosen(j, index); });
     }

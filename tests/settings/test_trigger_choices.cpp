@@ -175,7 +175,7 @@ void TestTriggerChoices::windowHoldsTheDesignedLists() {
         for (int e = 0; e < lists[i]->count(); ++e) entries << lists[i]->itemText(e);
         QCOMPARE(entries, expected[i]);
         QCOMPARE(lists[i]->objectName(), QString::fromLatin1(i < 6 ? "cbTrig" : "cbTrigAdv"));
-        QCOMPARE(lists[i]->isEditable(), i < 6);
+        QVERIFY(!lists[i]->isEditable());
     }
     QVERIFY(w.fmAdv->isHidden());
     QCOMPARE(w.fmAdv->title(), QStringLiteral("Advance"));
@@ -196,23 +196,25 @@ void TestTriggerChoices::userChoicesReachTheTableAndTheResult() {
     w.cmdOK->click();
     QCOMPARE(w.resultMark(), QStringLiteral("1"));
 
-    // The Mode list reading "Advance" when it is chosen.
-    w.cbTrig[1]->setEditText(QStringLiteral("Advance"));
-    w.cbTrig_Click(1);
-    QVERIFY(!w.fmAdv->isHidden());
-    QCOMPARE(w.TrigMode(), qint16(2));
-    w.cmdOK->click();
-    QCOMPARE(w.resultMark(), QStringLiteral("2"));
-    // Any other list afterwards: "1" again, and the frame stays.
+    // "Advance" typed into Mode is no entry: the keys pick an entry of the
+    // list, which the table and the dialog follow, and the frame stays hidden.
+    w.show();
+    w.cbTrig[1]->setFocus();
+    QTest::keyClicks(w.cbTrig[1], QStringLiteral("Advance"));
+    const int shown = w.cbTrig[1]->currentIndex();
+    QVERIFY(shown >= 0);
+    QCOMPARE(w.cbTrig[1]->currentText(), vq::trigListEntries()[1].value(shown));
+    QCOMPARE(table.cell(3, kTrig), QString::number(shown));
+    QVERIFY(w.fmAdv->isHidden());
+    QCOMPARE(w.TrigMode(), qint16(1));
     chooseNext(*w.cbTrig[5]);
     QCOMPARE(table.cell(7, kTrig), QStringLiteral("1"));
-    QVERIFY(!w.fmAdv->isHidden());
     w.cmdOK->click();
     QCOMPARE(w.resultMark(), QStringLiteral("1"));
     w.cmdCancel->click();
     QCOMPARE(w.resultMark(), QStringLiteral("0"));
     // Cancel leaves the choices in the table.
-    QCOMPARE(column(table, kTrig, 2, 7), (QStringList{"2", "0", "0", "1", "0", "1"}));
+    QCOMPARE(column(table, kTrig, 2, 7), (QStringList{"2", QString::number(shown), "0", "1", "0", "1"}));
 }
 
 void TestTriggerChoices::advanceEditsReachTheAdvancedColumn() {
@@ -237,10 +239,8 @@ void TestTriggerChoices::showingFillsFromTheTableAndClearsTheResult() {
     vq::test::LogCapture log;
     SettingsTable table = vq::shippedDefaults();
     vq::FrmTrig w(table);
-    w.cbTrig[1]->setEditText(QStringLiteral("Advance"));
-    w.cbTrig_Click(1);
     w.cmdOK->click();
-    QCOMPARE(w.resultMark(), QStringLiteral("2"));
+    QCOMPARE(w.resultMark(), QStringLiteral("1"));
 
     const QStringList stored{"3", "9", "1", "0", "2", "1"};
     for (int k = 0; k < 6; ++k) table.setCell(k + 2, kTrig, stored[k]);

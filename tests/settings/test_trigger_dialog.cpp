@@ -240,15 +240,16 @@ void TestTriggerDialog::advanceSendsTheAdvancedColumnAsEdited() {
         FrmTrig& d = rig.dialog;
         QCOMPARE(d.cbTrigAdv[0]->currentIndex(), 2);
         QCOMPARE(d.txtTrigAdv[2]->text(), QStringLiteral("1E-3"));
-        // The Mode list reads "Advance" as it is chosen last.
-        d.cbTrig[1]->setEditText(QStringLiteral("Advance"));
-        d.cbTrig_Click(1);
+        // The Mode list reads "Advance" as it is chosen last: an entry the
+        // designed list does not hold, so the user can never choose it.
+        d.cbTrig[1]->addItem(kAdvanceText);
+        d.selectTrig(1, 4);
         QVERIFY(d.fmAdv->isVisible());
         QTest::keyClick(d.cbTrigAdv[1], Qt::Key_Up);
         d.txtTrigAdv[1]->selectAll();
         QTest::keyClicks(d.txtTrigAdv[1], QStringLiteral("0.25"));
     }));
-    const QStringList trigger{":TRIG:SOUR 0", ":TRIG:MOD 0", ":TRIG:SLOP 0",
+    const QStringList trigger{":TRIG:SOUR 0", ":TRIG:MOD 4", ":TRIG:SLOP 0",
                               ":TRIG:COUP 1", ":TRIG:REJ 0", ":TRIG:NREJ 0"};
     const QStringList advanced{":TRIG:ADV:MOD 2", ":TRIG:ADV:TYP 0", ":TRIG:ADV:EVEN 7", ":TRIG:ADV:LEV 0.25",
                                ":TRIG:ADV:DEL 1E-3"};
@@ -308,8 +309,8 @@ void TestTriggerDialog::unsendableTextEndsOkBeforeAnythingIsSent() {
     rig.channel.StartAcq();
     QVERIFY(!rig.open(&FrmTrig::cmdOK, [&] {
         QCOMPARE(rig.dialog.txtTrigAdv[0]->text(), QStringLiteral("1\t2"));
-        rig.dialog.cbTrig[1]->setEditText(QStringLiteral("Advance"));
-        rig.dialog.cbTrig_Click(1);
+        rig.dialog.cbTrig[1]->addItem(kAdvanceText);
+        rig.dialog.selectTrig(1, 4);
     }));
     QCOMPARE(rig.sentSince(mark), kQueries);
     QCOMPARE(rig.log.messages(), QStringList{"cmdTrig_Click : :TRIG:ADV:EVEN not sent: Command holds control "

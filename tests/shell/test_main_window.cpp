@@ -13,6 +13,7 @@
 #include "settings/frm_channel.h"
 #include "settings/frm_trig.h"
 #include "shell/frm_dso.h"
+#include "shell/secondary_windows.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
 #include "test_windows.h"
@@ -68,6 +69,7 @@ private slots:
     void startsWithinTheScreenWhateverTheCaptions();
     void unsavableSetupIsToldWhenTheUserCloses();
     void closeBoxClosesWithoutAskingAndSendsNothingWhenReleased();
+    void listsOfFixedEntriesTakeNoTypedText();
     void dialogsTakeEveryLanguageChosenBeforeTheyOpen_data();
     void dialogsTakeEveryLanguageChosenBeforeTheyOpen();
 };
@@ -333,6 +335,30 @@ void TestMainWindow::closeBoxClosesWithoutAskingAndSendsNothingWhenReleased() {
 // built at start-up: the captions of the last file that names each control,
 // the designed ones where none does. Sections are looked for in windows not
 // opened yet.
+// A list whose entries are fixed stores the index of the one chosen, so a
+// typed text would be shown and never stored; only the RS-232 boxes take
+// typed text (a baud rate or a device path), and store it as typed.
+void TestMainWindow::listsOfFixedEntriesTakeNoTypedText() {
+    ProgramFolder folder;
+    FrmDSO w;
+    QList<QWidget*> windows{&w};
+    for (const QString& name : captionWindowOrder().mid(1)) windows << w.secondaryWindow(name);
+    QStringList editable;
+    int lists = 0;
+    for (QWidget* window : windows) {
+        QVERIFY(window);
+        for (const QComboBox* list : window->findChildren<QComboBox*>()) {
+            if (list->window() != window) continue;  // a dialog's, found under the main window
+            ++lists;
+            if (list->isEditable()) editable << window->objectName() + QLatin1Char('.') + list->objectName();
+        }
+    }
+    QVERIFY(lists > 10);
+    editable.removeAll(QStringLiteral("frmRS232.cbRS232"));
+    QVERIFY2(editable.isEmpty(), qPrintable(editable.join(QStringLiteral(", "))));
+    QVERIFY(w.secondaryWindow(QStringLiteral("frmRS232"))->findChild<QComboBox*>()->isEditable());
+}
+
 void TestMainWindow::dialogsTakeEveryLanguageChosenBeforeTheyOpen_data() {
     QTest::addColumn<QList<int>>("languages");
     QTest::addColumn<QString>("title");

@@ -117,8 +117,8 @@ void TestTriggerButton::pictures() {
         problems << test::squeezedCaptions(dialog);
         const bool plain = dialog.grab().save(out + QStringLiteral("/frm_trig_%1.png").arg(name));
         const int narrow = dialog.width();
-        dialog.cbTrig[1]->setEditText(QStringLiteral("Advance"));
-        dialog.cbTrig_Click(1);
+        // The frame as a Mode reading "Advance" would show it.
+        dialog.fmAdv->show();
         // The window grows to hold the frame.
         QTRY_VERIFY(dialog.width() > narrow + dialog.fmAdv->width() / 2);
         problems << test::squeezedCaptions(dialog);

@@ -46,6 +46,8 @@ WaveformBrowser::WaveformBrowser(CommandChannel& channel, DialogHost& host, Grap
       programFolder_(std::move(programFolder)) {
     connect(&frmLoad, &FrmLoad::fileClicked, this, &WaveformBrowser::fileCSV_Click);
     connect(frmLoad.cmdOK, &QPushButton::clicked, this, &WaveformBrowser::cmdOK_Click);
+    // Load has nothing to draw until a description file has been chosen.
+    frmLoad.cmdOK->setEnabled(false);
 }
 
 void WaveformBrowser::cmdLoad_Click() {
@@ -76,6 +78,7 @@ void WaveformBrowser::fileCSV_Click(const QString& infPath) {
         // later "Load" never mixes one waveform's data with another's positions.
         CSVBase_ = besideDescription(infPath, QString());
         chosen_ = d;
+        window_->cmdOK->setEnabled(true);
         window_->showDescription(previewFields(d));
         window_->showPicture(loadPicture(picturePath(d, infPath), *code));
     } catch (const Failure& failure) {
@@ -84,8 +87,19 @@ void WaveformBrowser::fileCSV_Click(const QString& infPath) {
     }
 }
 
+// The refused file stays highlighted: nothing else may look chosen, so the
+// earlier waveform's preview goes and Load waits for a file it can load.
 void WaveformBrowser::refuse() {
+    forgetChoice();
     dialogs::showMessage(window_, window_->windowTitle(), kFileNotCorrect);
+}
+
+void WaveformBrowser::forgetChoice() {
+    CSVBase_.clear();
+    chosen_.reset();
+    window_->showDescription({});
+    window_->showPicture({});
+    window_->cmdOK->setEnabled(false);
 }
 
 void WaveformBrowser::cmdOK_Click() {

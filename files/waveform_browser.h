@@ -31,7 +31,8 @@ public:
     void cmdLoad_Click();
     // Previews a description file. One that is not a saved waveform's, or
     // names a picture of a format not accepted, is refused with "File is
-    // not correct!" and changes nothing; a file that cannot be read is also logged.
+    // not correct!" and leaves nothing chosen, so Load is disabled until a
+    // valid file is chosen; a file that cannot be read is also logged.
     void fileCSV_Click(const QString& infPath);
     // Draws the chosen curves of the last accepted description and hides the
     // browser; a failure is logged and leaves it open.
@@ -49,6 +50,7 @@ public:
 
 private:
     void refuse();
+    void forgetChoice();
 
     CommandChannel& channel_;
     DialogHost& host_;

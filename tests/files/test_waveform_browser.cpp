@@ -88,7 +88,7 @@ private slots:
     void initTestCase() { clock::setTimeScale(10.0); }
     void opensAtTheProgramFolderWithAcquisitionPaused();
     void previewLabelsEachLineAndFindsAMovedPicture();
-    void refusedDescriptionsChangeNothing();
+    void refusedDescriptionLeavesNothingToLoad();
     void loadDrawsBothCurvesAtTheirSavedPositions();
     void aSingleColumnChannel2Waveform();
     void aRefusedDataFileIsLoggedAndDrawsNothing();
@@ -161,7 +161,7 @@ void TestWaveformBrowser::previewLabelsEachLineAndFindsAMovedPicture() {
     QVERIFY(w.errorLog().text().isEmpty());
 }
 
-void TestWaveformBrowser::refusedDescriptionsChangeNothing() {
+void TestWaveformBrowser::refusedDescriptionLeavesNothingToLoad() {
     Window win(false);
     FrmDSO& w = *win.w;
     QVERIFY(win.saved("good").write());
@@ -175,22 +175,40 @@ void TestWaveformBrowser::refusedDescriptionsChangeNothing() {
 
     dialogs::ScopedAnswers answers(dialogs::ScopedAnswers::Kind::Message);
     answers.answerMessages([](QWidget*, const dialogs::MessageQuestion&) { return true; });
+    Graph& graph = *w.controls().graphDSO;
     browse(w, [&](FrmLoad& f) {
-        choose(f, "good.inf");
-        const QStringList shown = f.description();
+        QVERIFY(!f.cmdOK->isEnabled());  // nothing chosen yet
         for (const char* name : {"upper.inf", "short.inf"}) {
+            choose(f, "good.inf");
+            QVERIFY(f.cmdOK->isEnabled());
+            QVERIFY(!f.pictureCSV->pixmap().isNull());
+            // The refused file stays highlighted, and nothing of the good one looks chosen.
             choose(f, name);
-            QCOMPARE(f.description(), shown);
-            QCOMPARE(w.waveformBrowser().CSVBase(), win.saved("good").path("csv").chopped(3));
+            QCOMPARE(f.fileCSV->currentItem()->text(), QString::fromLatin1(name));
+            QVERIFY(!f.cmdOK->isEnabled());
+            QCOMPARE(f.description(), QStringList(FrmLoad::kFieldCount, QString()));
+            QVERIFY(f.pictureCSV->pixmap().isNull());
+            QVERIFY(w.waveformBrowser().CSVBase().isEmpty());
+            // Load, however it is reached, draws nothing.
+            w.waveformBrowser().cmdOK_Click();
+            for (int slot = 3; slot <= 6; ++slot) QVERIFY(!graph.plotVisible(slot));
+            QVERIFY(f.isVisible());
         }
+        choose(f, "good.inf");
+        f.cmdOK->click();
+        QVERIFY(!f.isVisible());
     });
+    QVERIFY(graph.plotVisible(3));
     QCOMPARE(answers.messageQuestions().size(), 2);
     for (const dialogs::MessageQuestion& q : answers.messageQuestions())
         QCOMPARE(q.text, QStringLiteral("File is not correct!"));
-    // The picture extension is refused by the message alone; the short file is also logged, once.
-    QCOMPARE(win.logLines(), 1);
+    // The picture extension is refused by the message alone; the short file
+    // is also logged, once; each Load with nothing chosen is logged.
     QVERIFY2(w.errorLog().text().contains(QStringLiteral("fileCSV_Click : ") + shortFile.path("inf")),
              qPrintable(w.errorLog().text()));
+    QCOMPARE(w.errorLog().text().count(QStringLiteral("fileCSV_Click : ")), 1);
+    QCOMPARE(w.errorLog().text().count(QStringLiteral("cmdOK_Click : no description file has been chosen")),
+             2);
 }
 
 void TestWaveformBrowser::loadDrawsBothCurvesAtTheirSavedPositions() {

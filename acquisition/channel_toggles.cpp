@@ -18,9 +18,11 @@ ChannelToggles::ChannelToggles(CommandChannel& channel, TraceState& traces, Grap
     if (cbMath.count() == 0)
         cbMath.addItems(
             {QStringLiteral("1+2"), QStringLiteral("1-2"), QStringLiteral("2-1"), QStringLiteral("Off")});
-    // Only the user's clicks count: the displayed-channel count follows them.
-    connect(&cbCh1, &QCheckBox::clicked, this, [this](bool on) { cbCh_Click(1, on); });
-    connect(&cbCh2, &QCheckBox::clicked, this, [this](bool on) { cbCh_Click(2, on); });
+    // Every change of a box counts once, however it was made (a click, the
+    // space bar, an assistive tool's toggle): the displayed-channel count
+    // follows the boxes. The program never sets them itself.
+    connect(&cbCh1, &QCheckBox::toggled, this, [this](bool on) { cbCh_Click(1, on); });
+    connect(&cbCh2, &QCheckBox::toggled, this, [this](bool on) { cbCh_Click(2, on); });
     connect(&cbMath, &QComboBox::activated, this, &ChannelToggles::cbMath_Click);
 }
 

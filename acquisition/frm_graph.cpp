@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace vq {
@@ -37,15 +38,16 @@ void FrmGraph::buildControls() {
         linePlot[i] = named<LinePreview>("linePlot");
         cmdLine[i] = named<ColourButton>("cmdLine");
     }
-    // A click on either box swaps the row's style: clicking the ticked box
-    // clears it and ticks the other, so exactly one stays ticked.
+    // Any change of either box swaps the row's style: clearing the ticked box
+    // ticks the other, so exactly one stays ticked. The state change counts,
+    // not the click, so the space bar and assistive tools do the same.
     for (int i = 0; i < kRows; ++i) {
         opSolid[i] = captioned(named<QCheckBox>("opSolid", QStringLiteral("Solid")));
-        connect(opSolid[i], &QCheckBox::clicked, this, [this, i](bool ticked) { setRowSolid(i, ticked); });
+        connect(opSolid[i], &QCheckBox::toggled, this, [this, i](bool ticked) { setRowSolid(i, ticked); });
     }
     for (int i = 0; i < kRows; ++i) {
         opDot[i] = captioned(named<QCheckBox>("opDot", QStringLiteral("Dot")));
-        connect(opDot[i], &QCheckBox::clicked, this, [this, i](bool ticked) { setRowSolid(i, !ticked); });
+        connect(opDot[i], &QCheckBox::toggled, this, [this, i](bool ticked) { setRowSolid(i, !ticked); });
     }
     lblPlotArea = captioned(named<QLabel>("lblPlotArea", QStringLiteral("Plot Area Color :")));
     cmdPlotArea = named<ColourButton>("cmdPlotArea");
@@ -120,6 +122,9 @@ void FrmGraph::setLineColour(int row, const QColor& colour) {
 }
 
 void FrmGraph::setRowSolid(int row, bool solid) {
+    // The pair is set together; neither change may come back here.
+    const QSignalBlocker quietSolid(opSolid[row]);
+    const QSignalBlocker quietDot(opDot[row]);
     opSolid[row]->setChecked(solid);
     opDot[row]->setChecked(!solid);
     linePlot[row]->setSolid(solid);

@@ -69,7 +69,11 @@ WaveformSave::WaveformSave(CommandChannel& channel, DialogHost& host, FrmSave& f
     connect(frmSave.cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(frmSave.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     for (int i = 0; i < frmSave.opFiletype.size(); ++i)
-        connect(frmSave.opFiletype[i], &QRadioButton::clicked, this, [this, i] { opFiletype_Click(i); });
+        // The state change, not the click: the keyboard's arrows and assistive
+        // tools choose an option without clicking it.
+        connect(frmSave.opFiletype[i], &QRadioButton::toggled, this, [this, i](bool chosen) {
+            if (chosen) opFiletype_Click(i);
+        });
     connect(&frmSave, &FrmSave::closeBoxPressed, this, &WaveformSave::resetToDefaults);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/failure.h"
 #include "platform/graph.h"
 #include "test_log_capture.h"
+#include "test_toggles.h"
 #include "test_windows.h"
 
 #include <QCheckBox>
@@ -136,19 +137,26 @@ void TestGraphDialog::solidAndDotSwapOnEitherBox_data() {
     QTest::addColumn<bool>("solidBefore");
     QTest::addColumn<bool>("clickSolid");
     QTest::addColumn<bool>("solidAfter");
-    QTest::newRow("ticked Solid clicked") << true << true << false;
-    QTest::newRow("clear Dot clicked") << true << false << false;
-    QTest::newRow("clear Solid clicked") << false << true << true;
-    QTest::newRow("ticked Dot clicked") << false << false << true;
+    QTest::addColumn<vq::test::Toggle>("how");
+    using vq::test::Toggle;
+    for (const Toggle how : {Toggle::Click, Toggle::SpaceBar, Toggle::AssistiveToggle}) {
+        const QByteArray by = QByteArray(", ") + vq::test::toggleName(how);
+        QTest::newRow("ticked Solid" + by) << true << true << false << how;
+        QTest::newRow("clear Dot" + by) << true << false << false << how;
+        QTest::newRow("clear Solid" + by) << false << true << true << how;
+        QTest::newRow("ticked Dot" + by) << false << false << true << how;
+    }
 }
 
 void TestGraphDialog::solidAndDotSwapOnEitherBox() {
     QFETCH(bool, solidBefore);
     QFETCH(bool, clickSolid);
     QFETCH(bool, solidAfter);
+    QFETCH(vq::test::Toggle, how);
     FrmGraph w;
+    w.show();
     w.setRowSolid(2, solidBefore);
-    (clickSolid ? w.opSolid[2] : w.opDot[2])->click();
+    QVERIFY(vq::test::toggle(*(clickSolid ? w.opSolid[2] : w.opDot[2]), how));
     QCOMPARE(w.opSolid[2]->isChecked(), solidAfter);
     QCOMPARE(w.opDot[2]->isChecked(), !solidAfter);
     QCOMPARE(w.linePlot[2]->solid(), solidAfter);

@@ -4,6 +4,7 @@
 #include "acquisition/trace.h"
 #include "link/protocol.h"
 #include "link/scale_tables.h"
+#include "test_toggles.h"
 
 using acqtest::Rig;
 using vq::test::Sim;
@@ -61,6 +62,8 @@ private slots:
     void triggerLevelOnRelease();
     void captionsFollowMovingSlides();
     void channelCountFollowsClicks();
+    void channelBoxesFollowEveryWayOfToggling_data();
+    void channelBoxesFollowEveryWayOfToggling();
     void mathSelectionSendsCommand();
 };
 
@@ -256,6 +259,33 @@ void TestScales::channelCountFollowsClicks() {
     QCOMPARE(r.linesAfter(0, 7),
              (QStringList{":CHAN1:DISP 0", ":CHAN1:DISP 1", ":CHAN2:DISP 1", ":CHAN1:DISP 0", ":CHAN2:DISP 0",
                           ":CHAN2:DISP 1", ":CHAN1:DISP 1"}));
+    QVERIFY(r.rig.log.messages().isEmpty());
+}
+
+void TestScales::channelBoxesFollowEveryWayOfToggling_data() {
+    QTest::addColumn<vq::test::Toggle>("how");
+    for (const auto how : {vq::test::Toggle::SpaceBar, vq::test::Toggle::AssistiveToggle})
+        QTest::newRow(vq::test::toggleName(how)) << how;
+}
+
+// A box changed without a click switches the trace on the instrument and the
+// graph as a click does, each change exactly once.
+void TestScales::channelBoxesFollowEveryWayOfToggling() {
+    QFETCH(vq::test::Toggle, how);
+    LiveRig r;
+    r.rig.window.show();
+    QVERIFY(vq::test::toggle(*r.rig.cbCh2, how));
+    QVERIFY(r.rig.cbCh2->isChecked());
+    QCOMPARE(r.rig.channel.timing().ChannelCount, qint16(2));
+    QVERIFY(r.rig.traces().ChannelOn[1]);
+    QVERIFY(r.rig.graphDSO->plotVisible(2));
+    QVERIFY(vq::test::toggle(*r.rig.cbCh1, how));
+    QVERIFY(!r.rig.cbCh1->isChecked());
+    QCOMPARE(r.rig.channel.timing().ChannelCount, qint16(1));
+    QVERIFY(!r.rig.traces().ChannelOn[0]);
+    QVERIFY(!r.rig.graphDSO->plotVisible(1));
+    r.rig.channel.SendDSOCmd(QStringLiteral("*IDN?"));
+    QCOMPARE(r.linesAfter(0, 3), (QStringList{":CHAN2:DISP 1", ":CHAN1:DISP 0", "*IDN?"}));
     QVERIFY(r.rig.log.messages().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/graph.h"
 #include "platform/picture_printer.h"
 #include "save_rig.h"
+#include "test_toggles.h"
 
 #include <QAction>
 #include <QLabel>
@@ -40,6 +41,8 @@ private slots:
     void printSendsTheStampedPicture();
     void reopeningKeepsTheChoicesButNotTheStamps();
     void theCloseBoxStartsTheNextOpeningFromTheDefaults();
+    void aFormatChosenWithoutAClickIsTheOneSaved_data();
+    void aFormatChosenWithoutAClickIsTheOneSaved();
     void theProgramEndingWhileTheDialogIsOpen();
     void picturesOfTheDialog_data();
     void picturesOfTheDialog();
@@ -169,6 +172,34 @@ void TestSaveDialog::theCloseBoxStartsTheNextOpeningFromTheDefaults() {
         QCOMPARE(d.windowTitle(), QStringLiteral("Save Waveform"));
         d.cmdCancel->click();
     }));
+}
+
+void TestSaveDialog::aFormatChosenWithoutAClickIsTheOneSaved_data() {
+    QTest::addColumn<vq::test::Toggle>("how");
+    for (const auto how : {vq::test::Toggle::SpaceBar, vq::test::Toggle::AssistiveToggle})
+        QTest::newRow(vq::test::toggleName(how)) << how;
+}
+
+// The file dialog offers the format the dialog shows chosen, however it was
+// chosen, and the picture is written in it.
+void TestSaveDialog::aFormatChosenWithoutAClickIsTheOneSaved() {
+    QFETCH(vq::test::Toggle, how);
+    ProgramFolder folder;
+    FrmDSO w;
+    w.show();
+    ScopedAnswers answers;
+    answers.queueFile(folder.file(QStringLiteral("run.bmp")));
+    QVERIFY(test::saveWith(w, [&] {
+        FrmSave& d = w.frmSave();
+        QVERIFY(test::toggle(*d.opFiletype[1], how));
+        QVERIFY(d.opFiletype[1]->isChecked());
+        QVERIFY(!d.opFiletype[8]->isChecked());
+        d.cmdOK->click();
+    }));
+    QCOMPARE(w.waveformSave().PicExt(), QStringLiteral("bmp"));
+    QCOMPARE(answers.fileQuestions().size(), 1);
+    QCOMPARE(answers.fileQuestions().constFirst().filter, QStringLiteral("*.bmp (*.bmp)"));
+    QVERIFY(folder.read(QStringLiteral("run.bmp")).startsWith("BM"));
 }
 
 // A termination signal closes the main window as its close box does: the

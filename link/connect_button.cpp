@@ -67,6 +67,7 @@ void ConnectButton::showPhase(LinkPhase phase) {
     switch (phase) {
         case LinkPhase::Idle:
             w_.spConnect.setFillColor(kBlue);
+            w_.spConnect.setStateText(message_(Message::Standby));
             w_.lblConnect.setText(message_(Message::Standby));
             break;
         case LinkPhase::NoAnswer:
@@ -74,6 +75,7 @@ void ConnectButton::showPhase(LinkPhase phase) {
             break;
         case LinkPhase::Acquiring:
             w_.spConnect.setFillColor(kGreen);
+            w_.spConnect.setStateText(message_(Message::Acquiring));
             w_.lblConnect.setText(message_(Message::Acquiring));
             w_.cmdStart.setText(message_(Message::Disconnect));
             break;
@@ -82,6 +84,7 @@ void ConnectButton::showPhase(LinkPhase phase) {
             break;
         case LinkPhase::Stopped:
             w_.spConnect.setFillColor(kRed);
+            w_.spConnect.setStateText(message_(Message::Stopped));
             w_.lblConnect.setText(message_(Message::Stopped));
             w_.cmdStart.setText(message_(Message::Connect));
             break;

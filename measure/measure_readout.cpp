@@ -21,6 +21,12 @@ bool unanswered(const QString& reply) {
     return reply.isEmpty() || reply.startsWith(QLatin1Char('N'));
 }
 
+// Assistive tools call a readout by the item it shows ("Vrms(1)") and read the reading as its description.
+void nameReading(QLabel& label, const QString& item, const QString& reading) {
+    label.setAccessibleName(item);
+    label.setAccessibleDescription(reading);
+}
+
 // Says which reading is being taken, so a long readout never looks hung.
 void tellProgress(DialogHost& host, const QString& query, int channel, int attempt) {
     QString detail = QStringLiteral("%1 channel %2").arg(query).arg(channel);
@@ -47,14 +53,15 @@ public:
             tellProgress(host_, q, c, retry + 1);
             reply = channel_.SendDSOCmd(q);
         }
-        show(readoutCaption(QString::fromLatin1(name), c, reply));
+        show(QString::fromLatin1(name), c, reply);
     }
 
 private:
-    void show(const QString& caption) {
+    void show(const QString& name, int c, const QString& reply) {
         if (labels_.isEmpty()) return;
         QLabel* label = labels_[next_];
-        label->setText(caption);
+        label->setText(readoutCaption(name, c, reply));
+        nameReading(*label, QStringLiteral("%1(%2)").arg(name).arg(c), reply);
         label->repaint();
         next_ = (next_ + 1) % int(labels_.size());
     }
@@ -77,7 +84,10 @@ QString readoutCaption(const QString& name, int channel, const QString& reply) {
 }
 
 void ClearMeasureLabels(const QList<QLabel*>& lblMeasure) {
-    for (QLabel* label : lblMeasure) label->setText(QString());
+    for (QLabel* label : lblMeasure) {
+        label->setText(QString());
+        nameReading(*label, QString(), QString());
+    }
 }
 
 void ReadMeasurements(CommandChannel& channel, DialogHost& host, const SettingsTable& table,
@@ -108,7 +118,9 @@ void readTimeItems(CommandChannel& channel, DialogHost& host, const SettingsTabl
         if (!selected(table, MeasureGroup::Time, kFMeasureChannel, i)) continue;
         const QString query = QString::fromLatin1(FMeasQuery[i]);
         tellProgress(host, query, kFMeasureChannel, 1);
-        lblMeasure[k++]->setText(QString::fromLatin1(FMeasName[i]) + channel.SendDSOCmd(query));
+        const QString reading = channel.SendDSOCmd(query);
+        lblMeasure[k]->setText(QString::fromLatin1(FMeasName[i]) + reading);
+        nameReading(*lblMeasure[k++], QString::fromLatin1(FMeasName[i]), reading);
         host.repaintHost();
     }
     channel.setReplyTimeout(CmdTimeout(channel.timing()));

@@ -1,5 +1,6 @@
 #include "platform/graph.h"
 
+#include "platform/accessible_controls.h"
 #include "platform/failure.h"
 #include "platform/screen_plot.h"
 
@@ -253,6 +254,7 @@ void Graph::Impl::applyTextColors() {
 }
 
 Graph::Graph(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>()) {
+    installAccessibleControls();
     d_->plot = new ScreenPlot(this);
     ScreenPlot* plot = d_->plot;
     plot->setMouseTracking(true);

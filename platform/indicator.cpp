@@ -1,5 +1,8 @@
 #include "platform/indicator.h"
 
+#include "platform/accessible_controls.h"
+
+#include <QAccessible>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -8,6 +11,7 @@
 namespace vq {
 
 Indicator::Indicator(QWidget* parent) : QWidget(parent) {
+    installAccessibleControls();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -15,6 +19,15 @@ void Indicator::setFillColor(const QColor& color) {
     if (color == fill_) return;
     fill_ = color;
     update();
+}
+
+void Indicator::setStateText(const QString& text) {
+    if (text == stateText_) return;
+    stateText_ = text;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QSize Indicator::sizeHint() const {

@@ -14,6 +14,9 @@ public:
 
     QColor fillColor() const { return fill_; }
     void setFillColor(const QColor& color);
+    // What the colour means now, as assistive tools read the lamp ("Acquiring").
+    QString stateText() const { return stateText_; }
+    void setStateText(const QString& text);
 
     QSize sizeHint() const override;
 
@@ -22,6 +25,7 @@ protected:
 
 private:
     QColor fill_ = QColor(0, 0, 255);
+    QString stateText_;
 };
 
 }  // namespace vq

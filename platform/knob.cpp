@@ -1,5 +1,8 @@
 #include "platform/knob.h"
 
+#include "platform/accessible_controls.h"
+
+#include <QAccessible>
 #include <QDial>
 #include <QPainter>
 #include <QRadialGradient>
@@ -61,6 +64,7 @@ protected:
 }  // namespace
 
 Knob::Knob(QWidget* parent) : QWidget(parent), dial_(new KnobDial(this)) {
+    installAccessibleControls();
     dial_->setRange(0, 10);
     dial_->setWrapping(false);
     dial_->setPageStep(1);
@@ -85,6 +89,15 @@ int Knob::position() const {
 
 void Knob::setPosition(int position) {
     dial_->setValue(position);
+}
+
+void Knob::setValueText(const QString& text) {
+    if (text == valueText_) return;
+    valueText_ = text;
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(dial_, position());
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QSize Knob::sizeHint() const {

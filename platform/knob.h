@@ -20,6 +20,10 @@ public:
     int position() const;
     void setPosition(int position);
 
+    // What the position stands for, as assistive tools read the knob's value ("500.0 mV").
+    QString valueText() const { return valueText_; }
+    void setValueText(const QString& text);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -28,6 +32,7 @@ signals:
 
 private:
     QDial* dial_;
+    QString valueText_;
 };
 
 }  // namespace vq

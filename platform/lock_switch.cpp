@@ -1,5 +1,8 @@
 #include "platform/lock_switch.h"
 
+#include "platform/accessible_controls.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +17,7 @@ constexpr int kGap = 6;
 }  // namespace
 
 LockSwitch::LockSwitch(QWidget* parent) : QWidget(parent) {
+    installAccessibleControls();
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -23,6 +27,15 @@ void LockSwitch::setOn(bool on) {
     if (on == on_) return;
     on_ = on;
     update();
+    tellAssistiveTools();
+}
+
+void LockSwitch::tellAssistiveTools() {
+    if (!QAccessible::isActive()) return;
+    QAccessible::State checked;
+    checked.checked = true;
+    QAccessibleStateChangeEvent changed(this, checked);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void LockSwitch::setText(const QString& text) {
@@ -39,6 +52,7 @@ QSize LockSwitch::sizeHint() const {
 void LockSwitch::flip() {
     on_ = !on_;
     update();
+    tellAssistiveTools();
     emit toggled(on_);
 }
 

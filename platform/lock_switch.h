@@ -20,6 +20,9 @@ public:
     QString text() const { return text_; }
     void setText(const QString& text);
 
+    // Flips the switch as a click does, reporting toggled.
+    void click() { flip(); }
+
     QSize sizeHint() const override;
 
 signals:
@@ -33,6 +36,7 @@ protected:
 
 private:
     void flip();
+    void tellAssistiveTools();
 
     bool on_ = false;
     bool pressed_ = false;

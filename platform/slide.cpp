@@ -1,5 +1,6 @@
 #include "platform/slide.h"
 
+#include "platform/accessible_controls.h"
 #include "platform/failure.h"
 
 #include <QLabel>
@@ -127,6 +128,7 @@ void SlideTrack::paintEvent(QPaintEvent*) {
 
 Slide::Slide(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), caption_(new QLabel(this)), track_(new SlideTrack(orientation, this)) {
+    installAccessibleControls();
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setObjectName(QStringLiteral("caption"));
     track_->setTickPosition(orientation == Qt::Horizontal ? QSlider::TicksBelow : QSlider::TicksRight);
@@ -221,6 +223,13 @@ void Slide::setValue(double value) {
     commitOnChange_ = false;
     track_->setValue(int(std::round((clamped - minimum_) / step_)));
     fromCode_ = false;
+}
+
+void Slide::commitValue(double value) {
+    setValue(value);
+    const double v = this->value();
+    emit valueChanging(v);
+    emit pointerValueCommitted(v);
 }
 
 QString Slide::caption() const {

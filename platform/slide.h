@@ -27,6 +27,9 @@ public:
     double resolution() const { return step_; }
     double value() const;
     void setValue(double value);
+    // Moves the slide as the user's own move does, with valueChanging and
+    // pointerValueCommitted (an assistive tool setting its value).
+    void commitValue(double value);
 
     QString caption() const;
     void setCaption(const QString& caption);

@@ -1,5 +1,7 @@
 #include "platform/text_box.h"
 
+#include "platform/accessible_controls.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -64,6 +66,7 @@ private:
 }  // namespace
 
 TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
+    installAccessibleControls();
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     measureFont();
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));

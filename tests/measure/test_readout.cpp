@@ -6,6 +6,7 @@
 #include "measure_rig.h"
 #include "platform/failure.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 using namespace vq;
@@ -138,6 +139,17 @@ void TestReadout::everyItemSelectedWrapsOverTheLabels() {
     QCOMPARE(captions[13], QStringLiteral("Duty Cycle(2): 50.00 %"));
     QCOMPARE(captions[14], QStringLiteral("Duty Cycle(1): 50.00 %"));
     QCOMPARE(captions[15], QStringLiteral("Vpp(2)    : 1.000 V"));
+    // Assistive tools call each label by the item it shows and read the reading.
+    const auto said = [&](int k, QAccessible::Text what) {
+        return QAccessible::queryAccessibleInterface(rig.labels[k])->text(what);
+    };
+    QCOMPARE(said(0, QAccessible::Name), QStringLiteral("Vamp(2)"));
+    QCOMPARE(said(0, QAccessible::Description), QStringLiteral("1.000 V"));
+    QCOMPARE(said(13, QAccessible::Name), QStringLiteral("Duty Cycle(2)"));
+    QCOMPARE(said(13, QAccessible::Description), QStringLiteral("50.00 %"));
+    ClearMeasureLabels(rig.labels);
+    QCOMPARE(said(0, QAccessible::Name), QString());
+    QCOMPARE(said(0, QAccessible::Description), QString());
 
     QCOMPARE(timeouts.size(), 30);
     QCOMPARE(timeouts, QList<int>(30, 2 * ShortTimeout(rig.channel->timing())));

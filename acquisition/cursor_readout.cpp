@@ -96,6 +96,11 @@ void CursorReadout::opVoltage_Click() {
     RefreshCursorReadout();
 }
 
+void CursorReadout::setTimeAxisCaption(const QString& caption) {
+    timeAxisCaption_ = caption;
+    if (w_.opOff.isChecked()) graph_.setAxisCaption(Graph::Axis::X, caption);
+}
+
 double CursorReadout::voltsPerDivision(const QString& label) {
     if (!unparsedLabel_.isNull() && label == unparsedLabel_) return 0.0;
     try {
@@ -109,7 +114,7 @@ double CursorReadout::voltsPerDivision(const QString& label) {
 
 void CursorReadout::RefreshCursorReadout() {
     if (w_.opOff.isChecked()) {
-        graph_.setAxisCaption(Graph::Axis::X, QStringLiteral("Time"));
+        graph_.setAxisCaption(Graph::Axis::X, timeAxisCaption_);
         return;
     }
     if (traces_.TimeCursors) {

@@ -40,6 +40,8 @@ public:
     void opTime_Click();
     void opVoltage_Click();
     void RefreshCursorReadout();
+    // The axis caption while the cursors are off, in the language in use ("Time").
+    void setTimeAxisCaption(const QString& caption);
 
 private:
     double voltsPerDivision(const QString& label);
@@ -49,6 +51,7 @@ private:
     Widgets w_;
     // A label without a number is logged once, not on every cursor move.
     QString unparsedLabel_;
+    QString timeAxisCaption_ = QStringLiteral("Time");
 };
 
 }  // namespace vq

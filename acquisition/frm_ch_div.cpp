@@ -1,6 +1,7 @@
 #include "acquisition/frm_ch_div.h"
 
 #include "acquisition/scale_option_grid.h"
+#include "language/caption_key.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +26,8 @@ FrmChDiv::FrmChDiv(QWidget* parent)
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     cmdClose = captioned(new QPushButton(QStringLiteral("Close"), this));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    capTitle =
+        captioned(new CaptionKey(QStringLiteral("capTitle"), QStringLiteral("Channel %1 Volts/Div"), this));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -33,6 +36,11 @@ FrmChDiv::FrmChDiv(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraVoltDiv);
     layout->addLayout(buttons);
+}
+
+QString FrmChDiv::titleFor(const QString& tag) const {
+    // A translation without "%1" is its whole title.
+    return QString(capTitle->text()).replace(QStringLiteral("%1"), tag);
 }
 
 }  // namespace vq

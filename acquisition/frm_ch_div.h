@@ -11,6 +11,8 @@ class QRadioButton;
 
 namespace vq {
 
+class CaptionKey;
+
 // The volts/div picker `frmChDiv` of one channel: an option per knob row.
 // It holds the controls and the picked row; ScalePickers opens it and acts
 // on its buttons.
@@ -27,6 +29,11 @@ public:
     QList<QRadioButton*> opVDiv;  // rows 0 "2mV" to 10 "5V"
     QPushButton* cmdSelect = nullptr;
     QPushButton* cmdClose = nullptr;
+    // The title at each opening, "%1" standing for the channel: "Channel 1 Volts/Div".
+    CaptionKey* capTitle = nullptr;
+
+    // The title for the channel `tag` names.
+    QString titleFor(const QString& tag) const;
 };
 
 }  // namespace vq

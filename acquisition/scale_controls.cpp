@@ -43,6 +43,8 @@ ScaleControls::ScaleControls(CommandChannel& channel, ChannelPositions& position
     connect(&w_.slideTime, &Slide::pointerValueCommitted, this,
             &ScaleControls::slideTime_PointerValueCommitted);
     connect(&w_.slideTrig, &Slide::pointerReleased, this, [this] { slideTrig_PointerReleased(); });
+    for (const Scale scale : {Scale::Chan1, Scale::Chan2, Scale::Time})
+        knob(scale).setValueText(label(scale).text());
 }
 
 QLabel& ScaleControls::label(Scale scale) const {
@@ -62,9 +64,35 @@ QString ScaleControls::scaleLabel(Scale scale) const {
 }
 
 void ScaleControls::showScale(Scale scale, const QString& text) {
-    QLabel& shown = label(scale);
-    shown.setText(text);
-    shown.repaint();
+    showLabel(scale, text);
+    label(scale).repaint();
+}
+
+// The label records the scale; the knob tells assistive tools the same.
+void ScaleControls::showLabel(Scale scale, const QString& text) {
+    label(scale).setText(text);
+    knob(scale).setValueText(text);
+}
+
+void ScaleControls::setNotInitialized(const QString& text) {
+    if (w_.lblTime.text() == notInitialized_) showLabel(Scale::Time, text);
+    notInitialized_ = text;
+}
+
+void ScaleControls::setUnits(const QString& divisions, const QString& volts) {
+    unitDiv_ = QLatin1Char(' ') + divisions;
+    unitVolt_ = QLatin1Char(' ') + volts;
+    for (Slide* slide : {&w_.slideCH1, &w_.slideCH2, &w_.slideTime, &w_.slideTrig})
+        if (captioned_.contains(slide)) captionFromValue(*slide, slide->value());
+}
+
+QString ScaleControls::unitOf(const Slide& slide) const {
+    return &slide == &w_.slideTrig ? unitVolt_ : unitDiv_;
+}
+
+void ScaleControls::captionFromValue(Slide& slide, double value) {
+    slide.setCaption(slideCaptionFor(slide.caption(), value, unitOf(slide)));
+    if (!captioned_.contains(&slide)) captioned_.append(&slide);
 }
 
 void ScaleControls::setKnobRow(Scale scale, int row) {
@@ -75,20 +103,19 @@ void ScaleControls::showPosition(int channel, double divisions) {
     positions_.setPosition(channel, divisions);
     Slide& slide = positionSlide(channel);
     slide.setValue(divisions);
-    slide.setCaption(slideCaptionFor(slide.caption(), divisions, QStringLiteral(" Div")));
+    captionFromValue(slide, divisions);
 }
 
 void ScaleControls::knob_Change(Scale scale, int position) {
     // The knob's own range keeps it on a row; a position off the table is ignored.
     if (position < 0 || position >= scaleRows(scale)) return;
     channel_.SendDSOCmd(commands::setScale(scale, position));
-    label(scale).setText(vq::scaleLabel(scale, position));
+    showLabel(scale, vq::scaleLabel(scale, position));
     cursors_.RefreshCursorReadout();
 }
 
 void ScaleControls::slide_Changing(Slide& slide, double value) {
-    const QString unit = &slide == &w_.slideTrig ? QStringLiteral(" V") : QStringLiteral(" Div");
-    slide.setCaption(slideCaptionFor(slide.caption(), value, unit));
+    captionFromValue(slide, value);
 }
 
 void ScaleControls::slideCH_PointerValueCommitted(int channel, double value) {

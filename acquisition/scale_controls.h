@@ -57,12 +57,28 @@ public:
     void setKnobRow(Scale scale, int row) override;
     void showPosition(int channel, double divisions) override;
 
+    // What the time/div readout says before the first reading, in the
+    // language in use; a readout still saying the old text takes the new one.
+    void setNotInitialized(const QString& text);
+    // The units of the slides' captions ("Div", "V"), in the language in use;
+    // every slide moved so far is captioned again from its value.
+    void setUnits(const QString& divisions, const QString& volts);
+
 private:
+    void showLabel(Scale scale, const QString& text);
+    QString unitOf(const Slide& slide) const;
+    void captionFromValue(Slide& slide, double value);
+
     CommandChannel& channel_;
     ChannelPositions& positions_;
     LiveAcquisition& live_;
     CursorReadout& cursors_;
     Widgets w_;
+    QString notInitialized_ = QStringLiteral("Not Initialized");
+    QString unitDiv_ = QStringLiteral(" Div");
+    QString unitVolt_ = QStringLiteral(" V");
+    // The slides whose caption shows a value the program wrote.
+    QList<const Slide*> captioned_;
 };
 
 }  // namespace vq

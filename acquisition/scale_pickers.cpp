@@ -36,7 +36,7 @@ void ScalePickers::cmdChannel_Click(int channel) {
     const CommandChannel::Sequence sequence(channel_);
     if (!sequence.started() || channel_.busy()) return;
     chDiv_.tag = QString::number(channel);
-    chDiv_.setWindowTitle(QStringLiteral("Channel ") + chDiv_.tag + QStringLiteral("Volts/Div"));
+    chDiv_.setWindowTitle(chDiv_.titleFor(chDiv_.tag));
     const int row = scales_.knob(scaleOfTag(chDiv_.tag)).position();
     chDiv_.opVDiv.value(row, chDiv_.opVDiv.first())->setChecked(true);
     chDiv_.picked = qint16(row);

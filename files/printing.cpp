@@ -47,9 +47,8 @@ void Printing::printPage() {
     tellWhere();
 }
 
-void Printing::mnbPrintSetup_Click() {
-    const std::optional<PrinterChoice> chosen =
-        dialogs::askPrintSetup(host_.hostWindow(), {QStringLiteral("Print Setup"), printer_});
+void Printing::mnbPrintSetup_Click(const QString& title) {
+    const std::optional<PrinterChoice> chosen = dialogs::askPrintSetup(host_.hostWindow(), {title, printer_});
     if (!chosen) return;
     printer_ = *chosen;
     if (printer_.toPdf()) {

@@ -39,8 +39,9 @@ public:
     // back, and live display, when it ran, resumes once the page is sent.
     // A failure is logged as "cmdPrint_Click : ..." and leaves acquisition stopped.
     void cmdPrint_Click();
-    // Asks for the printer of the next prints; cancelling keeps the one chosen.
-    void mnbPrintSetup_Click();
+    // Asks for the printer of the next prints, the dialog titled `title`;
+    // cancelling keeps the one chosen.
+    void mnbPrintSetup_Click(const QString& title = QStringLiteral("Print Setup"));
     // Prints text (the status report) on the chosen printer; raises vq::Failure.
     void printText(const QString& text, const QFont& font);
     // Prints a picture (a saved waveform's) on one page of the chosen printer,

@@ -70,12 +70,11 @@ QString readQuickCsv(const QString& path) {
 }
 
 void cmdLoadCSV_Click(CommandChannel& channel, DialogHost& host, Graph& graphDSO, TextBox& txtMsg,
-                      const QString& programFolder) {
+                      const QString& programFolder, const QString& title) {
     runHandler(channel, host, QStringLiteral("cmdLoadCSV_Click"), [&] {
         AcquisitionPause pause(channel);
-        const QString chosen =
-            dialogs::openFileName(host.hostWindow(), QStringLiteral("Load CSV file"), programFolder,
-                                  QString(), QStringLiteral("*.csv (*.csv)"));
+        const QString chosen = dialogs::openFileName(host.hostWindow(), title, programFolder, QString(),
+                                                     QStringLiteral("*.csv (*.csv)"));
         if (!chosen.isEmpty()) {
             const QString text = readQuickCsv(chosen);
             const QVector<double> points = parseQuickCsv(text);

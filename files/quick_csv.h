@@ -28,7 +28,7 @@ QString readQuickCsv(const QString& path);
 // on "Load1", replacing what was there; the message box then holds its text.
 // Acquisition is paused meanwhile. A refused file changes nothing.
 void cmdLoadCSV_Click(CommandChannel& channel, DialogHost& host, Graph& graphDSO, TextBox& txtMsg,
-                      const QString& programFolder);
+                      const QString& programFolder, const QString& title = QStringLiteral("Load CSV file"));
 
 // Export: the message box's text, unchanged, into "text.csv" in the program
 // folder, replacing it whole; a failed write is logged.

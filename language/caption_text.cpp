@@ -1,5 +1,7 @@
 #include "language/caption_text.h"
 
+#include "language/caption_key.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
@@ -40,14 +42,16 @@ QStringList splitLines(const QString& text) {
 
 bool hasCaption(const QObject* control) {
     if (!control) return false;
-    return hasCaptionProperty(control) || qobject_cast<const QAction*>(control) ||
-           qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QLabel*>(control) ||
-           qobject_cast<const QGroupBox*>(control) || qobject_cast<const QMenu*>(control);
+    return hasCaptionProperty(control) || dynamic_cast<const CaptionKey*>(control) ||
+           qobject_cast<const QAction*>(control) || qobject_cast<const QAbstractButton*>(control) ||
+           qobject_cast<const QLabel*>(control) || qobject_cast<const QGroupBox*>(control) ||
+           qobject_cast<const QMenu*>(control);
 }
 
 QString captionOf(const QObject* control) {
     if (!control) return {};
     if (hasCaptionProperty(control)) return control->property(kCaptionProperty).toString();
+    if (auto* key = dynamic_cast<const CaptionKey*>(control)) return key->text();
     if (auto* action = qobject_cast<const QAction*>(control)) return action->text();
     if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
     if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
@@ -60,6 +64,8 @@ void setCaptionOf(QObject* control, const QString& caption) {
     if (!control) return;
     if (hasCaptionProperty(control))
         control->setProperty(kCaptionProperty, caption);
+    else if (auto* key = dynamic_cast<CaptionKey*>(control))
+        key->setText(caption);
     else if (auto* action = qobject_cast<QAction*>(control))
         action->setText(caption);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))

@@ -14,7 +14,7 @@ inline constexpr qsizetype kMaxCaptionLength = 80;
 
 // Caption access for every kind of control that shows one: menu entries,
 // buttons, check boxes and option buttons, labels, frames, menus and any
-// control with a "caption" property. Text boxes, lists, knobs and graphs
+// control with a "caption" property, and caption keys. Text boxes, lists, knobs and graphs
 // have none; setting their caption does nothing.
 bool hasCaption(const QObject* control);
 QString captionOf(const QObject* control);

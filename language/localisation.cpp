@@ -86,6 +86,19 @@ QString languageFile(int language, const QString& extension) {
     return QStringLiteral("dso_") + number + QLatin1Char('.') + extension;
 }
 
+QString toolkitLocale(int language) {
+    switch (language) {
+        case 2:
+            return QStringLiteral("zh_CN");
+        case 3:
+            return QStringLiteral("fr");
+        case 4:
+            return QStringLiteral("ru");
+        default:
+            return {};
+    }
+}
+
 int languageNumber(const QString& text) {
     bool ok = false;
     const int language = text.trimmed().toInt(&ok);

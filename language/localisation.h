@@ -25,6 +25,9 @@ QString languageFile(int language, const QString& extension);
 bool isOfferedLanguage(int language);
 // The language number a stored text names; 0 when it is not a whole number.
 int languageNumber(const QString& text);
+// The toolkit's name of the language whose dialogs the toolkit translates:
+// "zh_CN", "fr" and "ru" for languages 2 to 4; none for English and the rest.
+QString toolkitLocale(int language);
 
 // Reads the caption file once and applies it to the windows in order; a
 // window without a section keeps its captions. Problems are logged once as

@@ -1,5 +1,7 @@
 #include "link/frm_rs232.h"
 
+#include "language/caption_key.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,10 +39,19 @@ constexpr QString SerialSettings::*kField[FrmRS232::kBoxes] = {
     &SerialSettings::port};
 
 // Shows `text` in the box, with the list entry that gives it current so the
-// arrow keys move on from there.
-void showText(QComboBox& box, const QString& text) {
-    box.setCurrentIndex(box.findData(text));
-    box.setEditText(text);
+// arrow keys move on from there. An entry shows its own words (a parity in
+// the user's language); the port box shows the device it names.
+void showText(QComboBox& box, const QString& text, bool entryWords) {
+    const int entry = box.findData(text);
+    box.setCurrentIndex(entry);
+    box.setEditText(entryWords && entry >= 0 ? box.itemText(entry) : text);
+}
+
+// The text a box stores: an entry's own text for its words, else as typed.
+QString storedText(const QComboBox& box) {
+    const QString shown = box.currentText();
+    const int entry = box.findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return entry >= 0 ? box.itemData(entry).toString() : shown;
 }
 
 }  // namespace
@@ -64,10 +75,11 @@ FrmRS232::FrmRS232(QWidget* parent)
         box->setMinimumContentsLength(i == kPort ? 16 : 8);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         for (const QString& choice : kDesign[i].choices) box->addItem(choice, choice);
-        // A chosen entry puts its own text in the box, not the description shown in the list.
-        connect(box, &QComboBox::activated, box, [box](int index) {
-            if (index >= 0) box->setEditText(box->itemData(index).toString());
-        });
+        // A chosen port puts its device in the box, not the description shown in the list.
+        if (i == kPort)
+            connect(box, &QComboBox::activated, box, [box](int index) {
+                if (index >= 0) box->setEditText(box->itemData(index).toString());
+            });
         label->setBuddy(box);
         grid->addWidget(label, i, 0);
         grid->addWidget(box, i, 1);
@@ -90,17 +102,21 @@ FrmRS232::FrmRS232(QWidget* parent)
     layout->addWidget(fraRS232);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The parity words, after every control; the setup stores them in English.
+    captioned(listEntryKey(QStringLiteral("capNone"), 0, {cbRS232[kParity]}));
+    captioned(listEntryKey(QStringLiteral("capOdd"), 1, {cbRS232[kParity]}));
+    captioned(listEntryKey(QStringLiteral("capEven"), 2, {cbRS232[kParity]}));
     showTexts(kInitialTexts);
 }
 
 SerialSettings FrmRS232::texts() const {
     SerialSettings texts;
-    for (int i = 0; i < kBoxes; ++i) texts.*kField[i] = cbRS232[i]->currentText();
+    for (int i = 0; i < kBoxes; ++i) texts.*kField[i] = storedText(*cbRS232[i]);
     return texts;
 }
 
 void FrmRS232::showTexts(const SerialSettings& texts) {
-    for (int i = 0; i < kBoxes; ++i) showText(*cbRS232[i], texts.*kField[i]);
+    for (int i = 0; i < kBoxes; ++i) showText(*cbRS232[i], texts.*kField[i], i != kPort);
 }
 
 void FrmRS232::offerPorts(const QList<PortChoice>& choices) {
@@ -108,7 +124,7 @@ void FrmRS232::offerPorts(const QList<PortChoice>& choices) {
     const QString text = box.currentText();
     box.clear();
     for (const PortChoice& choice : choices) box.addItem(choice.shown, choice.text);
-    showText(box, text);
+    showText(box, text, false);
     // The list is as wide as its longest entry; the box itself stays narrow.
     box.view()->setMinimumWidth(std::max(box.width(), box.view()->sizeHintForColumn(0) + 24));
 }

@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -174,7 +175,8 @@ std::unique_ptr<QPrintDialog> makePrintSetupDialog(QWidget* parent, const PrintS
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // Accepting only chooses the printer: the button must not promise a print.
     if (auto* box = dialog->findChild<QDialogButtonBox*>())
-        if (QPushButton* accept = box->button(QDialogButtonBox::Ok)) accept->setText(QStringLiteral("OK"));
+        if (QPushButton* accept = box->button(QDialogButtonBox::Ok))
+            accept->setText(QCoreApplication::translate("QPlatformTheme", "OK"));
     return dialog;
 }
 

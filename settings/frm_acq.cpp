@@ -1,5 +1,6 @@
 #include "settings/frm_acq.h"
 
+#include "language/caption_key.h"
 #include "settings/acquisition_settings.h"
 
 #include <QComboBox>
@@ -44,6 +45,8 @@ FrmAcq::FrmAcq(QWidget* parent)
     cmdCancel = captioned(new QPushButton(QStringLiteral("Cancel"), this));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setVisible(false);
+    // The mode list's word, after every control; the table keeps the index.
+    captioned(listEntryKey(QStringLiteral("capSample"), 0, {cbMode}));
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(8);

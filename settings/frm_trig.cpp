@@ -1,5 +1,6 @@
 #include "settings/frm_trig.h"
 
+#include "language/caption_key.h"
 #include "link/error_log.h"
 #include "settings/command_headers.h"
 
@@ -81,6 +82,16 @@ void FrmTrig::buildControls() {
         resultMark_ = QStringLiteral("0");
         reject();
     });
+
+    // The lists' words, after every control so that older caption files still
+    // apply whole; the table keeps the entries' indices whatever they read.
+    captioned(listEntryKey(QStringLiteral("capLine"), 3, {cbTrig[0]}));
+    captioned(listEntryKey(QStringLiteral("capAutoLevel"), 0, {cbTrig[1]}));
+    captioned(listEntryKey(QStringLiteral("capAuto"), 1, {cbTrig[1]}));
+    captioned(listEntryKey(QStringLiteral("capNormal"), 2, {cbTrig[1]}));
+    captioned(listEntryKey(QStringLiteral("capSingle"), 3, {cbTrig[1]}));
+    captioned(listEntryKey(QStringLiteral("capOff"), 0, {cbTrig[4], cbTrig[5]}));
+    captioned(listEntryKey(QStringLiteral("capOn"), 1, {cbTrig[5]}));
 }
 
 void FrmTrig::layOut() {

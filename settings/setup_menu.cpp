@@ -12,16 +12,16 @@ const QString kSuffix = QStringLiteral(".dso");
 
 }  // namespace
 
-void mnbLoadSetup_Click(QWidget* parent, SettingsTable& table, const QString& programFolder) {
-    const QString chosen = dialogs::openFileName(parent, QStringLiteral("Load DSO Setup file"), programFolder,
-                                                 kSetupFile, kSetupFilter);
+void mnbLoadSetup_Click(QWidget* parent, SettingsTable& table, const QString& programFolder,
+                        const QString& title) {
+    const QString chosen = dialogs::openFileName(parent, title, programFolder, kSetupFile, kSetupFilter);
     if (chosen.isEmpty()) return;
     LoadSetup(table, chosen);
 }
 
-void mnbSaveSetup_Click(QWidget* parent, const SettingsTable& table, const QString& programFolder) {
-    QString chosen = dialogs::saveFileName(parent, QStringLiteral("Save DSO Setup file"), programFolder,
-                                           kSetupFile, kSetupFilter);
+void mnbSaveSetup_Click(QWidget* parent, const SettingsTable& table, const QString& programFolder,
+                        const QString& title) {
+    QString chosen = dialogs::saveFileName(parent, title, programFolder, kSetupFile, kSetupFilter);
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith(kSuffix, Qt::CaseInsensitive)) chosen += kSuffix;
     SaveSetup(table, chosen);

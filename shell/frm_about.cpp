@@ -53,9 +53,14 @@ FrmAbout::FrmAbout(const QString& picturePath, QWidget* parent) : QDialog(parent
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+QList<QObject*> FrmAbout::captionControls() const {
+    return {cmdClose};
+}
+
 void AboutBox::mnbVN_Click() {
     if (!open_) {
         open_ = new FrmAbout(programFile(QStringLiteral("about.jpg")), host_.hostWindow());
+        if (applyCaptions_) applyCaptions_(*open_);
         QObject::connect(open_->cmdClose, &QPushButton::clicked, open_, [this] {
             host_.repaintHost();
             open_->close();

@@ -1,5 +1,6 @@
 #include "shell/frm_dso.h"
 
+#include "acquisition/cursor_readout.h"
 #include "acquisition/frm_ch_div.h"
 #include "acquisition/frm_time_div.h"
 #include "acquisition/graph_setup.h"
@@ -14,6 +15,7 @@
 #include "files/waveform_browser.h"
 #include "files/waveform_export.h"
 #include "files/waveform_save.h"
+#include "language/caption_key.h"
 #include "language/localisation.h"
 #include "link/connect_button.h"
 #include "link/delay.h"
@@ -31,6 +33,7 @@
 #include "platform/program_folder.h"
 #include "platform/slide.h"
 #include "platform/text_box.h"
+#include "platform/toolkit_language.h"
 #include "settings/acquisition_settings.h"
 #include "settings/autoset.h"
 #include "settings/channel_settings.h"
@@ -103,7 +106,8 @@ FrmDSO::~FrmDSO() {
 }
 
 QList<QObject*> FrmDSO::captionControls() const {
-    return menu_.captionControls() + controls_.captionControls() + menu_.addedCaptionControls();
+    return menu_.captionControls() + controls_.captionControls() + menu_.addedCaptionControls() +
+           controls_.captionKeys();
 }
 
 SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) {
@@ -304,7 +308,8 @@ void FrmDSO::addPrintingAndReport() {
     // The save dialog's "print" goes to the printer Print Setup chose too.
     setPicturePrinter([this](const QImage& picture) { printing().printPicture(picture); });
     connect(controls_.cmdPrint, &QPushButton::clicked, this, [this] { printing().cmdPrint_Click(); });
-    connect(menu_.mnbPrintSetup, &QAction::triggered, this, [this] { printing().mnbPrintSetup_Click(); });
+    connect(menu_.mnbPrintSetup, &QAction::triggered, this,
+            [this] { printing().mnbPrintSetup_Click(controls_.capPrintSetup->text()); });
     connect(menu_.mnbConf, &QAction::triggered, this, [this] {
         buildWhenFirstNeeded(QStringLiteral("frmSetup"));
         if (statusReport_) statusReport_->mnbConf_Click();
@@ -437,8 +442,20 @@ void FrmDSO::loadLanguage() {
         // Applied again, a text overwrites all it set before, so only its last turn counts.
         std::erase(appliedCaptions_, *applied);
         appliedCaptions_.push_back(std::move(*applied));
+        if (FrmAbout* about = aboutBox_.window()) appliedCaptions_.back().applyTo(*about);
     }
+    showCaptionKeys();
+    useToolkitLanguage(toolkitLocale(number));
     update();
+}
+
+// The window's texts that are no control's own caption, as the language gives them now.
+void FrmDSO::showCaptionKeys() {
+    MainControls& c = controls_;
+    liveView_->cursors().setTimeAxisCaption(c.capTimeAxis->text());
+    liveView_->scales().setNotInitialized(c.capNotInitialized->text());
+    liveView_->scales().setUnits(c.capDiv->text(), c.capVolt->text());
+    c.nameForAssistiveTools();
 }
 
 // Language menu entry n: stored in the table, then both files are read again,
@@ -465,13 +482,19 @@ void FrmDSO::wireMenus() {
     routeTo(menu_.mnbCh1, controls_.cmdCh1);
     routeTo(menu_.mnbCh2, controls_.cmdCh2);
 
-    connect(menu_.mnbLoadSetup, &QAction::triggered, this,
-            [this] { mnbLoadSetup_Click(this, gridMeasure, programFolder()); });
-    connect(menu_.mnbSaveSetup, &QAction::triggered, this,
-            [this] { mnbSaveSetup_Click(this, gridMeasure, programFolder()); });
+    connect(menu_.mnbLoadSetup, &QAction::triggered, this, [this] {
+        mnbLoadSetup_Click(this, gridMeasure, programFolder(), controls_.capLoadSetup->text());
+    });
+    connect(menu_.mnbSaveSetup, &QAction::triggered, this, [this] {
+        mnbSaveSetup_Click(this, gridMeasure, programFolder(), controls_.capSaveSetup->text());
+    });
     for (int i = 0; i < menu_.mnbLA.size(); ++i)
         connect(menu_.mnbLA[i], &QAction::triggered, this, [this, i] { chooseLanguage(i + 1); });
 
+    // The about box, built at each opening, takes the captions applied so far.
+    aboutBox_.setCaptions([this](FrmAbout& about) {
+        for (const CaptionText& captions : appliedCaptions_) captions.applyTo(about);
+    });
     connect(menu_.mnbVN, &QAction::triggered, this, [this] { aboutBox_.mnbVN_Click(); });
     connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
 }
@@ -503,7 +526,8 @@ void FrmDSO::wireWaveformFiles() {
     });
     connect(c.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(*controls_.graphDSO); });
     connect(c.cmdLoadCSV, &QPushButton::clicked, this, [this] {
-        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, programFolder());
+        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, programFolder(),
+                         controls_.capLoadCSV->text());
     });
     connect(c.cmdExportCSV, &QPushButton::clicked, this,
             [this] { cmdExportCSV_Click(*controls_.txtMsg, programFolder()); });

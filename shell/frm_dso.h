@@ -180,6 +180,7 @@ private:
     void buildGraphSetup();
     void loadLanguage();
     void chooseLanguage(int n);
+    void showCaptionKeys();
     void shutDown();
 
     ErrorLog errorLog_;

@@ -1,5 +1,7 @@
 #include "shell/main_controls.h"
 
+#include "language/caption_key.h"
+
 #include "platform/graph.h"
 #include "platform/indicator.h"
 #include "platform/knob.h"
@@ -194,6 +196,21 @@ void MainControls::build(QWidget* central) {
     cmdFMeasure = button("cmdFMeasure", "Time");
     cmdTest = button("cmdTest", "Test");
     cmdCursor = button("cmdCursor", "Cursor");
+    capTimeAxis = new CaptionKey(QStringLiteral("capTimeAxis"), QStringLiteral("Time"), central);
+    capNotInitialized =
+        new CaptionKey(QStringLiteral("capNotInitialized"), QStringLiteral("Not Initialized"), central);
+    capDiv = new CaptionKey(QStringLiteral("capDiv"), QStringLiteral("Div"), central);
+    capVolt = new CaptionKey(QStringLiteral("capVolt"), QStringLiteral("V"), central);
+    capLoadSetup =
+        new CaptionKey(QStringLiteral("capLoadSetup"), QStringLiteral("Load DSO Setup file"), central);
+    capSaveSetup =
+        new CaptionKey(QStringLiteral("capSaveSetup"), QStringLiteral("Save DSO Setup file"), central);
+    capLoadCSV = new CaptionKey(QStringLiteral("capLoadCSV"), QStringLiteral("Load CSV file"), central);
+    capPrintSetup = new CaptionKey(QStringLiteral("capPrintSetup"), QStringLiteral("Print Setup"), central);
+    capGraph = new CaptionKey(QStringLiteral("capGraph"), QStringLiteral("Waveforms"), central);
+    capLamp = new CaptionKey(QStringLiteral("capLamp"), QStringLiteral("Connection"), central);
+    capMessages = new CaptionKey(QStringLiteral("capMessages"), QStringLiteral("Messages"), central);
+
     lineDisplay = named<QFrame>("lineDisplay");
     lineDisplay->setFrameShape(QFrame::HLine);
     txtTest = named<QLineEdit>("txtTest");
@@ -305,6 +322,23 @@ QList<QObject*> MainControls::captionControls() const {
     controls << cmdSave << cmdLoad << cmdRemove << cmdPrint << cmdGraph << lblDSOCmd << cmdDSOcmd
              << cmdLoadCSV << cmdExportCSV << cmdFMeasure << cmdTest << cmdCursor;
     return controls;
+}
+
+QList<QObject*> MainControls::captionKeys() const {
+    return {capTimeAxis, capNotInitialized, capDiv,   capVolt, capLoadSetup, capSaveSetup,
+            capLoadCSV,  capPrintSetup,     capGraph, capLamp, capMessages};
+}
+
+void MainControls::nameForAssistiveTools() {
+    const QList<Knob*> knobs = {knobChan1, knobChan2, knobTime};
+    const QList<QLabel*> units = {lblVoltsDiv.value(0), lblVoltsDiv.value(1), lblSecDiv};
+    // "CH1 Volts/Div", "Horizontal SEC/Div": the captions above and below the knob.
+    for (int i = 0; i < knobs.size(); ++i)
+        knobs[i]->setAccessibleName(lblKnob.value(i)->text().trimmed() + QLatin1Char(' ') +
+                                    units[i]->text().trimmed());
+    graphDSO->setAccessibleName(capGraph->text());
+    spConnect->setAccessibleName(capLamp->text());
+    txtMsg->setAccessibleName(capMessages->text());
 }
 
 QList<QWidget*> MainControls::besideGraph() const {

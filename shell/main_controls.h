@@ -15,6 +15,7 @@ class QWidget;
 
 namespace vq {
 
+class CaptionKey;
 class Graph;
 class Indicator;
 class Knob;
@@ -99,11 +100,33 @@ struct MainControls {
     // The panel of every control to the right of the graph.
     QWidget* rightPanel = nullptr;
 
+    // The window's texts that are no control's caption: the time axis, the
+    // time/div readout before the first reading, the slides' units, titles
+    // of the file and print dialogs, and what assistive tools call the
+    // graph, the lamp and the message box.
+    CaptionKey* capTimeAxis = nullptr;
+    CaptionKey* capNotInitialized = nullptr;
+    CaptionKey* capDiv = nullptr;
+    CaptionKey* capVolt = nullptr;
+    CaptionKey* capLoadSetup = nullptr;
+    CaptionKey* capSaveSetup = nullptr;
+    CaptionKey* capLoadCSV = nullptr;
+    CaptionKey* capPrintSetup = nullptr;
+    CaptionKey* capGraph = nullptr;
+    CaptionKey* capLamp = nullptr;
+    CaptionKey* capMessages = nullptr;
+
     // Builds every control inside `central` and lays out the visible ones.
     void build(QWidget* central);
 
     // Every control that can carry a caption, in the window's order.
     QList<QObject*> captionControls() const;
+    // The caption keys, in order: caption files list them after every
+    // control and menu entry, so a file written before them applies whole.
+    QList<QObject*> captionKeys() const;
+    // Names the knobs, the graph, the lamp and the message box for assistive
+    // tools from the captions and keys now shown.
+    void nameForAssistiveTools();
 
     // What the enlarged graph takes the room of: everything to its right and
     // below it but the Save, Load, Print and Graph buttons.

@@ -182,9 +182,9 @@ void TestScalePickers::openingSelectsTheKnobsRow_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("option");
-    QTest::newRow("channel 1 at 5") << 1 << 5 << "Channel 1Volts/Div"
+    QTest::newRow("channel 1 at 5") << 1 << 5 << "Channel 1 Volts/Div"
                                     << "100mV";
-    QTest::newRow("channel 2 at 0") << 2 << 0 << "Channel 2Volts/Div"
+    QTest::newRow("channel 2 at 0") << 2 << 0 << "Channel 2 Volts/Div"
                                     << "2mV";
     QTest::newRow("time at 28") << 3 << 28 << "Time/Div"
                                 << "5s";

@@ -73,9 +73,11 @@ void TestPackage::declaresWhatItNeeds() {
         if (line.startsWith("Depends: "))
             for (const QString& item : QString::fromUtf8(line.mid(9)).split(QLatin1Char(',')))
                 depends << item.trimmed().section(QLatin1Char(' '), 0, 0);
-    // The libraries the program links, and the picture-format plugins Qt loads at run time.
-    for (const char* needed : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                               "libqt6serialport6", "libqcustomplot2.1-qt6", "qt6-image-formats-plugins"})
+    // The libraries the program links, and the picture-format plugins and
+    // dialog translations Qt loads at run time.
+    for (const char* needed :
+         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6serialport6",
+          "libqcustomplot2.1-qt6", "qt6-image-formats-plugins", "qt6-translations-l10n"})
         QVERIFY2(depends.contains(QLatin1String(needed)),
                  qPrintable(needed + QStringLiteral(" in ") + depends.join(',')));
     for (const QString& item : depends) QVERIFY2(!item.endsWith(QLatin1String("-dev")), qPrintable(item));

@@ -19,10 +19,10 @@
 
 namespace {
 
-const QStringList kWindowOrder{"frmDSO",     "frmAcq",     "frmChannel",  "frmChDiv", "frmCmd",
-                               "frmDisplay", "frmErrLog",  "frmFMeasure", "frmGraph", "frmLoad",
-                               "frmMsg",     "frmRS232",   "frmSave",     "frmSetup", "frmTimeDiv",
-                               "frmTrig",    "frmVMeasure"};
+const QStringList kWindowOrder{"frmDSO",     "frmAcq",      "frmChannel",  "frmChDiv", "frmCmd",
+                               "frmDisplay", "frmErrLog",   "frmFMeasure", "frmGraph", "frmLoad",
+                               "frmMsg",     "frmRS232",    "frmSave",     "frmSetup", "frmTimeDiv",
+                               "frmTrig",    "frmVMeasure", "frmAbout"};
 
 // The windows' captions as designed, which the English file gives unchanged.
 const QStringList kDesignedCaptions{"VELNOR Digitizing Oscilloscope VQ-410",
@@ -41,7 +41,8 @@ const QStringList kDesignedCaptions{"VELNOR Digitizing Oscilloscope VQ-410",
                                     "Setup",
                                     "Time/Div",
                                     "Trigger",
-                                    "Voltage Measure"};
+                                    "Voltage Measure",
+                                    "About"};
 
 using WindowFactory = std::function<vq::CaptionWindow*()>;
 
@@ -63,6 +64,12 @@ QMap<QString, WindowFactory> realWindows() {
     QMap<QString, WindowFactory> windows{{QStringLiteral("frmDSO"), [fresh] { return fresh(); }}};
     for (const QString& name : vq::unloadOrder())
         windows.insert(name, [fresh, name] { return fresh()->secondaryWindow(name); });
+    // The about box exists only while it is open.
+    windows.insert(QStringLiteral("frmAbout"), [fresh] {
+        vq::FrmDSO* w = fresh();
+        w->aboutBox().mnbVN_Click();
+        return static_cast<vq::CaptionWindow*>(w->aboutBox().window());
+    });
     return windows;
 }
 
@@ -137,6 +144,8 @@ private slots:
     void sectionsNameControlsInOrder();
     void languageEntriesAndSlideCaptions_data() { languages(); }
     void languageEntriesAndSlideCaptions();
+    void undoReadsApartFromCancel_data() { languages(); }
+    void undoReadsApartFromCancel();
     void messageFiles_data() { languages(); }
     void messageFiles();
     void englishIsBuiltInAndTheSpareLanguageIsItsCopy();
@@ -209,24 +218,49 @@ void TestShippedFiles::languageEntriesAndSlideCaptions() {
     QCOMPARE(main.window, QStringLiteral("frmDSO"));
     QStringList entries;
     QStringList slides;
+    QStringList units;
     for (const QString& line : main.lines) {
         if (line.startsWith(QStringLiteral("mnbLA"))) entries << captionOfLine(line);
         if (line.startsWith(QStringLiteral("slide"))) slides << captionOfLine(line);
+        if (line.startsWith(QStringLiteral("capDiv,")) || line.startsWith(QStringLiteral("capVolt,")))
+            units << captionOfLine(line);
     }
     // Each language under its own name, so a user lost in another language still finds theirs.
     const QStringList builtIn{"English", "Chinese", "Franch", "Russian", "yuewry"};
     const QStringList ownNames{"English", "中文", "Français", "Русский", "yuewry"};
     QCOMPARE(entries, language == 1 || language == 5 ? builtIn : ownNames);
 
-    // The program rebuilds a slide's caption from the text up to its first ":".
-    static const QRegularExpression pattern(QStringLiteral("^([^:]*\\S) : 0\\.00 (V|Div)$"));
+    // The program rebuilds a slide's caption from the text up to its first
+    // ":", ending in the file's own units.
+    static const QRegularExpression pattern(QStringLiteral("^([^:]*\\S) : 0\\.00 (\\S+)$"));
     QCOMPARE(slides.size(), 4);
+    QCOMPARE(units.size(), 2);
     for (const QString& caption : slides) {
         const QRegularExpressionMatch match = pattern.match(caption);
-        QVERIFY2(match.hasMatch(), qPrintable(caption));
+        QVERIFY2(match.hasMatch() && units.contains(match.captured(2)), qPrintable(caption));
         QCOMPARE(vq::slideCaptionFor(caption, -1.5, QStringLiteral(" Div")),
                  match.captured(1) + QStringLiteral(" : -1.50 Div"));
     }
+}
+
+// The save dialog's Undo takes back the last stamped text and Cancel leaves
+// the dialog: two words of one stem ("Отменить", "Отмена") read as one.
+void TestShippedFiles::undoReadsApartFromCancel() {
+    QFETCH(int, language);
+    QString problem;
+    const QStringList lines =
+        checkedLines(shipped(vq::languageFile(language, QStringLiteral("cap"))), problem);
+    QString undo;
+    QString cancel;
+    for (const Section& section : sectionsOf(lines)) {
+        if (section.window != QStringLiteral("frmSave")) continue;
+        for (const QString& line : section.lines) {
+            if (line.startsWith(QStringLiteral("cmdUndo,"))) undo = captionOfLine(line);
+            if (line.startsWith(QStringLiteral("cmdCancel,"))) cancel = captionOfLine(line);
+        }
+    }
+    QVERIFY(!undo.isEmpty() && !cancel.isEmpty());
+    QVERIFY2(undo.left(4).toCaseFolded() != cancel.left(4).toCaseFolded(), qPrintable(undo + " / " + cancel));
 }
 
 void TestShippedFiles::messageFiles() {

@@ -179,7 +179,7 @@ void TestMainWindow::scaleButtonsOpenTheirPickers() {
     QVERIFY(w.frmChDiv().opVDiv[4]->isChecked());
     look(w.frmTimeDiv(), *w.frmTimeDiv().cmdCancel);
     w.controls().cmdTime->click();
-    QCOMPARE(seen, (QStringList{"Channel 1Volts/Div", "Channel 2Volts/Div", "Time/Div"}));
+    QCOMPARE(seen, (QStringList{"Channel 1 Volts/Div", "Channel 2 Volts/Div", "Time/Div"}));
 }
 
 void TestMainWindow::picturesTheWindow() {

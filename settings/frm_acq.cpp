@@ -18,6 +18,8 @@ QComboBox* listOf(const QString& name, const QStringList& entries, QWidget* pare
     list->setObjectName(name);
     list->addItems(entries);
     list->setMinimumWidth(120);
+    // An entry's words change with the language: the list grows to hold them.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return list;
 }
 

@@ -35,6 +35,8 @@ T* named(const char* name, Args&&... args) {
 QComboBox* list(const char* name, const QStringList& entries) {
     auto* control = named<QComboBox>(name);
     control->addItems(entries);
+    // An entry's words change with the language: the list grows to hold them.
+    control->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     control->setMinimumWidth(kListWidth);
     return control;
 }

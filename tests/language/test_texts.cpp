@@ -160,6 +160,7 @@ private slots:
     void everyTextTakesTheLanguage();
     void aCaptionFileWithoutTheKeysLeavesTheEnglish();
     void parityIsShownTranslatedAndStoredInEnglish();
+    void listsGrowToHoldTheirTranslatedEntries();
 };
 
 void TestTexts::everyTextTakesTheLanguage_data() {
@@ -246,6 +247,44 @@ void TestTexts::parityIsShownTranslatedAndStoredInEnglish() {
     w.menu().mnbLA[0]->trigger();
     QCOMPARE(parity.currentText(), QStringLiteral("Even"));
     QCOMPARE(rs232.texts().parity, QStringLiteral("Even"));
+}
+
+// A dialog first shown in English and shown again in French: its lists are
+// wide enough for the longer words ("Échantillonnage").
+void TestTexts::listsGrowToHoldTheirTranslatedEntries() {
+    const auto folder = ProgramFolder::fromSourceData();
+    FrmDSO w;
+    w.show();
+    auto& acq = static_cast<FrmAcq&>(*w.secondaryWindow(QStringLiteral("frmAcq")));
+    FrmTrig& trig = *w.frmTrig();
+    const QList<QComboBox*> lists{acq.cbMode, trig.cbTrig[1], trig.cbTrig[4]};
+    const auto shownOnce = [&] {
+        for (QDialog* d : {static_cast<QDialog*>(&acq), static_cast<QDialog*>(&trig)}) {
+            d->show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    };
+    shownOnce();
+    acq.hide();
+    trig.hide();
+    w.menu().mnbLA[2]->trigger();
+    acq.cbMode->setCurrentIndex(0);
+    trig.cbTrig[1]->setCurrentIndex(0);
+    trig.cbTrig[4]->setCurrentIndex(0);
+    shownOnce();
+    for (const QComboBox* list : lists) {
+        // What a list built with the French entries asks for.
+        QComboBox fresh;
+        fresh.setFont(list->font());
+        for (int i = 0; i < list->count(); ++i) fresh.addItem(list->itemText(i));
+        QVERIFY2(list->width() >= fresh.sizeHint().width(), qPrintable(QStringLiteral("%1: %2 < %3")
+                                                                           .arg(list->currentText())
+                                                                           .arg(list->width())
+                                                                           .arg(fresh.sizeHint().width())));
+    }
+    acq.hide();
+    trig.hide();
 }
 
 QTEST_MAIN(TestTexts)

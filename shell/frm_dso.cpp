@@ -52,6 +52,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace vq {
 namespace {
@@ -136,6 +139,7 @@ void FrmDSO::startUp() {
     // An installed program's first start fills the per-user folder first, so
     // that every file below is read from there.
     const QStringList fillFailures = fillProgramFolder();
+    claimProgramFolder();
     // The error log's text lives for the whole run; every entry also reaches
     // "dso.err" as it is logged, so nothing is lost to a crash.
     const QString logPath = programFile(QStringLiteral("dso.err"));
@@ -351,6 +355,27 @@ void FrmDSO::removeStaleTemporaries() {
          QStringLiteral("default.sir"), QStringLiteral("text.csv"), kPrintFileName});
     for (const QString& path : removed)
         LogError(QStringLiteral("Start-up : removed %1, left by a save that did not finish").arg(path));
+}
+
+// A second program on the folder would overwrite the first one's setup at
+// exit, or have its own overwritten: it says so and leaves the setup alone.
+void FrmDSO::claimProgramFolder() {
+    folderLock_ = std::make_unique<FolderLock>(programFolder());
+    if (folderLock_->tryClaim() || !folderLock_->heldByAnother()) return;
+    const QString process = folderLock_->holder() > 0
+                                ? QStringLiteral("process %1").arg(folderLock_->holder())
+                                : QStringLiteral("another process");
+    const QString text =
+        QStringLiteral(
+            "The program folder %1 is in use by %2, another vq410. This window works as usual, "
+            "but it does not save its settings to default.dso when it closes, unless that "
+            "program has ended by then.")
+            .arg(QDir::toNativeSeparators(programFolder()), process);
+    std::fprintf(stderr, "vq410: %s\n", qPrintable(text));
+    // Once the window is up, so the box stands over it.
+    QTimer::singleShot(0, this, [this, text] {
+        if (!unattended_ && !shutDown_) dialogs::showMessage(this, windowTitle(), text);
+    });
 }
 
 // The line uses the stored port and baud rate from the start, so a knob
@@ -628,7 +653,10 @@ void FrmDSO::shutDown() {
     channel_.UnlockDSO();
     const QString setupPath = programFile(QStringLiteral("default.dso"));
     QString failure;
-    if (!SaveSetup(gridMeasure, setupPath, setupEncoding_, &failure)) {
+    // The program that holds the folder saves; one that started second does
+    // too once the first has ended.
+    const bool mayWrite = !folderLock_ || folderLock_->tryClaim() || !folderLock_->heldByAnother();
+    if (mayWrite && !SaveSetup(gridMeasure, setupPath, setupEncoding_, &failure)) {
         setupFailure_ = QStringLiteral("The settings could not be saved to %1: %2").arg(setupPath, failure);
         // The user closing the window is told now; a signal's caller reads it on standard error.
         if (!closingUnattended_)
@@ -636,6 +664,7 @@ void FrmDSO::shutDown() {
                 this, windowTitle(),
                 setupFailure_ + QStringLiteral(". This run's settings are lost when the program ends."));
     }
+    if (folderLock_) folderLock_->release();
     for (const QString& name : unloadOrder()) {
         for (auto it = dialogs_.begin(); it != dialogs_.end(); ++it) {
             if ((*it)->objectName() == name) {

@@ -8,6 +8,7 @@
 #include "link/dialog_host.h"
 #include "link/error_log.h"
 #include "link/frm_err_log.h"
+#include "platform/folder_lock.h"
 #include "platform/text_file.h"
 #include "settings/frm_trig.h"
 #include "settings/settings_table.h"
@@ -153,6 +154,10 @@ public:
     void closeUnattended();
     // Whether the settings reached "default.dso" at shut-down, and why not.
     bool setupSaved() const { return setupFailure_.isEmpty(); }
+    // Whether this window holds its program folder, so that it saves the setup at exit.
+    bool holdsProgramFolder() const { return folderLock_ && folderLock_->held(); }
+    // For --screenshot and --first-paint: what start-up has to say goes to standard error alone.
+    void setUnattended() { unattended_ = true; }
     QString setupFailure() const { return setupFailure_; }
 
 protected:
@@ -166,6 +171,7 @@ private:
     // Takes a dialog built after start-up, with the captions it would have had.
     void adopt(std::unique_ptr<SecondaryWindow> window);
     void removeStaleTemporaries();
+    void claimProgramFolder();
     void applyStoredLine();
     void wireMenus();
     void buildSerialSetup();
@@ -229,6 +235,8 @@ private:
     QString setupFailure_;
     bool shutDown_ = false;
     bool closingUnattended_ = false;
+    bool unattended_ = false;
+    std::unique_ptr<FolderLock> folderLock_;
 };
 
 }  // namespace vq

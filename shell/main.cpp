@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
 
     vq::FrmDSO window;
     mainWindow = &window;
+    if (parser.isSet(screenshot) || parser.isSet(firstPaint)) window.setUnattended();
     // Left without closing the window: nothing is saved at exit.
     ExitAfterFirstPaint exitAfterFirstPaint;
     if (parser.isSet(firstPaint)) window.installEventFilter(&exitAfterFirstPaint);

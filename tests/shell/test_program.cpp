@@ -1,6 +1,7 @@
-// The vq410 executable itself: its options and the termination signals,
-// which close the window as its close box does so the settings are saved,
-// also while a file dialog or message box is open.
+// The vq410 executable itself: its options, the termination signals, which
+// close the window as its close box does so the settings are saved (also
+// while a file dialog or message box is open), and two programs started on
+// one program folder.
 
 #include "test_program_folder.h"
 #include "test_sim.h"
@@ -17,6 +18,22 @@ QString program() {
     return qEnvironmentVariable("VQ410_BUILD_BIN") + QStringLiteral("/vq410");
 }
 
+// The process id the folder's lock file names, 0 when there is none.
+qint64 lockHolder(const vq::test::ProgramFolder& folder) {
+    return folder.read(QStringLiteral("vq410.lock")).split('\n').value(0).toLongLong();
+}
+
+// A program started on the folder, its standard error kept.
+void startOn(QProcess& p) {
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program(), {});
+}
+
+bool endBySignal(QProcess& p) {
+    ::kill(pid_t(p.processId()), SIGTERM);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 }  // namespace
 
 class TestProgram : public QObject {
@@ -28,6 +45,9 @@ private slots:
     void terminationSignalSavesTheSetup();
     void terminationSignalEndsAnOpenToolkitDialog_data();
     void terminationSignalEndsAnOpenToolkitDialog();
+    void secondProgramOnAFolderSaysSoAndSavesNothing();
+    void secondProgramSavesOnceTheFirstHasEnded();
+    void lockOfAKilledProgramIsTakenOver();
 };
 
 void TestProgram::helpAndVersionAnswerWithoutAWindow() {
@@ -125,6 +145,61 @@ void TestProgram::terminationSignalEndsAnOpenToolkitDialog() {
     const QByteArray saved = folder.read(QStringLiteral("default.dso"));
     QVERIFY(saved.startsWith('R'));
     QCOMPARE(saved.count("\r\n"), 13);
+}
+
+void TestProgram::secondProgramOnAFolderSaysSoAndSavesNothing() {
+    vq::test::ProgramFolder folder;
+    QProcess first;
+    startOn(first);
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(folder), first.processId(), 10000);
+    QProcess second;
+    startOn(second);
+    const QByteArray told = "is in use by process " + QByteArray::number(first.processId());
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += second.readAllStandardError()).contains(told), 10000);
+    QCOMPARE(lockHolder(folder), first.processId());
+
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("default.dso"))));
+    QVERIFY(endBySignal(second));
+    QVERIFY2(!QFile::exists(folder.file(QStringLiteral("default.dso"))),
+             "the second program saved its setup");
+    QVERIFY(endBySignal(first));
+    QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
+    QVERIFY(!first.readAllStandardError().contains("in use"));
+}
+
+void TestProgram::secondProgramSavesOnceTheFirstHasEnded() {
+    vq::test::ProgramFolder folder;
+    QProcess first;
+    startOn(first);
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(folder), first.processId(), 10000);
+    QProcess second;
+    startOn(second);
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += second.readAllStandardError()).contains("is in use by process"), 10000);
+    QVERIFY(endBySignal(first));
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("default.dso"))));
+    QVERIFY(endBySignal(second));
+    QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
+}
+
+void TestProgram::lockOfAKilledProgramIsTakenOver() {
+    vq::test::ProgramFolder folder;
+    QProcess killed;
+    startOn(killed);
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(folder), killed.processId(), 10000);
+    const qint64 dead = killed.processId();
+    ::kill(pid_t(dead), SIGKILL);
+    QVERIFY(killed.waitForFinished(10000));
+    QCOMPARE(lockHolder(folder), dead);  // left behind
+
+    QProcess next;
+    startOn(next);
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(folder), next.processId(), 10000);
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("default.dso"))));
+    QVERIFY(endBySignal(next));
+    QVERIFY(!next.readAllStandardError().contains("in use"));
+    QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
 }
 
 QTEST_MAIN(TestProgram)

@@ -23,6 +23,7 @@ FrmChDiv::FrmChDiv(QWidget* parent)
     for (QRadioButton* option : opVDiv) captioned(option);
 
     cmdSelect = captioned(new QPushButton(QStringLiteral("Select"), this));
+    cmdSelect->setDefault(true);
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     cmdClose = captioned(new QPushButton(QStringLiteral("Close"), this));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));

@@ -24,6 +24,7 @@ FrmTimeDiv::FrmTimeDiv(QWidget* parent)
     for (QRadioButton* option : obTimeDiv) captioned(option);
 
     cmdOK = captioned(new QPushButton(QStringLiteral("Select"), this));
+    cmdOK->setDefault(true);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = captioned(new QPushButton(QStringLiteral("Close"), this));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));

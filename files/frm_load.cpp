@@ -1,14 +1,18 @@
 #include "files/frm_load.h"
 
+#include "platform/dialogs.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,6 +53,10 @@ FrmLoad::FrmLoad(QWidget* parent)
     : CaptionDialog(QStringLiteral("frmLoad"), QStringLiteral("Load Waveform"), parent) {
     lblPlaces = captioned(named(new QLabel(QStringLiteral("Places :"), this), "lblPlaces"));
     driveCSV = named(new QComboBox(this), "driveCSV");
+    txtPath = named(new QLineEdit(this), "txtPath");
+    txtPath->setPlaceholderText(QStringLiteral("/path/to/folder or file.inf"));
+    txtPath->setClearButtonEnabled(true);
+    txtPath->installEventFilter(this);
     lblFolders = captioned(named(new QLabel(QStringLiteral("Folders :"), this), "lblFolders"));
     dirCSV = named(new QTreeView(this), "dirCSV");
     lblFiles = captioned(named(new QLabel(QStringLiteral("Description files (*.inf) :"), this), "lblFiles"));
@@ -87,8 +95,11 @@ FrmLoad::FrmLoad(QWidget* parent)
     connect(driveCSV, &QComboBox::activated, this, &FrmLoad::choosePlace);
     connect(dirCSV, &QTreeView::clicked, this,
             [this](const QModelIndex& index) { listFiles(folders_->filePath(index)); });
-    connect(dirCSV, &QTreeView::activated, this,
-            [this](const QModelIndex& index) { listFiles(folders_->filePath(index)); });
+    // A folder reached with the arrow keys is chosen as a clicked one is.
+    connect(dirCSV->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid()) listFiles(folders_->filePath(index));
+            });
     connect(fileCSV, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (!filling_ && item) emit fileClicked(QDir(folder_).filePath(item->text()));
     });
@@ -106,9 +117,10 @@ void FrmLoad::buildLayout() {
     pictureCSV->setAutoFillBackground(true);
 
     auto* browse = new QVBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(lblPlaces), static_cast<QWidget*>(driveCSV),
-                       static_cast<QWidget*>(lblFolders), static_cast<QWidget*>(dirCSV),
-                       static_cast<QWidget*>(lblFiles), static_cast<QWidget*>(fileCSV)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblPlaces), static_cast<QWidget*>(driveCSV), static_cast<QWidget*>(txtPath),
+          static_cast<QWidget*>(lblFolders), static_cast<QWidget*>(dirCSV), static_cast<QWidget*>(lblFiles),
+          static_cast<QWidget*>(fileCSV)})
         browse->addWidget(w);
     browse->setStretchFactor(dirCSV, 3);
     browse->setStretchFactor(fileCSV, 2);
@@ -177,6 +189,44 @@ void FrmLoad::showFolder(const QString& folder) {
         dirCSV->scrollTo(index);
     }
     listFiles(clean);
+}
+
+bool FrmLoad::goToPath(const QString& typed) {
+    QString path = typed.trimmed();
+    if (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/")))
+        path = QDir::homePath() + path.mid(1);
+    const QFileInfo info(QDir(folder_).absoluteFilePath(path));
+    if (info.isDir()) {
+        showFolder(info.absoluteFilePath());
+        return true;
+    }
+    if (!info.isFile() || info.suffix().compare(QStringLiteral("inf"), Qt::CaseInsensitive) != 0)
+        return false;
+    showFolder(info.absolutePath());
+    const QList<QListWidgetItem*> found = fileCSV->findItems(info.fileName(), Qt::MatchExactly);
+    if (found.isEmpty()) {
+        emit fileClicked(info.absoluteFilePath());  // a name the list's pattern misses, such as run.INF
+    } else {
+        fileCSV->setCurrentItem(found.first());
+    }
+    return true;
+}
+
+// Enter in the path box goes to the path; it must not press Load as well.
+bool FrmLoad::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtPath && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (goToPath(txtPath->text()))
+                txtPath->clear();
+            else
+                dialogs::showMessage(this, windowTitle(),
+                                     QStringLiteral("%1 is neither a folder nor a description file (*.inf).")
+                                         .arg(txtPath->text().trimmed()));
+            return true;
+        }
+    }
+    return CaptionDialog::eventFilter(watched, event);
 }
 
 void FrmLoad::listFiles(const QString& folder) {

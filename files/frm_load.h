@@ -43,6 +43,7 @@ public:
 
     QLabel* lblPlaces = nullptr;
     QComboBox* driveCSV = nullptr;
+    QLineEdit* txtPath = nullptr;  // a folder or description file typed, taken with Enter
     QLabel* lblFolders = nullptr;
     QTreeView* dirCSV = nullptr;
     QLabel* lblFiles = nullptr;
@@ -62,6 +63,9 @@ public:
     // Roots the tree at the place holding `folder`, selects the folder and lists its description files.
     void showFolder(const QString& folder);
     QString folder() const { return folder_; }
+    // A typed folder is shown as a chosen one; a typed description file's
+    // folder is shown and the file chosen. Returns false when it is neither.
+    bool goToPath(const QString& typed);
     // The description files of the folder, listed again.
     void refreshFiles();
     QStringList fileNames() const;
@@ -74,6 +78,9 @@ public:
 
 signals:
     void fileClicked(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();

@@ -61,7 +61,9 @@ FrmSave::FrmSave(QWidget* parent)
     }
     opFiletype[kDefaultPictureType]->setChecked(true);
 
+    // Enter saves; Undo, the first button in the window, must not take it.
     cmdOK = captioned(named<QPushButton>("cmdOK", QStringLiteral("OK")));
+    cmdOK->setDefault(true);
     cmdCancel = captioned(named<QPushButton>("cmdCancel", QStringLiteral("Cancel")));
 
     auto* texts = new QGridLayout;

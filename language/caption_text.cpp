@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace vq {
@@ -139,6 +140,16 @@ QString DumpCaptions(const CaptionWindow& window) {
         text += control->objectName() + QLatin1Char(',') + own + QLatin1Char(',') + own + kLineEnd;
     }
     return text;
+}
+
+QString plainCaption(const QString& caption) {
+    static const QRegularExpression appended(QStringLiteral("\\s*\\(&[^&)]\\)$"));
+    QString plain = caption;
+    plain.remove(appended);
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        if (plain[i] == QLatin1Char('&'))
+            plain.remove(i, 1);  // the character after it stays, "&" of "&&" too
+    return plain;
 }
 
 }  // namespace vq

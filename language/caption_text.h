@@ -20,6 +20,10 @@ bool hasCaption(const QObject* control);
 QString captionOf(const QObject* control);
 void setCaptionOf(QObject* control, const QString& caption);
 
+// A caption as a title or a file name shows it: without its mnemonic, either
+// "&" before a letter ("&&" stands for "&") or a "(&X)" at its end.
+QString plainCaption(const QString& caption);
+
 // A caption file's text, split into sections once so that it can be applied
 // to many windows. A section starts with "// Name,unread,caption"; each of
 // its lines "control,unread,caption" renames the next control of the window

@@ -19,8 +19,9 @@ FrmErrLog::FrmErrLog(QWidget* parent)
     cmdClear->setObjectName(QStringLiteral("cmdClear"));
     cmdClose = captioned(new QPushButton(QStringLiteral("Close"), this));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    // Enter in the window presses neither button by surprise: Clear cannot be undone.
+    // Enter never presses Clear by surprise, which cannot be undone; it closes.
     for (QPushButton* button : {cmdClear, cmdClose}) button->setAutoDefault(false);
+    cmdClose->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -43,6 +43,7 @@ FrmAcq::FrmAcq(QWidget* parent)
         captioned(labelFor(QStringLiteral("lblAverage"), QStringLiteral("Average : "), cbAverage, this));
     lblLength = captioned(labelFor(QStringLiteral("lblLength"), QStringLiteral("Length : "), cbLength, this));
     cmdOK = captioned(new QPushButton(QStringLiteral("OK"), this));
+    cmdOK->setDefault(true);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = captioned(new QPushButton(QStringLiteral("Cancel"), this));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));

@@ -47,6 +47,7 @@ FrmChannel::FrmChannel(QWidget* parent)
     for (QRadioButton* option : obProbe) captioned(option);
 
     cmdOK = captioned(new QPushButton(QStringLiteral("OK"), this));
+    cmdOK->setDefault(true);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = captioned(new QPushButton(QStringLiteral("Cancel"), this));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));

@@ -64,6 +64,7 @@ FrmDisplay::FrmDisplay(QWidget* parent)
     obVector = captioned(optionButton(QStringLiteral("obVector"), QStringLiteral("Vector"), fraWaveForm));
     obDot = captioned(optionButton(QStringLiteral("obDot"), QStringLiteral("Dot"), fraWaveForm));
     cmdOK = captioned(button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this));
+    cmdOK->setDefault(true);
     cmdCancel = captioned(button(QStringLiteral("cmdCancel"), QStringLiteral("cancel"), this));
 
     auto* slides = new QGridLayout;

@@ -40,6 +40,7 @@ FrmSetup::FrmSetup(QWidget* parent)
     cmdPrint = captioned(button(QStringLiteral("cmdPrint"), QStringLiteral("Print"), this));
     cmdSave = captioned(button(QStringLiteral("cmdSave"), QStringLiteral("Save"), this));
     cmdOK = captioned(button(QStringLiteral("cmdOK"), QStringLiteral("Close"), this));
+    cmdOK->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdPrint);

@@ -75,6 +75,7 @@ void FrmTrig::buildControls() {
                 [this, j](const QString& text) { choices_.advTextChanged(j, text); });
     }
     cmdOK = captioned(named<QPushButton>("cmdOK", QStringLiteral("OK")));
+    cmdOK->setDefault(true);
     cmdCancel = captioned(named<QPushButton>("cmdCancel", QStringLiteral("Cancel")));
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         resultMark_ = QString::number(TrigMode());

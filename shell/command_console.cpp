@@ -36,7 +36,6 @@ CommandConsole::CommandConsole(FrmCmd& window, CommandChannel& channel, DialogHo
         const QList<QTreeWidgetItem*> chosen = window_.tvCmd->selectedItems();
         if (!chosen.isEmpty()) tvCmd_NodeClick(chosen.first());
     });
-    connect(window_.txtCmd, &QLineEdit::returnPressed, this, [this] { RunCommand(); });
     connect(window_.cmdRun, &QPushButton::clicked, this, [this] { RunCommand(); });
     connect(window_.cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     // Closed by its close box (or Escape) the console is discarded: the next

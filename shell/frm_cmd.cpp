@@ -39,8 +39,9 @@ FrmCmd::FrmCmd(QWidget* parent)
     lblCmdHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
     cmdRun = captioned(named<QPushButton>("cmdRun", QStringLiteral("Run")));
     cmdOK = captioned(named<QPushButton>("cmdOK", QStringLiteral("Close")));
-    // Enter in the command box runs the command once; it presses no button besides.
+    // Enter runs the command once, from the command box or anywhere else; it never closes.
     for (QPushButton* button : {cmdRun, cmdOK}) button->setAutoDefault(false);
+    cmdRun->setDefault(true);
     layOut();
 }
 

@@ -206,7 +206,7 @@ void FrmDSO::buildScaleDialogs() {
         frmChannel_ = window.get();
         channelSettings_ = std::make_unique<ChannelSettings>(
             channel_, *this, gridMeasure, liveView_->scales(), *frmChannel_,
-            [this](int n) { return (n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text(); });
+            [this](int n) { return plainCaption((n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text()); });
         adopt(std::move(window));
     };
     const auto buildPickers = [this] {
@@ -559,8 +559,8 @@ void FrmDSO::wireWaveformFiles() {
     connect(menu_.mnbExportWaveform, &QAction::triggered, this, [this] {
         const WaveformSnapshot snapshot =
             snapshotOf(liveView_->traces(), liveView_->scales(), controls_.slideTime->value());
-        mnbExportWaveform_Click(channel_, *this, snapshot,
-                                menu_.mnbExportWaveform->text().remove(QLatin1Char('&')), programFolder());
+        mnbExportWaveform_Click(channel_, *this, snapshot, plainCaption(menu_.mnbExportWaveform->text()),
+                                programFolder());
     });
 }
 

@@ -101,7 +101,7 @@ void MainControls::build(QWidget* central) {
     txtMsg = named<TextBox>("txtMsg");
     txtMsg->setFixedHeight(txtMsg->sizeHint().height());  // four whole rows
 
-    cmdStart = button("cmdStart", "Connect");
+    cmdStart = button("cmdStart", "&Connect");
     spConnect = named<Indicator>("spConnect");
     lblConnect = label("lblConnect", "");
     lblTest = label("lblTest", "Waiting");
@@ -113,7 +113,7 @@ void MainControls::build(QWidget* central) {
     waitingPolicy.setRetainSizeWhenHidden(true);
     lblTest->setSizePolicy(waitingPolicy);
     lblTest->hide();
-    cmdRunStop = button("cmdRunStop", "Stop");
+    cmdRunStop = button("cmdRunStop", "St&op");
     cmdLock = named<LockSwitch>("cmdLock");
     cmdClose = button("cmdClose", "Close");
 
@@ -137,8 +137,8 @@ void MainControls::build(QWidget* central) {
     lblChan1 = scaleReadout("lblChan1", "Null");
     lblChan2 = scaleReadout("lblChan2", "Null");
     lblTime = scaleReadout("lblTime", "Not Initialized");
-    cmdChannel1 = button("cmdChannel1", "Channel One");
-    cmdChannel2 = button("cmdChannel2", "Channel Two");
+    cmdChannel1 = button("cmdChannel1", "Cha&nnel One");
+    cmdChannel2 = button("cmdChannel2", "Channel T&wo");
     cmdTime = button("cmdTime", "Time");
 
     slideCH1 = slide("slideCH1", "Channel One Position : 0.00 V", -4, 4);
@@ -147,7 +147,7 @@ void MainControls::build(QWidget* central) {
     slideTrig = slide("slideTrig", "Trigger Level : 0.00 V", -12, 12);
 
     fraChannel = named<QGroupBox>("fraChannel", QStringLiteral("Channel Display"));
-    cbCh1 = named<QCheckBox>("cbCh1", QStringLiteral("CH1"));
+    cbCh1 = named<QCheckBox>("cbCh1", QStringLiteral("C&H1"));
     cbCh1->setChecked(true);
     cbCh2 = named<QCheckBox>("cbCh2", QStringLiteral("CH2"));
     lblMath = label("lblMath", "Math :");
@@ -166,15 +166,15 @@ void MainControls::build(QWidget* central) {
     cbCurChan->addItems({QStringLiteral("1"), QStringLiteral("2")});
 
     fraSetup = named<QGroupBox>("fraSetup", QStringLiteral("Setup"));
-    cmdCh1 = button("cmdCh1", "Channel 1");
-    cmdCh2 = button("cmdCh2", "Channel 2");
-    cmdTrig = button("cmdTrig", "Trigger");
-    cmdAcq = button("cmdAcq", "Acquire");
-    cmdDisplay = button("cmdDisplay", "Display");
-    cmdAutoset = button("cmdAutoset", "Autoset");
+    cmdCh1 = button("cmdCh1", "Channel &1");
+    cmdCh2 = button("cmdCh2", "Channel &2");
+    cmdTrig = button("cmdTrig", "Tr&igger");
+    cmdAcq = button("cmdAcq", "Ac&quire");
+    cmdDisplay = button("cmdDisplay", "Displa&y");
+    cmdAutoset = button("cmdAutoset", "A&utoset");
 
     fraMeasure = named<QGroupBox>("fraMeasure", QStringLiteral("Measurements"));
-    cmdVMeasure = button("cmdVMeasure", "Measure");
+    cmdVMeasure = button("cmdVMeasure", "&Measure");
     for (int i = 0; i < 16; ++i) {
         QLabel* readout = label("lblMeasure", "");
         readout->setFont(QFont(QStringLiteral("Monospace"), 8));
@@ -183,11 +183,11 @@ void MainControls::build(QWidget* central) {
         lblMeasure.append(readout);
     }
 
-    cmdSave = button("cmdSave", "Save");
-    cmdLoad = button("cmdLoad", "Load");
-    cmdRemove = button("cmdRemove", "Remove");
-    cmdPrint = button("cmdPrint", "Print");
-    cmdGraph = button("cmdGraph", "Graph");
+    cmdSave = button("cmdSave", "Sa&ve");
+    cmdLoad = button("cmdLoad", "Loa&d");
+    cmdRemove = button("cmdRemove", "R&emove");
+    cmdPrint = button("cmdPrint", "&Print");
+    cmdGraph = button("cmdGraph", "&Graph");
 
     lblDSOCmd = label("lblDSOCmd", "DSO Command : ");
     cmdDSOcmd = button("cmdDSOcmd", "...");

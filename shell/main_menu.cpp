@@ -1,6 +1,7 @@
 #include "shell/main_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -20,41 +21,51 @@ QAction* entry(QMenu* m, const char* name, const char* caption, bool enabled = t
     return a;
 }
 
+// The platform's keys for the job, or `fallback` where it has none (Quit has
+// none on some desktops and on the offscreen platform).
+void setStandardKeys(QAction* a, QKeySequence::StandardKey key, QKeyCombination fallback) {
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty())
+        a->setShortcut(QKeySequence(fallback));
+    else
+        a->setShortcuts(keys);
+}
+
 }  // namespace
 
 void MainMenu::build(QMenuBar* bar) {
-    mnbFile = menu(bar, "mnbFile", "File");
-    mnbLoadSetup = entry(mnbFile, "mnbLoadSetup", "Load Setup");
-    mnbSaveSetup = entry(mnbFile, "mnbSaveSetup", "Save Setup");
+    mnbFile = menu(bar, "mnbFile", "&File");
+    mnbLoadSetup = entry(mnbFile, "mnbLoadSetup", "L&oad Setup");
+    mnbSaveSetup = entry(mnbFile, "mnbSaveSetup", "Sav&e Setup");
     mnbFile->addSeparator();
-    mnbSaveWaveform = entry(mnbFile, "mnbSaveWaveform", "Save Waveform");
-    mnbExportWaveform = entry(mnbFile, "mnbExportWaveform", "Export Waveform");
+    mnbSaveWaveform = entry(mnbFile, "mnbSaveWaveform", "Save &Waveform");
+    mnbExportWaveform = entry(mnbFile, "mnbExportWaveform", "E&xport Waveform");
     mnbFile->addSeparator();
     mnbLoadCSV = entry(mnbFile, "mnbLoadCSV", "Load (*csv)");
-    mnbExportCSV = entry(mnbFile, "mnbExportCSV", "Export (*csv)");
-    mnbLoad = entry(mnbFile, "mnbLoad", "Load");
+    mnbExportCSV = entry(mnbFile, "mnbExportCSV", "Expo&rt (*csv)");
+    mnbLoad = entry(mnbFile, "mnbLoad", "&Load");
     mnbFile->addSeparator();
-    mnbPrint = entry(mnbFile, "mnbPrint", "Print");
-    mnbPrintSetup = entry(mnbFile, "mnbPrintSetup", "Print Setup");
+    mnbPrint = entry(mnbFile, "mnbPrint", "&Print");
+    mnbPrintSetup = entry(mnbFile, "mnbPrintSetup", "Print &Setup");
     mnbFile->addSeparator();
-    mnbClose = entry(mnbFile, "mnbClose", "Close");
+    mnbClose = entry(mnbFile, "mnbClose", "&Close");
 
-    mnbSetup = menu(bar, "mnbSetup", "Setup");
-    mnbConf = entry(mnbSetup, "mnbConf", "Status Report");
+    mnbSetup = menu(bar, "mnbSetup", "&Setup");
+    mnbConf = entry(mnbSetup, "mnbConf", "&Status Report");
     mnbSetup->addSeparator();
-    mnbRS232 = entry(mnbSetup, "mnbRS232", "RS-232");
+    mnbRS232 = entry(mnbSetup, "mnbRS232", "&RS-232");
     mnbSetup->addSeparator();
-    mnbVoltage = entry(mnbSetup, "mnbVoltage", "Measure");
+    mnbVoltage = entry(mnbSetup, "mnbVoltage", "&Measure");
     mnbFrequence = entry(mnbSetup, "mnbFrequence", "Frequence", false);
     mnbSetup->addSeparator();
-    mnbTrig = entry(mnbSetup, "mnbTrig", "Trigger");
-    mnbAcq = entry(mnbSetup, "mnbAcq", "Acquire");
-    mnbDisplay = entry(mnbSetup, "mnbDisplay", "Display");
+    mnbTrig = entry(mnbSetup, "mnbTrig", "&Trigger");
+    mnbAcq = entry(mnbSetup, "mnbAcq", "&Acquire");
+    mnbDisplay = entry(mnbSetup, "mnbDisplay", "&Display");
     mnbSetup->addSeparator();
-    mnbCh1 = entry(mnbSetup, "mnbCh1", "Channel 1");
-    mnbCh2 = entry(mnbSetup, "mnbCh2", "Channel 2");
+    mnbCh1 = entry(mnbSetup, "mnbCh1", "&Channel 1");
+    mnbCh2 = entry(mnbSetup, "mnbCh2", "Channel &2");
 
-    mnbLanguage = menu(bar, "mnbLanguage", "Language");
+    mnbLanguage = menu(bar, "mnbLanguage", "&Language");
     const char* languages[] = {"English", "Chinese", "Franch", "Russian", "yuewry"};
     for (int i = 0; i < 5; ++i) {
         const QByteArray name = "mnbLA" + QByteArray::number(i + 1);
@@ -63,13 +74,20 @@ void MainMenu::build(QMenuBar* bar) {
         mnbLA.append(a);
     }
 
-    mnbTools = menu(bar, "mnbTools", "Tools");
-    mnbCmd = entry(mnbTools, "mnbCmd", "Command List");
-    mnbErrLog = entry(mnbTools, "mnbErrLog", "Error Log");
+    mnbTools = menu(bar, "mnbTools", "&Tools");
+    mnbCmd = entry(mnbTools, "mnbCmd", "&Command List");
+    mnbErrLog = entry(mnbTools, "mnbErrLog", "&Error Log");
 
-    mnbAbout = menu(bar, "mnbAbout", "About");
+    mnbAbout = menu(bar, "mnbAbout", "&About");
     mnbVQ410 = entry(mnbAbout, "mnbVQ410", "VQ-410", false);
-    mnbVN = entry(mnbAbout, "mnbVN", "VN");
+    mnbVN = entry(mnbAbout, "mnbVN", "&VN");
+
+    // The desktop's usual keys; caption files rename the entries, never the keys.
+    setStandardKeys(mnbLoad, QKeySequence::Open, Qt::CTRL | Qt::Key_O);
+    setStandardKeys(mnbSaveWaveform, QKeySequence::Save, Qt::CTRL | Qt::Key_S);
+    setStandardKeys(mnbPrint, QKeySequence::Print, Qt::CTRL | Qt::Key_P);
+    setStandardKeys(mnbClose, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q);
+    setStandardKeys(mnbVN, QKeySequence::HelpContents, Qt::Key_F1);
 }
 
 void MainMenu::tickLanguage(int n) {

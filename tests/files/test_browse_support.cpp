@@ -90,8 +90,8 @@ void TestBrowseSupport::olderCaptionFilesStillApply() {
     QVERIFY(LoadCaptions(w, older));
     QCOMPARE(w.controls().cmdCursor->text(), QStringLiteral("Курсор"));
     QCOMPARE(w.menu().mnbLoadCSV->text(), QStringLiteral("Загрузить (*csv)"));
-    QCOMPARE(w.menu().mnbExportWaveform->text(), QStringLiteral("Export Waveform"));
-    QCOMPARE(w.menu().mnbExportCSV->text(), QStringLiteral("Export (*csv)"));
+    QCOMPARE(plainCaption(w.menu().mnbExportWaveform->text()), QStringLiteral("Export Waveform"));
+    QCOMPARE(plainCaption(w.menu().mnbExportCSV->text()), QStringLiteral("Export (*csv)"));
 }
 
 QTEST_MAIN(TestBrowseSupport)

@@ -2,6 +2,7 @@
 // where the mouse goes down, Undo, Erase All, print, the state kept from one
 // opening to the next and the defaults after the close box; its pictures.
 
+#include "language/caption_text.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/graph.h"
@@ -243,7 +244,7 @@ void TestSaveDialog::picturesOfTheDialog() {
     QVERIFY(test::saveWith(w, [&] {
         FrmSave& d = w.frmSave();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(d.cmdCancel->text(), cancel);
+        QCOMPARE(plainCaption(d.cmdCancel->text()), cancel);
         d.txtAuthor->setText(QStringLiteral("Ada Lovelace"));
         d.txtDes->setText(QStringLiteral("Sine and square, 1 kHz"));
         d.opFiletype[7]->click();

@@ -10,6 +10,7 @@
 #include "files/frm_load.h"
 #include "files/frm_save.h"
 #include "files/waveform_browser.h"
+#include "language/caption_text.h"
 #include "link/link_state.h"
 #include "link/protocol.h"
 #include "platform/clock.h"
@@ -390,7 +391,7 @@ void TestWaveformBrowser::picturesInEnglishAndRussian() {
                 QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
         });
     }
-    QCOMPARE(w.frmLoad().cmdOK->text(), QStringLiteral("Загрузить"));
+    QCOMPARE(plainCaption(w.frmLoad().cmdOK->text()), QStringLiteral("Загрузить"));
 }
 
 // Live blocks of channel 1 over overlays inside and outside its trace's

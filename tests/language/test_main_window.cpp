@@ -33,7 +33,7 @@ QStringList captionsOf(const FrmDSO& window) {
                                      "lblTime",    "lblMeasure", "cmdLock"};
     QStringList captions{window.windowCaption()};
     for (const QObject* control : window.captionControls())
-        if (!runTime.contains(control->objectName())) captions << captionOf(control);
+        if (!runTime.contains(control->objectName())) captions << plainCaption(captionOf(control));
     return captions;
 }
 
@@ -49,15 +49,20 @@ int textRoom(const QAbstractButton* b) {
     return b->style()->subElementRect(contents, &option, b).width();
 }
 
+// The width of a button's text as drawn, its mnemonic marker left out.
+int shownWidth(const QAbstractButton* b) {
+    return b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width();
+}
+
 // Every visible control whose caption does not fit, and every menu pushed off the bar.
 QStringList clipped(FrmDSO& window) {
     QStringList found;
     for (const QAbstractButton* b : window.findChildren<QAbstractButton*>())
-        if (b->isVisible() && textRoom(b) < b->fontMetrics().horizontalAdvance(b->text()))
+        if (b->isVisible() && textRoom(b) < shownWidth(b))
             found << QStringLiteral("%1 \"%2\" %3 < %4")
                          .arg(b->objectName(), b->text())
                          .arg(textRoom(b))
-                         .arg(b->fontMetrics().horizontalAdvance(b->text()));
+                         .arg(shownWidth(b));
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         const bool captioned = qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w);
         if (captioned && w->isVisible() && w->width() < w->minimumSizeHint().width())
@@ -115,14 +120,14 @@ void TestMainWindowLanguages::languageMenuTranslatesTheWindow() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QStringList english = captionsOf(w);
-    QCOMPARE(w.controls().cmdStart->text(), QStringLiteral("Connect"));
+    QCOMPARE(plainCaption(w.controls().cmdStart->text()), QStringLiteral("Connect"));
 
     w.menu().mnbLA[language - 1]->trigger();
     QCOMPARE(languageNumber(languageText(w.settings())), language);
     for (int i = 0; i < w.menu().mnbLA.size(); ++i)
         QCOMPARE(w.menu().mnbLA[i]->isChecked(), i == language - 1);
-    QCOMPARE(w.controls().cmdStart->text(), connect);
-    QCOMPARE(w.menu().mnbFile->title(), fileMenu);
+    QCOMPARE(plainCaption(w.controls().cmdStart->text()), connect);
+    QCOMPARE(plainCaption(w.menu().mnbFile->title()), fileMenu);
     QCOMPARE(w.menu().mnbLA[1]->text(), QStringLiteral("中文"));
     // Most captions change; what stays is names, units and channel markings.
     const QStringList translated = captionsOf(w);

@@ -1,7 +1,6 @@
 // The Measure and Time buttons of the real main window against the simulator:
 // the dialog opened from the store, OK and Cancel through its own buttons,
 // the window left whole when a step fails, and pictures of the dialog.
-#include "language/caption_text.h"
 #include "link/commands.h"
 #include "link/timing.h"
 #include "measure/frm_vmeasure.h"
@@ -276,7 +275,7 @@ void TestButtons::picturesOfTheDialog() {
     vq::test::onceShown(d, [&] {
         picture = d.grab().toImage();
         for (QAbstractButton* control : d.findChildren<QAbstractButton*>()) {
-            const int needed = control->fontMetrics().horizontalAdvance(control->text());
+            const int needed = control->fontMetrics().size(Qt::TextShowMnemonic, control->text()).width();
             if (control->width() < needed) clipped << control->objectName() + ": " + control->text();
         }
         const QList<QCheckBox*> boxes = d.findChildren<QCheckBox*>();

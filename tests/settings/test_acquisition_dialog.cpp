@@ -125,7 +125,7 @@ void TestAcquisitionDialog::leavingWithoutOkSendsNothing() {
     QVERIFY(rig.window().channel().state().acquiring());
     const QString dump = DumpCaptions(frmAcq);
     QVERIFY(dump.startsWith(QStringLiteral("// Acq,Acquisition,Acquisition\r\nlblMode,")));
-    QVERIFY(dump.endsWith(QStringLiteral("\r\ncmdCancel,Cancel,Cancel\r\ncapSample,Sample,Sample\r\n")));
+    QVERIFY(dump.endsWith(QStringLiteral("\r\ncmdCancel,&Cancel,&Cancel\r\ncapSample,Sample,Sample\r\n")));
     QCOMPARE(rig.controls().txtMsg->toPlainText(),
              closeBox ? QStringLiteral("before\r\n") : QStringLiteral("before\r\n") + dump);
 

@@ -340,7 +340,7 @@ void TestStatusReport::windowPictures() {
     const QString captions =
         QString::fromUtf8(bytesOf(QStringLiteral(VQ_DATA_DIR "/dso_la%1.cap").arg(language)));
     QVERIFY(LoadCaptions(window, captions));
-    QTEST(window.cmdOK->text(), "close");
+    QTEST(plainCaption(window.cmdOK->text()), "close");
     const SettingsTable table = shippedDefaults();
     StatusReport report(table, host, window, folder.path(), {});
     const QString out = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());

@@ -4,6 +4,7 @@
 // reply shows in the message box, refused commands send nothing, a list
 // that cannot be read leaves acquisition stopped; pictured in three languages.
 
+#include "language/caption_text.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/text_box.h"
@@ -247,7 +248,7 @@ void TestConsole::pictures() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.menu().mnbLA[language - 1]->trigger();
     FrmCmd& console = *w.frmCmd();
-    QCOMPARE(console.cmdRun->text(), run);
+    QCOMPARE(plainCaption(console.cmdRun->text()), run);
 
     const QString out = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());
     QStringList problems;

@@ -4,6 +4,7 @@
 // open, each once; Clear and Close reach "dso.err"; a missing file and one
 // that cannot be read; pictured in three languages.
 
+#include "language/caption_text.h"
 #include "link/error_log.h"
 #include "platform/text_box.h"
 #include "shell/frm_dso.h"
@@ -202,7 +203,7 @@ void TestErrorLog::pictures() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.menu().mnbLA[language - 1]->trigger();
-    QCOMPARE(w.menu().mnbErrLog->text(), caption);
+    QCOMPARE(plainCaption(w.menu().mnbErrLog->text()), caption);
     FrmErrLog& window = *w.frmErrLog();
     QCOMPARE(window.windowTitle(), caption);
     LogError(

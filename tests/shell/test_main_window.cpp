@@ -3,6 +3,7 @@
 #include "acquisition/frm_ch_div.h"
 #include "acquisition/frm_time_div.h"
 #include "files/frm_load.h"
+#include "language/caption_text.h"
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
@@ -282,8 +283,8 @@ void TestMainWindow::startsWithinTheScreenWhateverTheCaptions() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray captions = file.readAll();
     file.close();
-    QVERIFY(captions.contains("cmdStart,Connect,Connect"));
-    captions.replace("cmdStart,Connect,Connect", "cmdStart,Connect," + QByteArray(64 * 1024, 'W'));
+    QVERIFY(captions.contains("cmdStart,Connect,&Connect"));
+    captions.replace("cmdStart,Connect,&Connect", "cmdStart,Connect," + QByteArray(64 * 1024, 'W'));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(captions);
     file.close();
@@ -408,8 +409,9 @@ void TestMainWindow::dialogsTakeEveryLanguageChosenBeforeTheyOpen() {
     FrmTrig& trig = *w.frmTrig();
     QCOMPARE(acq.windowTitle(), QStringLiteral("Acquisition ") + title);
     QCOMPARE(trig.windowTitle(), QStringLiteral("Trigger ") + title);
-    for (const QPushButton* button : {acq.cmdOK, trig.cmdOK}) QCOMPARE(button->text(), ok);
-    for (const QPushButton* button : {acq.cmdCancel, trig.cmdCancel}) QCOMPARE(button->text(), cancel);
+    for (const QPushButton* button : {acq.cmdOK, trig.cmdOK}) QCOMPARE(plainCaption(button->text()), ok);
+    for (const QPushButton* button : {acq.cmdCancel, trig.cmdCancel})
+        QCOMPARE(plainCaption(button->text()), cancel);
     QCOMPARE(w.secondaryWindow(QStringLiteral("frmDisplay"))->windowTitle(), QStringLiteral("Display Two"));
     // A second ask gives the same window.
     QCOMPARE(w.frmTrig(), &trig);

@@ -81,14 +81,16 @@ void LiveAcquisition::draw(int channel, const QByteArray& block, bool showText) 
     if (showText) txtMsg_.setPlainText(traceMessage(channel, y));
 }
 
+// The caption says what the next press sends; the instrument runs until the first press.
 void LiveAcquisition::cmdRunStop_Click() {
-    if (cmdRunStop_.text() != message_(Message::Run)) {
-        channel_.SendDSOCmd(commands::kStop);
-        cmdRunStop_.setText(message_(Message::Run));
-    } else {
-        channel_.SendDSOCmd(commands::kRun);
-        cmdRunStop_.setText(message_(Message::Stop));
-    }
+    sent_ = sent_ == Sent::Stop ? Sent::Run : Sent::Stop;
+    channel_.SendDSOCmd(sent_ == Sent::Stop ? commands::kStop : commands::kRun);
+    showRunStop();
+}
+
+void LiveAcquisition::showRunStop() {
+    if (sent_ != Sent::Nothing)
+        cmdRunStop_.setText(message_(sent_ == Sent::Stop ? Message::Run : Message::Stop));
 }
 
 }  // namespace vq

@@ -28,6 +28,9 @@ public:
     void AcqDSO(int channel);
     void DataReady(int channel, const QByteArray& block);
     void cmdRunStop_Click();
+    // Draws the Run/Stop caption from what was last sent, in the current
+    // language; before the first press the caption file's caption stands.
+    void showRunStop();
 
     // Draws a channel's last block again with its current shift; raises
     // vq::Failure when no block has arrived for it yet.
@@ -43,6 +46,8 @@ private:
     TraceState& traces_;
     const ChannelPositions& positions_;
     MessageText message_;
+    // What the last press sent: nothing yet, ":RUN" or ":STOP".
+    enum class Sent { Nothing, Run, Stop } sent_ = Sent::Nothing;
 };
 
 }  // namespace vq

@@ -29,4 +29,10 @@ LiveView::LiveView(CommandChannel& channel, const Widgets& w, MessageText messag
 
 LiveView::~LiveView() = default;
 
+void LiveView::showStateCaptions() {
+    connect_->showPhase(connect_->shownPhase());
+    live_->showRunStop();
+    scales_->showStateCaptions();
+}
+
 }  // namespace vq

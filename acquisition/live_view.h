@@ -75,6 +75,9 @@ public:
     ScaleControls& scales() { return *scales_; }
     ChannelToggles& toggles() { return *toggles_; }
     ConnectButton& connectButton() { return *connect_; }
+    // After a language change: every caption that says what state the
+    // instrument and the controls are in is drawn again from that state.
+    void showStateCaptions();
 
 private:
     TraceState traces_;

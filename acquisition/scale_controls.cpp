@@ -64,6 +64,7 @@ QString ScaleControls::scaleLabel(Scale scale) const {
 }
 
 void ScaleControls::showScale(Scale scale, const QString& text) {
+    shownScale_[int(scale)] = text;
     showLabel(scale, text);
     label(scale).repaint();
 }
@@ -82,8 +83,7 @@ void ScaleControls::setNotInitialized(const QString& text) {
 void ScaleControls::setUnits(const QString& divisions, const QString& volts) {
     unitDiv_ = QLatin1Char(' ') + divisions;
     unitVolt_ = QLatin1Char(' ') + volts;
-    for (Slide* slide : {&w_.slideCH1, &w_.slideCH2, &w_.slideTime, &w_.slideTrig})
-        if (captioned_.contains(slide)) captionFromValue(*slide, slide->value());
+    captionSlidesAgain();
 }
 
 QString ScaleControls::unitOf(const Slide& slide) const {
@@ -93,6 +93,18 @@ QString ScaleControls::unitOf(const Slide& slide) const {
 void ScaleControls::captionFromValue(Slide& slide, double value) {
     slide.setCaption(slideCaptionFor(slide.caption(), value, unitOf(slide)));
     if (!captioned_.contains(&slide)) captioned_.append(&slide);
+}
+
+void ScaleControls::showStateCaptions() {
+    for (const Scale scale : {Scale::Chan1, Scale::Chan2, Scale::Time})
+        if (!shownScale_[int(scale)].isNull()) showLabel(scale, shownScale_[int(scale)]);
+    captionSlidesAgain();
+}
+
+// Every slide moved so far is captioned again from its value, in the units in use.
+void ScaleControls::captionSlidesAgain() {
+    for (Slide* slide : {&w_.slideCH1, &w_.slideCH2, &w_.slideTime, &w_.slideTrig})
+        if (captioned_.contains(slide)) captionFromValue(*slide, slide->value());
 }
 
 void ScaleControls::setKnobRow(Scale scale, int row) {
@@ -110,7 +122,8 @@ void ScaleControls::knob_Change(Scale scale, int position) {
     // The knob's own range keeps it on a row; a position off the table is ignored.
     if (position < 0 || position >= scaleRows(scale)) return;
     channel_.SendDSOCmd(commands::setScale(scale, position));
-    showLabel(scale, vq::scaleLabel(scale, position));
+    shownScale_[int(scale)] = vq::scaleLabel(scale, position);
+    showLabel(scale, shownScale_[int(scale)]);
     cursors_.RefreshCursorReadout();
 }
 

@@ -56,6 +56,9 @@ public:
     void showScale(Scale scale, const QString& label) override;
     void setKnobRow(Scale scale, int row) override;
     void showPosition(int channel, double divisions) override;
+    // After new captions: a scale read or chosen stays in its label, and a
+    // slide's caption keeps its value under the new name.
+    void showStateCaptions();
 
     // What the time/div readout says before the first reading, in the
     // language in use; a readout still saying the old text takes the new one.
@@ -68,6 +71,7 @@ private:
     void showLabel(Scale scale, const QString& text);
     QString unitOf(const Slide& slide) const;
     void captionFromValue(Slide& slide, double value);
+    void captionSlidesAgain();
 
     CommandChannel& channel_;
     ChannelPositions& positions_;
@@ -79,6 +83,8 @@ private:
     QString unitVolt_ = QStringLiteral(" V");
     // The slides whose caption shows a value the program wrote.
     QList<const Slide*> captioned_;
+    // The scale each label shows, once one is known (index by Scale).
+    QString shownScale_[3];
 };
 
 }  // namespace vq

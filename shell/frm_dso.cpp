@@ -463,6 +463,7 @@ void FrmDSO::loadLanguage() {
             windows.append(w);
         }
     }
+    const QString waitingShown = controls_.lblTest->text();
     if (auto applied = vq::loadLanguage(language, programFolder(), windows, MessageTable)) {
         // Applied again, a text overwrites all it set before, so only its last turn counts.
         std::erase(appliedCaptions_, *applied);
@@ -470,6 +471,12 @@ void FrmDSO::loadLanguage() {
         if (FrmAbout* about = aboutBox_.window()) appliedCaptions_.back().applyTo(*about);
     }
     showCaptionKeys();
+    // The captions that tell a state say it again, in the new language.
+    liveView_->showStateCaptions();
+    if (!controls_.lblTest->isHidden() && controls_.lblTest->text() != waitingShown) {
+        waitingCaption_ = controls_.lblTest->text();
+        showWaiting(waitingDetail_);
+    }
     useToolkitLanguage(toolkitLocale(number));
     update();
 }
@@ -569,6 +576,7 @@ void FrmDSO::showWaiting(const QString& detail) {
     enlargedView_->restore();
     QLabel& label = *controls_.lblTest;
     if (label.isHidden()) waitingCaption_ = label.text();
+    waitingDetail_ = detail;
     label.setText(detail.isEmpty() ? waitingCaption_ : waitingCaption_ + QStringLiteral(": ") + detail);
     label.setVisible(true);
     label.repaint();

@@ -231,6 +231,7 @@ private:
     FrmSave* frmSave_ = nullptr;
     std::unique_ptr<WaveformSave> waveformSave_;
     QString waitingCaption_;
+    QString waitingDetail_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
     QString setupFailure_;
     bool shutDown_ = false;

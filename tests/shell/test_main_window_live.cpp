@@ -3,11 +3,14 @@
 // hanging up.
 
 #include "acquisition/live_view.h"
+#include "acquisition/scale_controls.h"
 #include "acquisition/trace_state.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
 #include "platform/knob.h"
+#include "platform/lock_switch.h"
+#include "platform/slide.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
@@ -45,6 +48,7 @@ private slots:
     void instrumentSwitchedOffShowsNoAnswer();
     void hangUpIsLoggedOnceAndShownStopped();
     void closeDuringAReplyWaitHandsThePanelBack();
+    void languageChangeWhileAcquiringTellsTheState();
 };
 
 void TestMainWindowLive::connectWatchMeasureDisconnect() {
@@ -178,6 +182,60 @@ void TestMainWindowLive::closeDuringAReplyWaitHandsThePanelBack() {
     // Later events (a tick, the end of Connect's settling) switch nothing on.
     QTest::qWait(100);
     QVERIFY(!w.channel().state().acquiring());
+}
+
+// Switched to French while acquiring, with the instrument stopped by Run/Stop
+// and a slide moved: every caption that tells a state says that state, in
+// French, and the next Run/Stop press sends what its caption says.
+void TestMainWindowLive::languageChangeWhileAcquiringTellsTheState() {
+    ProgramFolder folder;
+    // A caption file may also name the scale labels; a scale already read stays.
+    QByteArray french = folder.read(QStringLiteral("dso_la3.cap"));
+    const qsizetype secDiv = french.indexOf("lblSecDiv,");
+    QVERIFY(secDiv > 0);
+    french.insert(french.indexOf("\r\n", secDiv) + 2, "lblChan1,Null,Aucune\r\n");
+    QFile file(folder.file(QStringLiteral("dso_la3.cap")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(french);
+    file.close();
+    Sim sim;
+    VQ_REQUIRE_SIM(sim);
+    pointCom2At(sim);
+    FrmDSO w;
+    MainControls& p = w.controls();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    p.cmdStart->click();
+    QVERIFY(w.channel().state().acquiring());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.liveView().traces().Ch1Block.isEmpty(), 15000);
+    p.cmdRunStop->click();
+    QTRY_VERIFY_WITH_TIMEOUT(sim.lines().contains(QStringLiteral(":Stop")), 5000);
+    p.slideCH1->setFocus();
+    for (int i = 0; i < 5; ++i) QTest::keyClick(p.slideCH1->focusProxy(), Qt::Key_Right);
+    const double position = p.slideCH1->value();
+    QVERIFY(position > 0);
+    p.cmdLock->setOn(true);
+    const QString scale = p.lblChan1->text();
+
+    w.menu().mnbLA[2]->trigger();
+    QVERIFY(w.channel().state().acquiring());
+    QCOMPARE(w.messages().value(7), QStringLiteral("Acquisition en cours"));
+    QCOMPARE(p.lblConnect->text(), w.messages().value(7));
+    QCOMPARE(p.cmdStart->text(), w.messages().value(2));
+    QCOMPARE(p.spConnect->fillColor(), QColor(0, 255, 0));
+    QCOMPARE(p.cmdRunStop->text(), w.messages().value(5));
+    QCOMPARE(p.lblChan1->text(), scale);
+    QVERIFY(p.slideCH1->caption().startsWith(QStringLiteral("Position voie 1 : ")));
+    QCOMPARE(p.slideCH1->caption(), slideCaptionFor(p.slideCH1->caption(), position, QStringLiteral(" Div")));
+    QVERIFY(p.cmdLock->isOn());
+
+    // The caption says Run, and Run is what the press sends.
+    const qsizetype sent = sim.lines().size();
+    p.cmdRunStop->click();
+    QTRY_VERIFY_WITH_TIMEOUT(sim.lines().mid(sent).contains(QStringLiteral(":Run")), 5000);
+    QVERIFY(!sim.lines().mid(sent).contains(QStringLiteral(":Stop")));
+    QCOMPARE(p.cmdRunStop->text(), w.messages().value(6));
+    QVERIFY2(w.errorLog().text().isEmpty(), qPrintable(w.errorLog().text()));
 }
 
 QTEST_MAIN(TestMainWindowLive)

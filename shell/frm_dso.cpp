@@ -49,6 +49,7 @@
 #include "settings/trigger_dialog.h"
 #include "shell/command_console.h"
 #include "shell/frm_msg.h"
+#include "shell/window_place.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -61,6 +62,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -171,6 +173,35 @@ void FrmDSO::startUp() {
 
     liveView_->connectButton().showPhase(LinkPhase::Idle);
     fitToScreen();
+    restoreWindowPlace();
+    startSize_ = size();
+}
+
+// The size, place and enlarged view of the last run, within the screen the window opens on.
+void FrmDSO::restoreWindowPlace() {
+    const std::optional<WindowPlace> place = storedWindowPlace();
+    if (!place) return;
+    if (restoreGeometry(place->geometry)) keepFrameOnScreen(*this);
+    if (place->enlarged) enlargedView_->enlarge();
+}
+
+// The frame's size is known once the desktop has framed the window: then
+// frame and title bar are kept on the screen as well.
+void FrmDSO::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (frameWatched_ || !windowHandle()) return;
+    frameWatched_ = true;
+    windowHandle()->installEventFilter(this);
+}
+
+bool FrmDSO::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        // Only the size start-up chose: a picture of the whole window, or a
+        // size set before showing, is taken as it was asked for.
+        if (!unattended_ && size() == startSize_) keepFrameOnScreen(*this);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // The dialogs are built hidden, most of them when first opened or asked for,
@@ -673,6 +704,11 @@ void FrmDSO::shutDown() {
                 setupFailure_ + QStringLiteral(". This run's settings are lost when the program ends."));
     }
     if (folderLock_) folderLock_->release();
+    if (!unattended_) {
+        const QString failure = storeWindowPlace({saveGeometry(), enlargedView_->isEnlarged()});
+        if (!failure.isEmpty())
+            LogError(QStringLiteral("Close : the window's place is not kept: ") + failure);
+    }
     for (const QString& name : unloadOrder()) {
         for (auto it = dialogs_.begin(); it != dialogs_.end(); ++it) {
             if ((*it)->objectName() == name) {

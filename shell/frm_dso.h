@@ -162,6 +162,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void startUp();
@@ -172,6 +174,7 @@ private:
     void adopt(std::unique_ptr<SecondaryWindow> window);
     void removeStaleTemporaries();
     void claimProgramFolder();
+    void restoreWindowPlace();
     void applyStoredLine();
     void wireMenus();
     void buildSerialSetup();
@@ -237,6 +240,8 @@ private:
     bool shutDown_ = false;
     bool closingUnattended_ = false;
     bool unattended_ = false;
+    bool frameWatched_ = false;
+    QSize startSize_;  // the size start-up gave the window
     std::unique_ptr<FolderLock> folderLock_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/program_folder.h"
 #include "platform/rounding.h"
 #include "platform/slide.h"
+#include "platform/user_settings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -132,7 +133,7 @@ void WaveformSave::cmdPrint_Click() {
 void WaveformSave::cmdOK_Click() {
     if (!dialog_) return;
     runHandler(channel_, host_, kOkHandler, [this] {
-        const QString chosen = dialogs::saveFileName(dialog_, dialog_->windowTitle(), programFolder(),
+        const QString chosen = dialogs::saveFileName(dialog_, dialog_->windowTitle(), documentFolder(),
                                                      defaultSaveName(clock_()), saveFilter(PicExt_));
         // Cancelled: the dialog stays open and nothing is written.
         if (chosen.isEmpty() || !dialog_) return;

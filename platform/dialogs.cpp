@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/user_settings.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDebug>
@@ -90,7 +92,10 @@ QString describe(const auto& question) {
 }  // namespace
 
 QString askFile(QWidget* parent, const FileQuestion& question) {
-    return fileAnswerer()(parent, question);
+    const QString chosen = fileAnswerer()(parent, question);
+    // The next save or export starts where this one went.
+    rememberDocumentFolder(chosen);
+    return chosen;
 }
 
 bool askMessage(QWidget* parent, const MessageQuestion& question) {

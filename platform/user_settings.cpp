@@ -1,9 +1,14 @@
 #include "platform/user_settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace vq {
 namespace {
+
+const QString kLastFolderKey = QStringLiteral("files/lastFolder");
 
 QSettings openSettings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vq410"),
@@ -26,6 +31,20 @@ QString setUserSetting(const QString& key, const QVariant& value) {
 
 QString userSettingsPath() {
     return openSettings().fileName();
+}
+
+QString documentFolder() {
+    const QString last = userSetting(kLastFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
+
+void rememberDocumentFolder(const QString& chosenFile) {
+    if (chosenFile.isEmpty()) return;
+    const QString folder = QFileInfo(chosenFile).absolutePath();
+    if (QFileInfo(folder).isDir()) setUserSetting(kLastFolderKey, folder);
 }
 
 }  // namespace vq

@@ -14,4 +14,12 @@ QVariant userSetting(const QString& key, const QVariant& fallback = {});
 QString setUserSetting(const QString& key, const QVariant& value);
 QString userSettingsPath();
 
+// The folder saves, exports and file choices start in: the folder of the
+// last file chosen in a file dialog while it still exists, else the
+// desktop's documents folder, else home. Never the program folder, which
+// is hidden in ~/.local/share for an installed program.
+QString documentFolder();
+// Remembers the folder of a file just chosen; one that cannot be kept is not.
+void rememberDocumentFolder(const QString& chosenFile);
+
 }  // namespace vq

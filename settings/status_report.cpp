@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
+#include "platform/user_settings.h"
 #include "settings/frm_setup.h"
 #include "settings/report_template.h"
 
@@ -57,8 +58,8 @@ void StatusReport::cmdPrint_Click() {
 }
 
 void StatusReport::cmdSave_Click() {
-    QString chosen = dialogs::saveFileName(window_, QStringLiteral("Save Setup Report file"), programFolder_,
-                                           kReportFile, kReportFilter);
+    QString chosen = dialogs::saveFileName(window_, QStringLiteral("Save Setup Report file"),
+                                           documentFolder(), kReportFile, kReportFilter);
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith(kReportSuffix, Qt::CaseInsensitive)) chosen += kReportSuffix;
     try {

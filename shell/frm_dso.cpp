@@ -34,6 +34,7 @@
 #include "platform/slide.h"
 #include "platform/text_box.h"
 #include "platform/toolkit_language.h"
+#include "platform/user_settings.h"
 #include "settings/acquisition_settings.h"
 #include "settings/autoset.h"
 #include "settings/channel_settings.h"
@@ -546,10 +547,10 @@ void FrmDSO::wireMenus() {
     routeTo(menu_.mnbCh2, controls_.cmdCh2);
 
     connect(menu_.mnbLoadSetup, &QAction::triggered, this, [this] {
-        mnbLoadSetup_Click(this, gridMeasure, programFolder(), controls_.capLoadSetup->text());
+        mnbLoadSetup_Click(this, gridMeasure, documentFolder(), controls_.capLoadSetup->text());
     });
     connect(menu_.mnbSaveSetup, &QAction::triggered, this, [this] {
-        mnbSaveSetup_Click(this, gridMeasure, programFolder(), controls_.capSaveSetup->text());
+        mnbSaveSetup_Click(this, gridMeasure, documentFolder(), controls_.capSaveSetup->text());
     });
     for (int i = 0; i < menu_.mnbLA.size(); ++i)
         connect(menu_.mnbLA[i], &QAction::triggered, this, [this, i] { chooseLanguage(i + 1); });
@@ -580,7 +581,7 @@ void FrmDSO::wireWaveformFiles() {
         auto window = std::make_unique<FrmLoad>(this);
         frmLoad_ = window.get();
         browser_ = std::make_unique<WaveformBrowser>(channel_, *this, *controls_.graphDSO, *frmLoad_,
-                                                     [] { return programFolder(); });
+                                                     [] { return documentFolder(); });
         adopt(std::move(window));
     };
     connect(c.cmdLoad, &QPushButton::clicked, this, [this] {
@@ -589,7 +590,7 @@ void FrmDSO::wireWaveformFiles() {
     });
     connect(c.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(*controls_.graphDSO); });
     connect(c.cmdLoadCSV, &QPushButton::clicked, this, [this] {
-        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, programFolder(),
+        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, documentFolder(),
                          controls_.capLoadCSV->text());
     });
     connect(c.cmdExportCSV, &QPushButton::clicked, this,
@@ -598,7 +599,7 @@ void FrmDSO::wireWaveformFiles() {
         const WaveformSnapshot snapshot =
             snapshotOf(liveView_->traces(), liveView_->scales(), controls_.slideTime->value());
         mnbExportWaveform_Click(channel_, *this, snapshot, plainCaption(menu_.mnbExportWaveform->text()),
-                                programFolder());
+                                documentFolder());
     });
 }
 

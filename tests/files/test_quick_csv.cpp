@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/text_box.h"
+#include "platform/user_settings.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
@@ -116,12 +117,13 @@ void TestQuickCsv::loadDrawsLoad1AndExportWritesItBack() {
         whileAsked = w.channel().state().phase;
         return file;
     });
+    const QString offered = documentFolder();
     w.menu().mnbLoadCSV->trigger();
     QCOMPARE(answers.fileQuestions().size(), 1);
     const dialogs::FileQuestion& q = answers.fileQuestions().first();
     QCOMPARE(q.mode, dialogs::FileQuestion::Mode::Open);
     QCOMPARE(q.title, QStringLiteral("Load CSV file"));
-    QCOMPARE(QDir(q.folder), QDir(c.folder.path()));
+    QCOMPARE(QDir(q.folder), QDir(offered));
     QCOMPARE(q.filter, QStringLiteral("*.csv (*.csv)"));
     QCOMPARE(whileAsked, LinkPhase::Paused);
     QVERIFY(w.channel().state().acquiring());

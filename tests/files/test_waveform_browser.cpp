@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/slide.h"
+#include "platform/user_settings.h"
 #include "saved_files.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
@@ -73,6 +74,8 @@ struct Window {
     std::unique_ptr<FrmDSO> w;
     explicit Window(bool connect = true) {
         if (connect && sim.ok()) qputenv("VQ410_COM2", sim.device().toLocal8Bit());
+        // The last file chosen lay in the program folder, so the browser opens there.
+        rememberDocumentFolder(folder.file(QStringLiteral("last.inf")));
         w = std::make_unique<FrmDSO>();
         w->show();
         if (connect) w->controls().cmdStart->click();
@@ -87,7 +90,7 @@ class TestWaveformBrowser : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { clock::setTimeScale(10.0); }
-    void opensAtTheProgramFolderWithAcquisitionPaused();
+    void opensAtTheLastFolderWithAcquisitionPaused();
     void previewLabelsEachLineAndFindsAMovedPicture();
     void refusedDescriptionLeavesNothingToLoad();
     void loadDrawsBothCurvesAtTheirSavedPositions();
@@ -99,7 +102,7 @@ private slots:
     void overlaysStayOnScreenUnderLiveBlocks();
 };
 
-void TestWaveformBrowser::opensAtTheProgramFolderWithAcquisitionPaused() {
+void TestWaveformBrowser::opensAtTheLastFolderWithAcquisitionPaused() {
     Window win;
     VQ_REQUIRE_SIM(win.sim);
     FrmDSO& w = *win.w;

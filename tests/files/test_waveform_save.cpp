@@ -110,7 +110,8 @@ void TestWaveformSave::bothChannelsAsPngWhileAcquisitionWaits() {
     QCOMPARE(answers.fileQuestions().size(), 1);
     const dialogs::FileQuestion& asked = answers.fileQuestions().at(0);
     QCOMPARE(asked.mode, dialogs::FileQuestion::Mode::Save);
-    QCOMPARE(QDir(asked.folder).canonicalPath(), QDir(folder.path()).canonicalPath());
+    // Not the program folder: the desktop's documents folder, or home without one.
+    QCOMPARE(QDir(asked.folder).canonicalPath(), QDir::home().canonicalPath());
     QCOMPARE(asked.fileName, QStringLiteral("0203090507"));
     QCOMPARE(asked.filter, QStringLiteral("*.png (*.png)"));
 

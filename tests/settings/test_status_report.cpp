@@ -5,6 +5,7 @@
 #include "link/dialog_host.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
+#include "platform/user_settings.h"
 #include "settings/frm_setup.h"
 #include "settings/report_template.h"
 #include "settings/settings_table.h"
@@ -238,10 +239,13 @@ void TestStatusReport::saveWritesTheReportAsShown() {
     window.txtSetup->appendPlainText(QStringLiteral("Checked by: Ann"));
     dialogs::ScopedAnswers answers;
     answers.queueFile(chosen.isEmpty() ? QString() : folder.filePath(chosen));
+    // Offered where the last file was chosen, else documents or home, never the program folder.
+    const QString offered = documentFolder();
+    QVERIFY(offered != folder.path());
     window.cmdSave->click();
     QCOMPARE(answers.fileQuestions(),
              (QList<dialogs::FileQuestion>{
-                 {dialogs::FileQuestion::Mode::Save, QStringLiteral("Save Setup Report file"), folder.path(),
+                 {dialogs::FileQuestion::Mode::Save, QStringLiteral("Save Setup Report file"), offered,
                   QStringLiteral("default.sir"), QStringLiteral("*.sir (*.sir)")}}));
     QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.sir*")}, QDir::Files);
     QCOMPARE(files, written.isEmpty() ? QStringList{} : QStringList{written});

@@ -1,7 +1,7 @@
 // Linked into every test executable: before main runs, HOME and the XDG
 // folders point into a fresh private temporary folder, removed at exit, so a
 // test (and any process it starts) never reads or writes the user's own
-// settings, data or caches.
+// settings, data or caches, nor prints on the machine's printers.
 
 #include <sys/stat.h>
 
@@ -28,6 +28,10 @@ public:
         point("XDG_CACHE_HOME", "cache");
         point("XDG_STATE_HOME", "state");
         point("XDG_RUNTIME_DIR", "runtime");
+        // The machine's print queues stay out of the tests, as if none were
+        // installed: the print system is asked at a socket where none listens.
+        const std::string noPrintServer = root_ + "/runtime/no-print-server";
+        if (setenv("CUPS_SERVER", noPrintServer.c_str(), 1) != 0) fail("cannot set", "CUPS_SERVER");
     }
     ~IsolatedHome() {
         std::error_code ignored;

@@ -10,8 +10,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace vq {
+
+QString printedWhere(const PrinterChoice& printer, const QString& job) {
+    if (printer.toPdf()) return QStringLiteral("Printed to the PDF file %1").arg(printer.pdfFile);
+    return QStringLiteral("Sent to the printer %1 as \"%2\"; its queue shows the job under that name")
+        .arg(printer.printerName, job);
+}
 
 PrinterChoice startupPrinter(const QString& programFolder) {
     return defaultPrinterChoice(installedPrinters(), systemDefaultPrinter(),
@@ -36,15 +43,16 @@ void Printing::printPage() {
     const QColor channel2 = graph.plotColor(2);
     const PrintTexts texts =
         printTexts(sources_.message, sources_.scales, sources_.title(), QDateTime::currentDateTime());
+    const QString job = jobTitle();
     {
         const PrintStyling styling(graph);
-        PrintPage page(printer_);
+        PrintPage page(printer_, job);
         drawGraphPage(page, graph, texts, channel1, channel2);
         page.finish();
     }
     // Unless something logged meanwhile stopped it, the display goes on live.
     if (live && channel_.state().phase == LinkPhase::Paused) channel_.resumeLiveDisplay();
-    tellWhere();
+    tellWhere(job);
 }
 
 void Printing::mnbPrintSetup_Click(const QString& title) {
@@ -60,24 +68,29 @@ void Printing::mnbPrintSetup_Click(const QString& title) {
 }
 
 void Printing::printText(const QString& text, const QFont& font) {
-    vq::printText(printer_, text, font);
-    tellWhere();
+    const QString job = jobTitle();
+    vq::printText(printer_, text, font, job);
+    tellWhere(job);
 }
 
 void Printing::printPicture(const QImage& picture) {
-    PrintPage page(printer_);
+    const QString job = jobTitle();
+    PrintPage page(printer_, job);
     const QSizeF room = page.size();
     QSizeF fitted = QSizeF(picture.size()).scaled(room, Qt::KeepAspectRatio);
     const QPointF corner((room.width() - fitted.width()) / 2, (room.height() - fitted.height()) / 2);
     page.drawImage(QRectF(corner, fitted), picture);
     page.finish();
-    tellWhere();
+    tellWhere(job);
 }
 
-void Printing::tellWhere() {
-    if (!printer_.toPdf()) return;
-    dialogs::showMessage(host_.hostWindow(), QStringLiteral("Print"),
-                         QStringLiteral("Printed to the PDF file %1").arg(printer_.pdfFile));
+QString Printing::jobTitle() const {
+    return sources_.title().trimmed() + QLatin1Char(' ') +
+           QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+void Printing::tellWhere(const QString& job) {
+    dialogs::showMessage(host_.hostWindow(), QStringLiteral("Print"), printedWhere(printer_, job));
 }
 
 }  // namespace vq

@@ -19,6 +19,9 @@ class ScaleDisplay;
 // Where a print goes, in the program folder, when the system has no printer.
 inline const QString kPrintFileName = QStringLiteral("print.pdf");
 
+// What the user is told once a page is sent, for a print job named `job`.
+QString printedWhere(const PrinterChoice& printer, const QString& job);
+
 // The system's default printer, or the PDF file in the program folder when it has none.
 PrinterChoice startupPrinter(const QString& programFolder);
 
@@ -52,8 +55,10 @@ public:
 
 private:
     void printPage();
-    // A print that went to a PDF file says where it is.
-    void tellWhere();
+    // The window's title and the date and time: the job's name in the print queue.
+    QString jobTitle() const;
+    // Says where the page went: the PDF file, or the printer and the job's name.
+    void tellWhere(const QString& job);
 
     CommandChannel& channel_;
     DialogHost& host_;

@@ -28,7 +28,7 @@ constexpr double kTextMarginMm = 20.0;
 class Sheet {
 public:
     Sheet(const PrinterChoice& choice, const std::optional<QMarginsF>& marginsMm,
-          std::optional<QPageLayout::Orientation> orientation) {
+          std::optional<QPageLayout::Orientation> orientation, const QString& jobTitle) {
         const QPageLayout::Orientation upright = orientation.value_or(choice.orientation);
         if (choice.toPdf()) {
             if (choice.pdfFile.isEmpty()) throw Failure(kSource, QStringLiteral("No PDF file is chosen"));
@@ -40,6 +40,7 @@ public:
             pdf_.emplace(&*file_);
             pdf_->setResolution(kPdfResolution);
             pdf_->setCreator(QStringLiteral("vq410"));
+            pdf_->setTitle(jobTitle);
             pdf_->setPageLayout(QPageLayout(choice.pageSize, upright, marginsMm.value_or(QMarginsF()),
                                             QPageLayout::Millimeter));
             device_ = &*pdf_;
@@ -47,6 +48,8 @@ public:
         } else {
             printer_.emplace(QPrinter::HighResolution);
             applyChoice(*printer_, choice);
+            // The job's name in the queue, where the user looks for the page.
+            printer_->setDocName(jobTitle);
             printer_->setPageOrientation(upright);
             if (marginsMm) printer_->setPageMargins(*marginsMm, QPageLayout::Millimeter);
             if (!printer_->isValid())
@@ -166,12 +169,14 @@ PrinterChoice choiceOf(const QPrinter& printer) {
 struct PrintPage::Impl {
     Sheet sheet;
     QFont face;
-    explicit Impl(const PrinterChoice& choice) : sheet(choice, std::nullopt, std::nullopt) {
+    Impl(const PrinterChoice& choice, const QString& jobTitle)
+        : sheet(choice, std::nullopt, std::nullopt, jobTitle) {
         face = sheet.painter().font();
     }
 };
 
-PrintPage::PrintPage(const PrinterChoice& choice) : d_(std::make_unique<Impl>(choice)) {}
+PrintPage::PrintPage(const PrinterChoice& choice, const QString& jobTitle)
+    : d_(std::make_unique<Impl>(choice, jobTitle)) {}
 
 PrintPage::~PrintPage() = default;
 
@@ -203,9 +208,9 @@ void PrintPage::finish() {
     d_->sheet.finish();
 }
 
-void printText(const PrinterChoice& choice, const QString& text, const QFont& font) {
+void printText(const PrinterChoice& choice, const QString& text, const QFont& font, const QString& jobTitle) {
     const double m = kTextMarginMm;
-    Sheet sheet(choice, QMarginsF(m, m, m, m), QPageLayout::Portrait);
+    Sheet sheet(choice, QMarginsF(m, m, m, m), QPageLayout::Portrait, jobTitle);
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(font);

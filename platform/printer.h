@@ -53,7 +53,8 @@ PrinterChoice choiceOf(const QPrinter& printer);
 // not finished is abandoned when the object goes.
 class PrintPage {
 public:
-    explicit PrintPage(const PrinterChoice& choice);
+    // `jobTitle` names the job in the print queue (the document's title in a PDF file).
+    explicit PrintPage(const PrinterChoice& choice, const QString& jobTitle = QString());
     ~PrintPage();
     PrintPage(const PrintPage&) = delete;
     PrintPage& operator=(const PrintPage&) = delete;
@@ -76,6 +77,7 @@ private:
 
 // Prints plain text on the chosen printer, upright, on as many pages as it
 // needs, with margins of its own. Raises vq::Failure like PrintPage.
-void printText(const PrinterChoice& choice, const QString& text, const QFont& font);
+void printText(const PrinterChoice& choice, const QString& text, const QFont& font,
+               const QString& jobTitle = QString());
 
 }  // namespace vq

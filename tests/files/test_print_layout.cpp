@@ -20,14 +20,15 @@ void TestPrintLayout::elementsSitAtTheirFractions_data() {
     QTest::addColumn<QPointF>("time");
     QTest::addColumn<QPointF>("title");
     QTest::addColumn<QPointF>("dateTime");
-    // The picture spans x 1 000 to 9 000 and y 750 to 6 375; the first caption starts at (800, 6 000).
+    // The picture spans x 1 000 to 9 000 and y 750 to 6 375; the first caption starts below it, at (800, 6
+    // 525).
     QTest::newRow("10 000 x 7 500 units, landscape")
-        << QSizeF(10000, 7500) << QRectF(QPointF(1000, 750), QPointF(9000, 6375)) << QPointF(800, 6000)
-        << QPointF(800, 6300) << QPointF(800, 6600) << QPointF(1800, 225) << QPointF(8000, 6600);
+        << QSizeF(10000, 7500) << QRectF(QPointF(1000, 750), QPointF(9000, 6375)) << QPointF(800, 6525)
+        << QPointF(800, 6825) << QPointF(800, 7125) << QPointF(1800, 225) << QPointF(8000, 7125);
     QTest::newRow("A4 portrait at 600 dpi")
-        << QSizeF(4961, 7016) << QRectF(496.1, 701.6, 3968.8, 5262) << QPointF(396.88, 5612.8)
-        << QPointF(396.88, 5893.44) << QPointF(396.88, 6174.08) << QPointF(892.98, 210.48)
-        << QPointF(3968.8, 6174.08);
+        << QSizeF(4961, 7016) << QRectF(496.1, 701.6, 3968.8, 5262) << QPointF(396.88, 6103.92)
+        << QPointF(396.88, 6384.56) << QPointF(396.88, 6665.2) << QPointF(892.98, 210.48)
+        << QPointF(3968.8, 6665.2);
 }
 
 void TestPrintLayout::elementsSitAtTheirFractions() {
@@ -39,6 +40,9 @@ void TestPrintLayout::elementsSitAtTheirFractions() {
     QTEST(layout.time, "time");
     QTEST(layout.title, "title");
     QTEST(layout.dateTime, "dateTime");
+    // No text line starts inside the picture, where the graph's axis would cross it.
+    for (const QPointF& line : {layout.channel1, layout.channel2, layout.time, layout.dateTime})
+        QVERIFY(line.y() > layout.picture.bottom());
 }
 
 QTEST_APPLESS_MAIN(TestPrintLayout)

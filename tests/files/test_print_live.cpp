@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -102,6 +103,14 @@ void TestPrintLive::printWithNoPrinterInstalled() {
     QVERIFY2(answers.messageQuestions()[0].text.contains(pdf),
              qPrintable(answers.messageQuestions()[0].text));
     QVERIFY2(w.errorLog().text().isEmpty(), qPrintable(w.errorLog().text()));
+    // The job carries the window's title and the date, as a queue would list it.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString title = QString::fromUtf8(info.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(title.startsWith(QStringLiteral("Title:")), qPrintable(title));
+    const QString day = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    QVERIFY2(title.contains(w.windowTitle().trimmed() + QLatin1Char(' ') + day), qPrintable(title));
     QVERIFY(ScreenLook::of(*c.graphDSO) == look);
     QVERIFY(c.lblTest->isHidden());
     QCOMPARE(w.channel().state().phase, before);

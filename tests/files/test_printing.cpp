@@ -65,6 +65,7 @@ PrinterChoice pdfOn(const QString& file, QPageSize::PageSizeId paper, QPageLayou
 class TestPrinting : public QObject {
     Q_OBJECT
 private slots:
+    void toldWhereThePageWent();
     void pageFollowsTheLayout_data();
     void pageFollowsTheLayout();
     void stylingIsWornWhilePrintingAndPutBack();
@@ -73,6 +74,19 @@ private slots:
     void printSetupChoosesTheNextPrinter();
     void reportTextIsPrintedAndToldWhere();
 };
+
+// A page sent to a printer says which, and under which name its queue lists the job.
+void TestPrinting::toldWhereThePageWent() {
+    PrinterChoice pdf;
+    pdf.pdfFile = QStringLiteral("/home/ann/vq410/print.pdf");
+    QCOMPARE(printedWhere(pdf, QStringLiteral("VQ-410 4 Jan 2027 10:15")),
+             QStringLiteral("Printed to the PDF file /home/ann/vq410/print.pdf"));
+    PrinterChoice queue;
+    queue.printerName = QStringLiteral("Lab_LaserJet");
+    const QString told = printedWhere(queue, QStringLiteral("VQ-410 4 Jan 2027 10:15"));
+    QVERIFY2(told.contains(QStringLiteral("Lab_LaserJet")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("\"VQ-410 4 Jan 2027 10:15\"")), qPrintable(told));
+}
 
 void TestPrinting::pageFollowsTheLayout_data() {
     QTest::addColumn<int>("paper");
@@ -129,7 +143,7 @@ void TestPrinting::pageFollowsTheLayout() {
                       pictureAt.top() + drawn.top() * pictureAt.height(), drawn.width() * pictureAt.width(),
                       drawn.height() * pictureAt.height());
     // Each edge is measured where no text line of the page lies.
-    const double textTop = 0.79;
+    const double textTop = 0.86;
     VQ_NEAR(inkBox(page, QRectF(0.02, 0.10, 0.96, textTop - 0.10), inkOf).left(), want.left(),
             "picture left");
     VQ_NEAR(inkBox(page, QRectF(0.02, 0.10, 0.96, textTop - 0.10), inkOf).right(), want.right(),
@@ -142,18 +156,20 @@ void TestPrinting::pageFollowsTheLayout() {
         QPointF at;
         QColor colour;
     };
-    for (const Caption& c : {Caption{"channel 1 caption", {0.08, 0.80}, kTrace1},
-                             Caption{"channel 2 caption", {0.08, 0.84}, kTrace2},
-                             Caption{"time caption", {0.08, 0.88}, QColor(Qt::black)}}) {
-        const QRectF zone(c.at.x() - 0.02, c.at.y() - 0.02, 0.035, 0.055);
+    for (const Caption& c : {Caption{"channel 1 caption", {0.08, 0.87}, kTrace1},
+                             Caption{"channel 2 caption", {0.08, 0.91}, kTrace2},
+                             Caption{"time caption", {0.08, 0.95}, QColor(Qt::black)}}) {
+        const QRectF zone(c.at.x() - 0.02, c.at.y() - 0.02, 0.035, 0.045);
         const QRectF ink = inkBox(page, zone, [&](QRgb p) { return near(p, c.colour); });
         QVERIFY2(!ink.isEmpty(), c.what);
         VQ_NEAR(ink.left(), c.at.x(), c.what);
         VQ_NEAR(ink.top(), c.at.y(), c.what);
+        // Clear of the graph: nothing of the picture's drawing runs through the caption.
+        QVERIFY2(ink.top() > want.bottom(), c.what);
     }
     const QRectF title = inkBox(page, QRectF(0.1, 0, 0.8, 0.09), inkOf);
     VQ_NEAR(title.left(), 0.18, "title");
-    const QRectF date = inkBox(page, QRectF(0.78, 0.86, 0.22, 0.1), inkOf);
+    const QRectF date = inkBox(page, QRectF(0.78, 0.93, 0.22, 0.07), inkOf);
     VQ_NEAR(date.left(), 0.8, "date");
 }
 

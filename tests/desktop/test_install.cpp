@@ -1,5 +1,6 @@
 // `cmake --install` into a prefix of its own: the program, the simulator, the
-// shipped files under share/vq410, the menu entry and the icon; the installed
+// shipped files under share/vq410, the menu entry, the icon and the manual
+// pages; the installed
 // program, moved elsewhere and started with a fresh home, fills the per-user
 // folder from its shipped files and runs.
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +31,7 @@ class TestInstall : public QObject {
 private slots:
     void initTestCase();
     void installsEveryPartUnderThePrefix();
+    void manualPagesDescribeEveryOption();
     void menuEntryStartsTheInstalledProgram();
     void movedInstallationStartsWithAFreshHome();
 
@@ -67,6 +70,32 @@ void TestInstall::installsEveryPartUnderThePrefix() {
     }
     QCOMPARE(fileBytes(prefix_ + QStringLiteral("/share/icons/hicolor/scalable/apps/vq410.svg")),
              fileBytes(QStringLiteral(VQ_ICON_DIR "/vq410.svg")));
+}
+
+// Each program's page renders without a warning and names every option its --help lists.
+void TestInstall::manualPagesDescribeEveryOption() {
+    for (const char* program : {"vq410", "vq410-sim"}) {
+        const QString page = prefix_ + QStringLiteral("/share/man/man1/%1.1.gz").arg(QLatin1String(program));
+        QVERIFY2(QFileInfo(page).isFile(), qPrintable(page));
+        qputenv("MANWIDTH", "80");
+        const Run man =
+            run(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-l"), page});
+        QVERIFY2(man.ok() && man.err.isEmpty(), man.report().constData());
+        // man marks up hyphens and bold text its own way; compare the plain words.
+        const QString text = QString::fromUtf8(man.out).replace(QChar(0x2010), QLatin1Char('-'));
+        QVERIFY(text.contains(QStringLiteral("NAME")));
+        const Run help =
+            run(prefix_ + QStringLiteral("/bin/") + QLatin1String(program), {QStringLiteral("--help")});
+        QVERIFY2(help.ok(), help.report().constData());
+        static const QRegularExpression option(QStringLiteral("--[a-z0-9-]+"));
+        int options = 0;
+        for (const QRegularExpressionMatch& m : option.globalMatch(QString::fromUtf8(help.out))) {
+            ++options;
+            QVERIFY2(text.contains(m.captured()),
+                     qPrintable(QLatin1String(program) + QLatin1Char(' ') + m.captured()));
+        }
+        QVERIFY(options >= 3);
+    }
 }
 
 void TestInstall::menuEntryStartsTheInstalledProgram() {

@@ -16,6 +16,7 @@ private slots:
     void holdsTheInstallationUnderUsr();
     void declaresWhatItNeeds();
     void menuEntryStartsTheProgramFromUsrBin();
+    void lintianFindsNoError();
 
 private:
     QTemporaryDir dir_;
@@ -45,10 +46,15 @@ void TestPackage::holdsTheInstallationUnderUsr() {
         if (line.isEmpty() || line.startsWith('d')) continue;
         files << QString::fromUtf8(line.mid(line.indexOf(" ./") + 1));
     }
-    QStringList expected = {QStringLiteral("./usr/bin/vq410"), QStringLiteral("./usr/bin/vq410-sim"),
+    QStringList expected = {QStringLiteral("./usr/bin/vq410"),
+                            QStringLiteral("./usr/bin/vq410-sim"),
                             QStringLiteral("./usr/share/applications/vq410.desktop"),
                             QStringLiteral("./usr/share/icons/hicolor/scalable/apps/vq410.svg"),
-                            QStringLiteral("./usr/share/doc/vq410/README.md")};
+                            QStringLiteral("./usr/share/doc/vq410/README.md"),
+                            QStringLiteral("./usr/share/doc/vq410/copyright"),
+                            QStringLiteral("./usr/share/doc/vq410/changelog.gz"),
+                            QStringLiteral("./usr/share/man/man1/vq410.1.gz"),
+                            QStringLiteral("./usr/share/man/man1/vq410-sim.1.gz")};
     for (const int size : iconSizes())
         expected << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/vq410.png").arg(size);
     QStringList shipped = QDir(QStringLiteral(VQ_SOURCE_DATA_DIR)).entryList(QDir::Files);
@@ -74,10 +80,11 @@ void TestPackage::declaresWhatItNeeds() {
             for (const QString& item : QString::fromUtf8(line.mid(9)).split(QLatin1Char(',')))
                 depends << item.trimmed().section(QLatin1Char(' '), 0, 0);
     // The libraries the program links, and the picture-format plugins and
-    // dialog translations Qt loads at run time.
+    // dialog translations Qt loads at run time. A CJK font, without which the
+    // Chinese captions are empty boxes, is needed too.
     for (const char* needed :
          {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6serialport6",
-          "libqcustomplot2.1-qt6", "qt6-image-formats-plugins", "qt6-translations-l10n"})
+          "libqcustomplot2.1-qt6", "qt6-image-formats-plugins", "qt6-translations-l10n", "fonts-noto-cjk"})
         QVERIFY2(depends.contains(QLatin1String(needed)),
                  qPrintable(needed + QStringLiteral(" in ") + depends.join(',')));
     for (const QString& item : depends) QVERIFY2(!item.endsWith(QLatin1String("-dev")), qPrintable(item));
@@ -92,6 +99,17 @@ void TestPackage::menuEntryStartsTheProgramFromUsrBin() {
     const Run validate = run(QStringLiteral("desktop-file-validate"), {entry});
     QVERIFY2(validate.ok() && validate.out.isEmpty() && validate.err.isEmpty(),
              validate.report().constData());
+}
+
+// Debian's own checker: no error (copyright, changelog, manual pages,
+// permissions, stripped programs); warnings are shown for reading.
+void TestPackage::lintianFindsNoError() {
+    const Run lintian = run(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error"),
+                                                        QStringLiteral("--no-cfg"), deb_});
+    QVERIFY2(lintian.ok(), ("lintian (scripts/install-deps): " + lintian.report()).constData());
+    for (const QByteArray& line : lintian.out.split('\n'))
+        QVERIFY2(!line.startsWith("E: "), line.constData());
+    if (!lintian.out.trimmed().isEmpty()) qInfo("%s", lintian.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -74,11 +74,14 @@ void AcquisitionSettings::cmdAcq_Click() {
         if (dialog_ && dialog_->resultMark() == kAccepted) {
             host_.repaintHost();
             const MessageSink sink = messageSinkOf(host_);
-            sendBurst(channel_, sink, [&] {
-                for (std::size_t k = 0; k < AcqCmd.size(); ++k)
-                    VerifiedSend(channel_, table_, AcqCmd.rowOf(k), AcqCmd.column, AcqCmd[k],
-                                 kAcquisitionPlan, sink);
-            });
+            sendBurst(
+                channel_, sink,
+                [&] {
+                    for (std::size_t k = 0; k < AcqCmd.size(); ++k)
+                        VerifiedSend(channel_, table_, AcqCmd.rowOf(k), AcqCmd.column, AcqCmd[k],
+                                     kAcquisitionPlan, sink);
+                },
+                int(AcqCmd.size()));
         }
         channel_.resumeLiveDisplay();
     });

@@ -1,5 +1,6 @@
 #include "settings/autoset.h"
 
+#include "link/busy_work.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/delay.h"
@@ -16,7 +17,17 @@ void cmdAutoset_Click(CommandChannel& channel, DialogHost& host, const SettingsT
         host.showNotice(notice);
         channel.StopAcq();
         channel.SendDSOCmd(commands::kAutoset);
-        Delay(kAutosetWaitMs);
+        // The instrument sets itself up meanwhile and answers nothing, so the
+        // wait offers no Cancel: a read-back before its end would take
+        // scales it is still changing.
+        const int seconds = kAutosetWaitMs / 1000;
+        BusyWork busy(seconds + 1, false);
+        for (int s = 1; s <= seconds; ++s) {
+            busy.step(
+                QStringLiteral("Autoset: the instrument sets itself up, %1 of %2 s").arg(s).arg(seconds));
+            Delay(1000);
+        }
+        busy.step(QStringLiteral("Autoset: reading the new scales back"));
         if (InitDSO(channel, serialSettings(table), display)) {
             channel.StartAcq();
         } else if (!channel.state().lineDown && !channel.state().shuttingDown) {

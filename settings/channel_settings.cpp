@@ -103,13 +103,16 @@ void ChannelSettings::showReply(const Headers& headers, std::size_t i, int optio
 void ChannelSettings::send(const Headers& headers, const VerifyPlan& plan) {
     host_.repaintHost();
     const MessageSink sink = messageSinkOf(host_);
-    sendBurst(channel_, sink, [&] {
-        for (std::size_t i = 1; i < headers.size(); ++i) {
-            // Nothing reaches a broken line or a program that is ending; the waits would be for nothing.
-            if (channel_.state().lineDown || channel_.state().shuttingDown) return;
-            VerifiedSend(channel_, table_, headers.rowOf(i), headers.column, headers[i], plan, sink);
-        }
-    });
+    sendBurst(
+        channel_, sink,
+        [&] {
+            for (std::size_t i = 1; i < headers.size(); ++i) {
+                // Nothing reaches a broken line or a program that is ending; the waits would be for nothing.
+                if (channel_.state().lineDown || channel_.state().shuttingDown) return;
+                VerifiedSend(channel_, table_, headers.rowOf(i), headers.column, headers[i], plan, sink);
+            }
+        },
+        int(headers.size()) - 1);
 }
 
 void ChannelSettings::readBackScale(int channel) {

@@ -93,11 +93,14 @@ void DisplaySettings::cmdDisplay_Click() {
             host_.repaintHost();
             const MessageSink sink = messageSinkOf(host_);
             // The dot/vector choice goes too: the instrument draws what the dialog shows.
-            sendBurst(channel_, sink, [&] {
-                for (std::size_t k = 0; k < DispCmd.size(); ++k)
-                    VerifiedSend(channel_, table_, DispCmd.rowOf(k), DispCmd.column, DispCmd[k], kDisplayPlan,
-                                 sink);
-            });
+            sendBurst(
+                channel_, sink,
+                [&] {
+                    for (std::size_t k = 0; k < DispCmd.size(); ++k)
+                        VerifiedSend(channel_, table_, DispCmd.rowOf(k), DispCmd.column, DispCmd[k],
+                                     kDisplayPlan, sink);
+                },
+                int(DispCmd.size()));
         }
         channel_.resumeLiveDisplay();
     });

@@ -67,13 +67,17 @@ void sendColumn(CommandChannel& channel, DialogHost& host, const SettingsTable& 
                 const CommandHeaders<N>& headers) {
     host.repaintHost();
     const MessageSink sink = messageSinkOf(host);
-    sendBurst(channel, sink, [&] {
-        for (std::size_t i = 0; i < N; ++i) {
-            // Nothing reaches a broken line: its attempts would only wait.
-            if (channel.state().lineDown) return;
-            VerifiedSend(channel, table, headers.rowOf(i), headers.column, headers[i], kTriggerPlan, sink);
-        }
-    });
+    sendBurst(
+        channel, sink,
+        [&] {
+            for (std::size_t i = 0; i < N; ++i) {
+                // Nothing reaches a broken line: its attempts would only wait.
+                if (channel.state().lineDown) return;
+                VerifiedSend(channel, table, headers.rowOf(i), headers.column, headers[i], kTriggerPlan,
+                             sink);
+            }
+        },
+        int(N));
 }
 
 }  // namespace

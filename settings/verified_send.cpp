@@ -1,5 +1,6 @@
 #include "settings/verified_send.h"
 
+#include "link/busy_work.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/delay.h"
@@ -24,6 +25,10 @@ void tellProgress(const MessageSink& sink, const QString& command, int attempt, 
 
 bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, int c, const QString& header,
                   const VerifyPlan& plan, const MessageSink& sink) {
+    if (BusyWork* busy = BusyWork::current()) {
+        if (busy->cancelled()) return false;
+        busy->step(commands::setting(header, table.cell(r, c)));
+    }
     if (plan.log == LogMoment::NoReadBack) {
         const QString command = commands::setting(header, table.cell(r, c));
         tellProgress(sink, command, 1, 1);
@@ -48,11 +53,15 @@ bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, in
     return confirmed;
 }
 
-void sendBurst(CommandChannel& channel, const MessageSink& sink, const std::function<void()>& sends) {
+void sendBurst(CommandChannel& channel, const MessageSink& sink, const std::function<void()>& sends,
+               int steps) {
     channel.setReplyTimeout(2 * ShortTimeout(channel.timing()));
     if (sink.clear) sink.clear();
+    const BusyWork busy(steps, true);
     try {
         sends();
+        if (busy.cancelled())
+            logLine(sink, QStringLiteral("Cancelled: the settings after the last one shown were not sent"));
     } catch (...) {
         // A half-length time-out left behind would cut every later block read short.
         try {

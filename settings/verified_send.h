@@ -50,14 +50,19 @@ MessageSink messageSinkOf(DialogHost& host);
 // Sends cell (r, c) as `header value`, waits and reads it back until the
 // reply equals the cell's text or the plan's attempts are used up. Returns
 // whether the instrument confirmed it (always false without read-back);
-// an unconfirmed setting is not reported. Throws vq::Failure for a cell
-// outside the table.
+// an unconfirmed setting is not reported. Inside a burst it is one step of
+// the burst's progress; once the user has cancelled the burst it sends
+// nothing and returns false. Throws vq::Failure for a cell outside the table.
 bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, int c, const QString& header,
                   const VerifyPlan& plan, const MessageSink& sink);
 
-// Runs a series of sends with the reply time-out at twice ShortTimeout and
-// a cleared message box, then sets the time-out back to CmdTimeout, also
-// when the series throws. Throws vq::Failure when no baud rate is set.
-void sendBurst(CommandChannel& channel, const MessageSink& sink, const std::function<void()>& sends);
+// Runs a series of `steps` verified sends with the reply time-out at twice
+// ShortTimeout and a cleared message box, then sets the time-out back to
+// CmdTimeout, also when the series throws. While it lasts the user sees
+// what is sent, step n of `steps`, and may cancel the settings not sent yet:
+// each setting is a whole command, so the instrument keeps those sent and
+// stays as it was for the rest. Throws vq::Failure when no baud rate is set.
+void sendBurst(CommandChannel& channel, const MessageSink& sink, const std::function<void()>& sends,
+               int steps = 0);
 
 }  // namespace vq

@@ -53,12 +53,14 @@
 #include "shell/window_place.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -99,13 +101,20 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
                                     *c.opOff,     *c.opTime,     *c.opVoltage, *c.cbCurChan},
         [this](Message entry) { return message(entry); }, [this] { return serialSettings(gridMeasure); },
         this);
-    enlargedView_ = new EnlargedView(c.besideGraph(), {c.lblTest}, this);
+    enlargedView_ = new EnlargedView(c.besideGraph(), {c.lblTest, c.barBusy, c.cmdBusyCancel}, this);
     connect(c.graphDSO, &Graph::clicked, enlargedView_, &EnlargedView::toggle);
+    connect(c.cmdBusyCancel, &QPushButton::clicked, this, [this] {
+        if (BusyWork* work = BusyWork::current()) work->cancel();
+        controls_.cmdBusyCancel->setEnabled(false);
+    });
+    setBusyDisplay(this);
     wireMenus();
     startUp();
 }
 
 FrmDSO::~FrmDSO() {
+    setBusyDisplay(nullptr);
+    if (busyCursor_) QApplication::restoreOverrideCursor();
     setWaitsCut(false);
     setPicturePrinter({});
     if (ErrorLog::installed() == &errorLog_) ErrorLog::install(nullptr);
@@ -113,7 +122,7 @@ FrmDSO::~FrmDSO() {
 
 QList<QObject*> FrmDSO::captionControls() const {
     return menu_.captionControls() + controls_.captionControls() + menu_.addedCaptionControls() +
-           controls_.captionKeys();
+           controls_.addedCaptionControls() + controls_.captionKeys();
 }
 
 SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) {
@@ -612,6 +621,31 @@ void FrmDSO::showWaiting(const QString& detail) {
     label.setText(detail.isEmpty() ? waitingCaption_ : waitingCaption_ + QStringLiteral(": ") + detail);
     label.setVisible(true);
     label.repaint();
+}
+
+void FrmDSO::showBusy(const BusyStep& step) {
+    if (!busyCursor_) {
+        // The arrow stays beside the hourglass: Cancel can still be pressed.
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        busyCursor_ = true;
+    }
+    // Work that says nothing of its own (autoset's wait) speaks through "Waiting".
+    if (controls_.lblTest->isHidden() || !step.cancellable) showWaiting(step.what);
+    QProgressBar& bar = *controls_.barBusy;
+    bar.setRange(0, std::max(0, step.steps));  // no count known: a bar that only moves
+    bar.setValue(std::min(step.step, std::max(0, step.steps)));
+    bar.setToolTip(step.what);
+    bar.setVisible(true);
+    if (!controls_.cmdBusyCancel->isVisible()) controls_.cmdBusyCancel->setEnabled(true);
+    controls_.cmdBusyCancel->setVisible(step.cancellable);
+    bar.repaint();
+}
+
+void FrmDSO::hideBusy() {
+    if (busyCursor_) QApplication::restoreOverrideCursor();
+    busyCursor_ = false;
+    controls_.barBusy->setVisible(false);
+    controls_.cmdBusyCancel->setVisible(false);
 }
 
 void FrmDSO::hideWaiting() {

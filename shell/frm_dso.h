@@ -4,6 +4,7 @@
 #include "language/caption_text.h"
 #include "language/caption_window.h"
 #include "language/messages.h"
+#include "link/busy_work.h"
 #include "link/command_channel.h"
 #include "link/dialog_host.h"
 #include "link/error_log.h"
@@ -55,7 +56,7 @@ class WaveformSave;
 
 // The main window: it owns everything that lives for the whole run and wires
 // the subsystems to its controls. The behaviour lives in the subsystems.
-class FrmDSO : public QMainWindow, public CaptionWindow, public DialogHost {
+class FrmDSO : public QMainWindow, public CaptionWindow, public DialogHost, public BusyDisplay {
     Q_OBJECT
 public:
     // The designed caption; the caption file replaces it at start-up.
@@ -77,6 +78,9 @@ public:
     void showNotice(const QString& text) override;
     void hideNotice() override;
     void repaintHost() override { repaint(); }
+    // Work the user waits for: the busy cursor, step n of m beside "Waiting", and Cancel where it may stop.
+    void showBusy(const BusyStep& step) override;
+    void hideBusy() override;
 
     // The size the controls ask for, whatever the screen.
     QSize sizeHint() const override;
@@ -241,6 +245,7 @@ private:
     bool closingUnattended_ = false;
     bool unattended_ = false;
     bool frameWatched_ = false;
+    bool busyCursor_ = false;
     QSize startSize_;  // the size start-up gave the window
     std::unique_ptr<FolderLock> folderLock_;
 };

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -113,6 +114,17 @@ void MainControls::build(QWidget* central) {
     waitingPolicy.setRetainSizeWhenHidden(true);
     lblTest->setSizePolicy(waitingPolicy);
     lblTest->hide();
+    barBusy = named<QProgressBar>("barBusy");
+    barBusy->setFormat(QStringLiteral("%v / %m"));
+    barBusy->setMaximumWidth(160);
+    cmdBusyCancel = button("cmdBusyCancel", "Cancel");
+    // Their row stays while they are hidden, so showing them moves nothing.
+    for (QWidget* busy : {static_cast<QWidget*>(barBusy), static_cast<QWidget*>(cmdBusyCancel)}) {
+        QSizePolicy policy = busy->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        busy->setSizePolicy(policy);
+        busy->hide();
+    }
     cmdRunStop = button("cmdRunStop", "St&op");
     cmdLock = named<LockSwitch>("cmdLock");
     cmdClose = button("cmdClose", "Close");
@@ -246,7 +258,11 @@ void MainControls::build(QWidget* central) {
     left->addWidget(fraMeasure);
     left->addWidget(fraSetup);
     left->addLayout(fileRow);
-    left->addWidget(lblTest);
+    auto* waitingRow = new QHBoxLayout;
+    waitingRow->addWidget(lblTest, 1);
+    waitingRow->addWidget(barBusy);
+    waitingRow->addWidget(cmdBusyCancel);
+    left->addLayout(waitingRow);
     left->addWidget(txtMsg);
 
     // Right: connection, the three scale columns, the slides, the display frames.
@@ -322,6 +338,10 @@ QList<QObject*> MainControls::captionControls() const {
     controls << cmdSave << cmdLoad << cmdRemove << cmdPrint << cmdGraph << lblDSOCmd << cmdDSOcmd
              << cmdLoadCSV << cmdExportCSV << cmdFMeasure << cmdTest << cmdCursor;
     return controls;
+}
+
+QList<QObject*> MainControls::addedCaptionControls() const {
+    return {cmdBusyCancel};
 }
 
 QList<QObject*> MainControls::captionKeys() const {

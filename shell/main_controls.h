@@ -8,6 +8,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QObject;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,9 @@ struct MainControls {
     Indicator* spConnect = nullptr;
     QLabel* lblConnect = nullptr;
     QLabel* lblTest = nullptr;
+    // Beside "Waiting" while work takes a while: step n of m, and Cancel where it may stop.
+    QProgressBar* barBusy = nullptr;
+    QPushButton* cmdBusyCancel = nullptr;
     QPushButton* cmdRunStop = nullptr;
     LockSwitch* cmdLock = nullptr;
     QPushButton* cmdClose = nullptr;
@@ -121,6 +125,8 @@ struct MainControls {
 
     // Every control that can carry a caption, in the window's order.
     QList<QObject*> captionControls() const;
+    // Those added since, which caption files list after all the others.
+    QList<QObject*> addedCaptionControls() const;
     // The caption keys, in order: caption files list them after every
     // control and menu entry, so a file written before them applies whole.
     QList<QObject*> captionKeys() const;

@@ -197,12 +197,14 @@ void TestMainWindowLanguages::captionFileWithoutTheToolsMenuStillApplies() {
     file.close();
     const QStringList fromOlder = russianCaptions();
 
-    // The Tools menu's three entries come last but for the window's caption keys.
-    const qsizetype tail = 3 + 11;
+    // The Tools menu's three entries, then the Cancel of work under way, come
+    // last but for the window's caption keys.
+    const qsizetype keys = 11;
+    const qsizetype tail = 3 + 1 + keys;
     const QStringList tools{"Tools", "Command List", "Error Log"};
     QCOMPARE(fromOlder.size(), current.size());
     QCOMPARE(fromOlder.mid(0, fromOlder.size() - tail), current.mid(0, current.size() - tail));
-    QCOMPARE(fromOlder.mid(fromOlder.size() - 11), current.mid(current.size() - 11));
+    QCOMPARE(fromOlder.mid(fromOlder.size() - keys - 1), current.mid(current.size() - keys - 1));
     QCOMPARE(fromOlder.mid(fromOlder.size() - tail, 3), tools);
     QCOMPARE(current.mid(current.size() - tail, 3),
              (QStringList{QString::fromUtf8("Сервис"), QString::fromUtf8("Список команд"),

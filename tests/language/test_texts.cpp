@@ -219,7 +219,7 @@ void TestTexts::aCaptionFileWithoutTheKeysLeavesTheEnglish() {
     FrmDSO w;
     w.show();
     w.menu().mnbLA[3]->trigger();
-    QCOMPARE(w.controls().cmdStart->text(), QString::fromUtf8("Подключить"));
+    QCOMPARE(plainCaption(w.controls().cmdStart->text()), QString::fromUtf8("Подключить"));
     QCOMPARE(shownTexts(w), englishTexts());
 }
 

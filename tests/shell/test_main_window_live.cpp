@@ -5,6 +5,7 @@
 #include "acquisition/live_view.h"
 #include "acquisition/scale_controls.h"
 #include "acquisition/trace_state.h"
+#include "language/caption_key.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
@@ -226,7 +227,8 @@ void TestMainWindowLive::languageChangeWhileAcquiringTellsTheState() {
     QCOMPARE(p.cmdRunStop->text(), w.messages().value(5));
     QCOMPARE(p.lblChan1->text(), scale);
     QVERIFY(p.slideCH1->caption().startsWith(QStringLiteral("Position voie 1 : ")));
-    QCOMPARE(p.slideCH1->caption(), slideCaptionFor(p.slideCH1->caption(), position, QStringLiteral(" Div")));
+    QCOMPARE(p.slideCH1->caption(),
+             slideCaptionFor(p.slideCH1->caption(), position, QLatin1Char(' ') + p.capDiv->text()));
     QVERIFY(p.cmdLock->isOn());
 
     // The caption says Run, and Run is what the press sends.

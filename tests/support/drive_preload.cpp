@@ -34,9 +34,16 @@ QWidget* shownControl(const QString& path) {
     return nullptr;
 }
 
+// The text as the user reads it: a mnemonic's marker is not shown.
+QString shown(QString text) {
+    text.replace(QLatin1String("&&"), QChar(1));
+    text.remove(QLatin1Char('&'));
+    return text.replace(QChar(1), QLatin1Char('&'));
+}
+
 QString textOf(const QWidget* control) {
-    if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
-    if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) return shown(button->text());
+    if (auto* label = qobject_cast<const QLabel*>(control)) return shown(label->text());
     return {};
 }
 

@@ -3,6 +3,7 @@
 // Target: under 10 ms. A list ten times as long shows how it grows.
 #include "platform/failure.h"
 #include "platform/text_file.h"
+#include "shell/command_console.h"
 #include "shell/command_list.h"
 #include "shell/frm_cmd.h"
 
@@ -26,7 +27,8 @@ void buildTree(benchmark::State& state, const QString& path) {
     window.show();
     qsizetype entries = 0;
     for (auto _ : state) {
-        const QList<vq::CommandEntry> list = vq::parseCommandList(vq::textfile::read(path));
+        const QList<vq::CommandEntry> list =
+            vq::parseCommandList(vq::textfile::read(path, vq::CommandConsole::kMaxListBytes));
         window.showList(list);
         window.tvCmd->doItemsLayout();
         entries = list.size();
@@ -48,9 +50,9 @@ void BM_TenfoldConsoleTree(benchmark::State& state) {
     const QString path = dir.filePath(QStringLiteral("dso.cmd"));
     QString text;
     try {
-        const QString shipped = vq::textfile::read(shippedList());
+        const QString shipped = vq::textfile::read(shippedList(), vq::CommandConsole::kMaxListBytes);
         for (int i = 0; i < 10; ++i) text += shipped;
-        vq::textfile::write(path, text);
+        vq::textfile::write(path, text, vq::Links::Replace);
     } catch (const vq::Failure& failure) {
         state.SkipWithError(failure.what());
         return;

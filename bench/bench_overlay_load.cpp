@@ -46,9 +46,10 @@ void BM_LoadSavedWaveformOntoTheGraph(benchmark::State& state) {
     graph.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        const vq::WaveformDescription d = vq::parseDescription(vq::readSavedFile(files.inf));
-        const auto samples =
-            vq::parseSavedSamples(vq::readSavedFile(vq::besideDescription(files.inf, "csv")), d);
+        const vq::WaveformDescription d =
+            vq::parseDescription(vq::readSavedFile(files.inf, vq::kMaxDescriptionBytes));
+        const auto samples = vq::parseSavedSamples(
+            vq::readSavedFile(vq::besideDescription(files.inf, "csv"), vq::kMaxDataBytes), d);
         vq::drawOverlays(graph, d, samples, true, true);
         graph.replotNow();
         vq::cmdRemove_Click(graph);

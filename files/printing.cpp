@@ -5,6 +5,7 @@
 #include "link/dialog_host.h"
 #include "link/handler_scope.h"
 #include "platform/dialogs.h"
+#include "platform/failure.h"
 #include "platform/graph.h"
 
 #include <QDateTime>
@@ -31,7 +32,20 @@ Printing::Printing(CommandChannel& channel, DialogHost& host, Sources sources, P
 }
 
 void Printing::cmdPrint_Click() {
-    runHandler(channel_, host_, QStringLiteral("cmdPrint_Click"), [this] { printPage(); });
+    runHandler(channel_, host_, QStringLiteral("cmdPrint_Click"), [this] {
+        try {
+            printPage();
+        } catch (const Failure& failure) {
+            tellFailure(failure);
+            throw;
+        }
+    });
+}
+
+void Printing::tellFailure(const Failure& failure) {
+    dialogs::showMessage(
+        host_.hostWindow(), QStringLiteral("Print"),
+        sources_.message(Message::PrintFailed) + QStringLiteral("\n\n") + failure.description());
 }
 
 void Printing::printPage() {
@@ -61,9 +75,9 @@ void Printing::mnbPrintSetup_Click(const QString& title) {
     printer_ = *chosen;
     if (printer_.toPdf()) {
         // A PDF "printer" with no file named writes where the program would by itself.
-        printer_.pdfFile = printer_.pdfFile.trimmed().isEmpty()
-                               ? defaultPdf_
-                               : QFileInfo(printer_.pdfFile).absoluteFilePath();
+        const bool named = !printer_.pdfFile.trimmed().isEmpty();
+        printer_.pdfFile = named ? QFileInfo(printer_.pdfFile).absoluteFilePath() : defaultPdf_;
+        printer_.pdfLinks = named && printer_.pdfFile != defaultPdf_ ? Links::Follow : Links::Replace;
     }
 }
 

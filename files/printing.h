@@ -11,6 +11,8 @@
 
 namespace vq {
 
+class Failure;
+
 class CommandChannel;
 class DialogHost;
 class Graph;
@@ -40,7 +42,7 @@ public:
 
     // Prints the page: acquisition is paused, the graph restyled and put
     // back, and live display, when it ran, resumes once the page is sent.
-    // A failure is logged as "cmdPrint_Click : ..." and leaves acquisition stopped.
+    // A failure is logged as "cmdPrint_Click : ...", told in a message box, and leaves acquisition stopped.
     void cmdPrint_Click();
     // Asks for the printer of the next prints, the dialog titled `title`;
     // cancelling keeps the one chosen.
@@ -59,6 +61,8 @@ private:
     QString jobTitle() const;
     // Says where the page went: the PDF file, or the printer and the job's name.
     void tellWhere(const QString& job);
+    // A print that failed says why, naming the printer or file.
+    void tellFailure(const Failure& failure);
 
     CommandChannel& channel_;
     DialogHost& host_;

@@ -3,7 +3,6 @@
 #include "platform/failure.h"
 #include "platform/text_file.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -14,11 +13,15 @@
 namespace vq {
 namespace {
 
-const QString kLineEnd = QStringLiteral("\r\n");
+// Lines end with CR LF as the program writes them, or with LF as Linux tools do.
+// The last entry is the text after the last line end, no complete line.
+QStringList splitLines(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].endsWith(QLatin1Char('\r'))) lines[i].chop(1);
+    return lines;
+}
 constexpr int kDescriptionLines = 9;
-// Nine lines of paths and texts, or 500 pairs of samples, are far below this;
-// a larger file is no saved waveform and is not read whole.
-constexpr qint64 kMaxSavedFileBytes = 1 << 20;
 
 [[noreturn]] void refuse(const QString& what) {
     throw Failure(kProgramSource, what);
@@ -83,7 +86,7 @@ double WaveformDescription::positionOf(int channel) const {
 }
 
 WaveformDescription parseDescription(const QString& text) {
-    QStringList lines = text.split(kLineEnd);
+    QStringList lines = splitLines(text);
     const QString rest = lines.takeLast();
     if (lines.size() < kDescriptionLines)
         refuse(QStringLiteral("the description file has %1 complete lines, not %2")
@@ -120,7 +123,7 @@ std::array<QVector<double>, 2> parseSavedSamples(const QString& text, const Wave
     if (text.trimmed() == kNoMeasuredData)
         refuse(QStringLiteral("the waveform was saved before any block had arrived (") + kNoMeasuredData +
                QLatin1Char(')'));
-    QStringList lines = text.split(kLineEnd);
+    QStringList lines = splitLines(text);
     lines.removeLast();  // the text after the last line end is no complete line
     const QString header = expectedHeader(d);
     if (lines.isEmpty() || lines.first().trimmed().compare(header, Qt::CaseInsensitive) != 0)
@@ -157,12 +160,8 @@ std::array<QVector<double>, 2> parseSavedSamples(const QString& text, const Wave
     return samples;
 }
 
-QString readSavedFile(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists() && info.isFile() && info.size() > kMaxSavedFileBytes)
-        refuse(
-            QStringLiteral("%1 is %2 bytes long, too long for a saved waveform").arg(path).arg(info.size()));
-    return textfile::read(path);
+QString readSavedFile(const QString& path, qint64 maxBytes) {
+    return textfile::read(path, maxBytes);
 }
 
 QString besideDescription(const QString& infPath, const QString& extension) {

@@ -41,9 +41,14 @@ WaveformDescription parseDescription(const QString& text);
 // hold one 16-bit integer per saved channel.
 std::array<QVector<double>, 2> parseSavedSamples(const QString& text, const WaveformDescription& description);
 
+// The most a description file holds (nine lines of paths and texts) and the
+// most a data file does (500 lines of two samples, with room for blanks).
+inline constexpr qint64 kMaxDescriptionBytes = 64 * 1024;
+inline constexpr qint64 kMaxDataBytes = 256 * 1024;
+
 // A whole description or data file's text; raises vq::Failure when it is
-// missing, not a regular file, or larger than any file of the format.
-QString readSavedFile(const QString& path);
+// missing, not a regular file, or longer than `maxBytes`.
+QString readSavedFile(const QString& path, qint64 maxBytes);
 
 // The file beside a description file with the same base name and another
 // extension: "/data/run1.inf" and "csv" give "/data/run1.csv".

@@ -25,9 +25,9 @@ const QString kLoadHandler = QStringLiteral("cmdOK_Click");
 
 // A parse failure names the file it was found in.
 template <typename Parse>
-auto parsedFrom(const QString& path, Parse parse) {
+auto parsedFrom(const QString& path, qint64 maxBytes, Parse parse) {
     try {
-        return parse(readSavedFile(path));
+        return parse(readSavedFile(path, maxBytes));
     } catch (const Failure& failure) {
         if (failure.source() != kProgramSource) throw;
         throw Failure(failure.source(), path + QStringLiteral(": ") + failure.description());
@@ -68,7 +68,7 @@ void WaveformBrowser::cmdLoad_Click() {
 void WaveformBrowser::fileCSV_Click(const QString& infPath) {
     if (!window_) return;
     try {
-        const WaveformDescription d = parsedFrom(infPath, parseDescription);
+        const WaveformDescription d = parsedFrom(infPath, kMaxDescriptionBytes, parseDescription);
         const std::optional<int> code = browserPictureCode(d.picture);
         if (!code) {
             refuse();
@@ -82,7 +82,8 @@ void WaveformBrowser::fileCSV_Click(const QString& infPath) {
         window_->showDescription(previewFields(d));
         window_->showPicture(loadPicture(picturePath(d, infPath), *code));
     } catch (const Failure& failure) {
-        LogError(kPreviewHandler + QStringLiteral(" : ") + failure.description(), failure.source());
+        // The file was refused, not the line: acquisition goes on once the browser closes.
+        LogRefusedFile(kPreviewHandler + QStringLiteral(" : ") + failure.description(), failure.source());
         refuse();
     }
 }
@@ -111,9 +112,16 @@ void WaveformBrowser::cmdOK_Click() {
         const bool curve1 = window_->cb1->isChecked() && d.saved(1);
         const bool curve2 = window_->cb2->isChecked() && d.saved(2);
         // The whole file is checked before anything is drawn.
-        const auto samples = parsedFrom(dataPath, [&d](const QString& text) {
-            return d.savedCount() > 0 ? parseSavedSamples(text, d) : std::array<QVector<double>, 2>{};
-        });
+        std::array<QVector<double>, 2> samples;
+        try {
+            samples = parsedFrom(dataPath, kMaxDataBytes, [&d](const QString& text) {
+                return d.savedCount() > 0 ? parseSavedSamples(text, d) : std::array<QVector<double>, 2>{};
+            });
+        } catch (const Failure& failure) {
+            LogRefusedFile(kLoadHandler + QStringLiteral(" : ") + failure.description(), failure.source());
+            refuse();
+            return;
+        }
         if (!drawOverlays(graph_, d, samples, curve1, curve2)) return;
         window_->accept();
     });

@@ -5,6 +5,7 @@
 #include "link/handler_scope.h"
 #include "link/scale_display.h"
 #include "platform/dialogs.h"
+#include "platform/failure.h"
 #include "platform/text_file.h"
 
 #include <QFileInfo>
@@ -23,7 +24,7 @@ WaveformSnapshot snapshotOf(const TraceState& traces, const ScaleDisplay& scales
 }
 
 void mnbExportWaveform_Click(CommandChannel& channel, DialogHost& host, const WaveformSnapshot& snapshot,
-                             const QString& title, const QString& folder) {
+                             const QString& title, const QString& folder, const MessageText& message) {
     runHandler(channel, host, QStringLiteral("mnbExportWaveform_Click"), [&] {
         const QString text = waveformCsv(snapshot);
         QString chosen =
@@ -31,7 +32,14 @@ void mnbExportWaveform_Click(CommandChannel& channel, DialogHost& host, const Wa
                                   QStringLiteral("*.csv (*.csv)"));
         if (chosen.isEmpty()) return;
         if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".csv");
-        textfile::write(chosen, text);
+        try {
+            textfile::write(chosen, text, Links::Follow);
+        } catch (const Failure& failure) {
+            dialogs::showMessage(
+                host.hostWindow(), title,
+                message(Message::SaveFailed) + QStringLiteral("\n\n") + failure.description());
+            throw;
+        }
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/waveform_csv.h"
+#include "language/messages.h"
 
 #include <QString>
 
@@ -19,8 +20,9 @@ struct TraceState;
 WaveformSnapshot snapshotOf(const TraceState& traces, const ScaleDisplay& scales, double timePosition);
 
 // Asks for the file (title `title`, in `folder`) and writes the snapshot
-// there whole; ".csv" is added to a name without it. Failures are logged.
+// there whole; ".csv" is added to a name without it. Failures are logged; a
+// failed write is told in a message box naming the file and why.
 void mnbExportWaveform_Click(CommandChannel& channel, DialogHost& host, const WaveformSnapshot& snapshot,
-                             const QString& title, const QString& folder);
+                             const QString& title, const QString& folder, const MessageText& message);
 
 }  // namespace vq

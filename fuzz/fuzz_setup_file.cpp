@@ -28,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int n = 0;
         fuzz::check(wholeNumber(startup.cell(1, c), n) && n == kColumnCounts[std::size_t(c)],
                     "a start-up column has the wrong count");
+        // The advanced trigger's texts may be empty, as a user may have typed them; the others may not.
         for (int r = 2; r <= n + 1; ++r)
-            fuzz::check(!startup.cell(r, c).trimmed().isEmpty(), "a start-up column lacks a value");
+            fuzz::check(!startup.cell(r, c).trimmed().isEmpty() || (c == 11 && r >= 4),
+                        "a start-up column lacks a value");
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "platform/failure.h"
 #include "platform/text_file.h"
 
+#include <algorithm>
+
 namespace vq {
 namespace {
 
@@ -26,6 +28,10 @@ QString joinNumbers(const QList<int>& numbers) {
 
 }  // namespace
 
+MessageText builtInMessageText() {
+    return [](Message entry) { return builtInMessages().value(int(entry)); };
+}
+
 QStringList builtInMessages() {
     QStringList table{QStringLiteral("Do you want to quit?"),
                       QStringLiteral("Standby"),
@@ -39,7 +45,11 @@ QStringList builtInMessages() {
                       QStringLiteral("DSO not responding"),
                       QStringLiteral("CH1 :"),
                       QStringLiteral("CH2 :"),
-                      QStringLiteral("Time :")};
+                      QStringLiteral("Time :"),
+                      QStringLiteral("The file was not saved."),
+                      QStringLiteral("The file was not read."),
+                      QStringLiteral("This advanced trigger setting needs a value:"),
+                      QStringLiteral("The page was not printed.")};
     while (table.size() < kMessageTableSize) table << QString();
     return table;
 }
@@ -48,7 +58,7 @@ void LoadMsgTable(QStringList& table, const QString& path) {
     table = builtInMessages();
     QString text;
     try {
-        text = textfile::read(path);
+        text = textfile::read(path, kMaxLanguageFileBytes);
     } catch (const Failure& failure) {
         LogError(QStringLiteral("LoadMsgTable : ") + failure.description() +
                      QStringLiteral("; the built-in messages are used"),
@@ -63,6 +73,14 @@ void LoadMsgTable(QStringList& table, const QString& path) {
             withoutComma << k + 1;
         else
             table[k] = lines[k].mid(comma + 1);
+    }
+    // Past the first lines each entry is named by its number, so a file that lacks one keeps the English.
+    for (qsizetype k = kMessageFileLines; k < lines.size(); ++k) {
+        const qsizetype comma = lines[k].indexOf(QLatin1Char(','));
+        bool isNumber = false;
+        const int key = lines[k].left(std::max<qsizetype>(comma, 0)).trimmed().toInt(&isNumber);
+        if (comma > 0 && isNumber && key >= kMessageFileLines && key < kMessageTableSize)
+            table[key] = lines[k].mid(comma + 1);
     }
     QStringList problems;
     if (!withoutComma.isEmpty())
@@ -109,7 +127,7 @@ std::optional<CaptionText> LoadAllCaptions(const QList<CaptionWindow*>& windowsI
                                            const QString& captionFilePath) {
     QString text;
     try {
-        text = textfile::read(captionFilePath);
+        text = textfile::read(captionFilePath, kMaxLanguageFileBytes);
     } catch (const Failure& failure) {
         LogError(QStringLiteral("LoadAllCaptions : ") + failure.description() +
                      QStringLiteral("; the captions stay as they are"),

@@ -12,12 +12,17 @@
 
 namespace vq {
 
+// The most a message or caption file holds: the shipped ones take a few kilobytes.
+inline constexpr qint64 kMaxLanguageFileBytes = 1024 * 1024;
+
 // The English texts built into the program (those of "dso_la1.msg").
 QStringList builtInMessages();
+MessageText builtInMessageText();
 
 // Fills the table from a message file: entry k is the text after the first
-// comma of line k, commas and blanks kept. Entries the file does not give
-// keep the built-in texts; a problem is logged once as "LoadMsgTable : ...".
+// comma of line k, commas and blanks kept; after the first 13 lines a line
+// "n,text" gives entry n. Entries the file does not give keep the built-in
+// texts; a problem is logged once as "LoadMsgTable : ...".
 void LoadMsgTable(QStringList& table, const QString& path);
 
 // "dso_la<n>.<extension>" for the offered languages 1 to 5, "dso_.<extension>" otherwise.

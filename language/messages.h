@@ -24,6 +24,11 @@ enum class Message : int {
     PrintCh1 = 10,      // printout captions
     PrintCh2 = 11,
     PrintTime = 12,
+    // Entries the message file names by their number ("13,..."); English stands for a missing one.
+    SaveFailed = 13,   // a save the user asked for failed: the lead of its message box
+    ReadRefused = 14,  // a file the user chose to read was refused
+    ValueNeeded = 15,  // the trigger dialog's OK with an advanced setting left empty
+    PrintFailed = 16,  // a print the user asked for failed (to a printer or a PDF file)
 };
 
 // A message table entry as the window shows it now.

@@ -36,7 +36,7 @@ CommandChannel::CommandChannel(ErrorLog& log, QObject* parent) : QObject(parent)
                       Failure(kLineSource, description, Failure::kLineDown));
     });
     // Every logged failure halts live acquisition until the user starts it again.
-    connect(&log, &ErrorLog::logged, this, [this] { setState(state_.halted()); });
+    connect(&log, &ErrorLog::haltingEntry, this, [this] { setState(state_.halted()); });
 }
 
 CommandChannel::~CommandChannel() = default;

@@ -1,47 +1,21 @@
 #include "link/error_log.h"
 
+#include "platform/printable.h"
 #include "platform/text_file.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QtDebug>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace vq {
 namespace {
 
 ErrorLog* g_installed = nullptr;
-
-// Text from outside (a port name, a folder, a reply) may hold control
-// characters: written raw they would split an entry or reach a terminal
-// that shows the log as commands.
-QString printable(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u < 0xA0)) {
-            out += c;
-            continue;
-        }
-        switch (u) {
-            case '\r':
-                out += QStringLiteral("\\r");
-                break;
-            case '\n':
-                out += QStringLiteral("\\n");
-                break;
-            case '\t':
-                out += QStringLiteral("\\t");
-                break;
-            default:
-                out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -67,20 +41,41 @@ QString ErrorLog::load(const QString& path) {
     text_.clear();
     unreadPath_.clear();
     if (!QFileInfo::exists(path)) return {};
+    textfile::Tail tail;
     try {
-        text_ = textfile::read(path);
+        tail = textfile::readTail(path, kMaxLoadedBytes);
     } catch (const Failure& f) {
         unreadPath_ = path;
-        return f.description();
+        return f.description() + QStringLiteral("; the log starts empty and the file is left as it was");
     }
-    return {};
+    if (tail.skipped == 0) {
+        text_ = printableLines(textfile::decode(tail.bytes).text);
+        return {};
+    }
+    // The part kept starts with a whole entry.
+    const qsizetype lineEnd = tail.bytes.indexOf('\n');
+    tail.bytes.remove(0, lineEnd + 1);
+    text_ = printableLines(textfile::decode(tail.bytes).text);
+    const QString old = path + QStringLiteral(".old");
+    const QString kept = QStringLiteral("%1 is longer than %2: the log keeps its last entries")
+                             .arg(path, textfile::sizeText(kMaxLoadedBytes));
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(old).constData()) != 0)
+        return kept + QStringLiteral(
+                          ", and the file is cut to them at the next Close (it cannot be moved to %1: %2)")
+                          .arg(old, qt_error_string(errno));
+    try {
+        textfile::write(path, text_, Links::Replace);
+    } catch (const Failure& f) {
+        return kept + QStringLiteral("; the whole file is now %1, and %2").arg(old, f.description());
+    }
+    return kept + QStringLiteral("; the whole file is now %1").arg(old);
 }
 
 void ErrorLog::save(const QString& path) const {
     if (!unreadPath_.isEmpty() && QFileInfo(path) == QFileInfo(unreadPath_))
         throw Failure(QStringLiteral("TextFile"),
                       QStringLiteral("%1 could not be read at start-up and is left as it was").arg(path));
-    textfile::write(path, text_);
+    textfile::write(path, text_, Links::Replace);
 }
 
 void ErrorLog::setText(const QString& text) {
@@ -97,7 +92,7 @@ QString ErrorLog::formatEntry(const QString& message, const QString& source) {
            QStringLiteral("\r\n");
 }
 
-void ErrorLog::append(const QString& message, const QString& source) {
+void ErrorLog::append(const QString& message, const QString& source, bool halts) {
     const QString entry = formatEntry(message, source);
     text_ += entry;
     if (!mirrorPath_.isEmpty()) {
@@ -111,17 +106,30 @@ void ErrorLog::append(const QString& message, const QString& source) {
         } catch (...) {
         }
     }
+    if (halts) emit haltingEntry();
     emit logged(entry);
 }
 
-void LogError(const QString& message, const QString& source) {
+namespace {
+
+void record(const QString& message, const QString& source, bool halts) {
     try {
         if (g_installed)
-            g_installed->append(message, source);
+            g_installed->append(message, source, halts);
         else
             qWarning("%s", qPrintable(ErrorLog::formatEntry(message, source).trimmed()));
     } catch (...) {
     }
+}
+
+}  // namespace
+
+void LogError(const QString& message, const QString& source) {
+    record(message, source, true);
+}
+
+void LogRefusedFile(const QString& message, const QString& source) {
+    record(message, source, false);
 }
 
 }  // namespace vq

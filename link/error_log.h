@@ -19,25 +19,36 @@ public:
     static void install(ErrorLog* log);
     static ErrorLog* installed();
 
+    // The most of a log file read back: a longer one keeps its last part.
+    static constexpr qint64 kMaxLoadedBytes = 1024 * 1024;
+
     void setMirrorPath(const QString& path);
     QString mirrorPath() const { return mirrorPath_; }
-    // Initial text from a file; a missing or unreadable file gives an empty
-    // log. Returns why an existing file could not be read (empty otherwise):
-    // such a file is never replaced by save(), so its entries are not lost.
+    // Initial text from a file, its control characters escaped (line ends
+    // stay); a missing or unreadable file gives an empty log. A file longer
+    // than kMaxLoadedBytes keeps its last entries, as a rotating log does:
+    // the whole file is moved aside to "<name>.old" and the file holds what
+    // the log kept. Returns what the log should say about it (empty when all
+    // went well): an unreadable file is never replaced by save(), so its
+    // entries are not lost.
     QString load(const QString& path);
-    // Replaces the file atomically with the text; raises vq::Failure.
+    // Replaces the file atomically with the text (a link there is replaced,
+    // not written through); raises vq::Failure.
     void save(const QString& path) const;
     QString text() const { return text_; }
     void setText(const QString& text);
     void clear();
 
     // Appends one entry: date and time, two blanks, source, " - ", message, CR LF.
-    void append(const QString& message, const QString& source);
+    // Unless `halts` is false, live acquisition stops (haltingEntry).
+    void append(const QString& message, const QString& source, bool halts = true);
 
     static QString formatEntry(const QString& message, const QString& source);
 
 signals:
     void logged(const QString& entry);
+    // An entry that stops live acquisition was logged.
+    void haltingEntry();
 
 private:
     QString text_;
@@ -45,7 +56,11 @@ private:
     QString unreadPath_;
 };
 
-// Records a failure in the installed error log. Never fails itself.
+// Records a failure in the installed error log; live acquisition stops. Never fails itself.
 void LogError(const QString& message, const QString& source = kProgramSource);
+
+// Records that a file the user chose to read was refused: logged as any
+// failure, but live acquisition goes on, since the line did nothing wrong.
+void LogRefusedFile(const QString& message, const QString& source = kProgramSource);
 
 }  // namespace vq

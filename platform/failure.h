@@ -16,6 +16,8 @@ public:
     static constexpr int kGeneric = 1;
     // The line hung up or its device cannot be opened: nothing reaches the instrument.
     static constexpr int kLineDown = 2;
+    // A file longer than any file of its kind: refused, not read whole.
+    static constexpr int kTooLarge = 3;
 
     Failure(QString source, QString description, int number = kGeneric)
         : source_(std::move(source)),

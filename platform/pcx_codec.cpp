@@ -96,6 +96,18 @@ Header readHeader(const QByteArray& bytes) {
                  .arg(h.planes));
     if (qint64(h.bytesPerLine) * 8 < qint64(h.width) * bpp)
         fail(QStringLiteral("A PCX line of %1 bytes cannot hold %2 pixels").arg(h.bytesPerLine).arg(h.width));
+    // Checked before anything is allocated: the header alone may ask for 17 GB.
+    if (qint64(h.width) * h.height > kMaxPixels)
+        fail(QStringLiteral("A %1 x %2 PCX picture has more than %3 pixels")
+                 .arg(h.width)
+                 .arg(h.height)
+                 .arg(kMaxPixels));
+    // Four planes of 8 bits are the most a pixel takes; longer lines are padding no picture needs.
+    if (qint64(h.planes) * h.bytesPerLine * h.height > kMaxPixels * 4)
+        fail(QStringLiteral("PCX lines of %1 bytes are too long for a %2 x %3 picture")
+                 .arg(h.bytesPerLine)
+                 .arg(h.width)
+                 .arg(h.height));
     return h;
 }
 

@@ -13,6 +13,38 @@ namespace {
 
 const QString kSource = QStringLiteral("Picture");
 
+// Some tens of megabytes hold any picture of kMaxPixels in any of the formats.
+constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
+
+// Every reader the toolkit has refuses to allocate a picture of more than
+// kMaxPixels (4 bytes each): a small file may name an enormous size.
+void limitToolkitReaders() {
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(int(pcx::kMaxPixels * 4 / (1024 * 1024)));
+        return true;
+    }();
+    (void)limited;
+}
+
+// The picture the toolkit reads from the bytes, of the format or of any it
+// recognises when `format` is null; a null image when it cannot. A size in
+// the header beyond kMaxPixels is refused before anything is decoded.
+QImage toolkitDecode(const QByteArray& bytes, const char* format, const QString& path) {
+    limitToolkitReaders();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray());
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > pcx::kMaxPixels)
+        throw Failure(kSource, QStringLiteral("%1 is a %2 x %3 picture, more than %4 pixels")
+                                   .arg(path)
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(pcx::kMaxPixels));
+    return reader.read();
+}
+
 // The toolkit's name of each format it handles; PCX has a codec of its own.
 const char* toolkitFormat(int code) {
     switch (code) {
@@ -69,13 +101,13 @@ void save(const QImage& image, const QString& path, int code) {
         if (!writer.write(image))
             throw Failure(kSource, QStringLiteral("Cannot save %1: %2").arg(path, writer.errorString()));
     }
-    textfile::writeBytes(path, bytes);
+    textfile::writeBytes(path, bytes, Links::Follow);
 }
 
 QImage load(const QString& path, int code) {
     if (!canLoad(code))
         throw Failure(kSource, QStringLiteral("Pictures of format %1 cannot be loaded").arg(describe(code)));
-    const QByteArray bytes = textfile::readBytes(path);
+    const QByteArray bytes = textfile::readBytes(path, kMaxPictureBytes);
     QString why;
     if (code == kPcx) {
         try {
@@ -83,11 +115,11 @@ QImage load(const QString& path, int code) {
         } catch (const Failure& failure) {
             why = QStringLiteral(": ") + failure.description();
         }
-    } else if (QImage image = QImage::fromData(bytes, toolkitFormat(code)); !image.isNull()) {
+    } else if (QImage image = toolkitDecode(bytes, toolkitFormat(code), path); !image.isNull()) {
         return image;
     }
     // The name's format is not what the file holds: read what it is.
-    if (QImage image = QImage::fromData(bytes); !image.isNull()) return image;
+    if (QImage image = toolkitDecode(bytes, nullptr, path); !image.isNull()) return image;
     if (code != kPcx) {
         try {
             return pcx::decode(bytes);

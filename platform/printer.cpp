@@ -8,7 +8,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -32,12 +31,13 @@ public:
         const QPageLayout::Orientation upright = orientation.value_or(choice.orientation);
         if (choice.toPdf()) {
             if (choice.pdfFile.isEmpty()) throw Failure(kSource, QStringLiteral("No PDF file is chosen"));
-            file_.emplace(choice.pdfFile);
             // An unfinished print never replaces the PDF file a former print left.
-            if (!file_->open(QIODevice::WriteOnly))
-                throw Failure(
-                    kSource, QStringLiteral("Cannot write %1: %2").arg(choice.pdfFile, file_->errorString()));
-            pdf_.emplace(&*file_);
+            try {
+                file_.emplace(choice.pdfFile, choice.pdfLinks);
+            } catch (const Failure& failure) {
+                throw Failure(kSource, failure.description());
+            }
+            pdf_.emplace(&file_->device());
             pdf_->setResolution(kPdfResolution);
             pdf_->setCreator(QStringLiteral("vq410"));
             pdf_->setTitle(jobTitle);
@@ -59,7 +59,6 @@ public:
             target_ = choice.printerName;
         }
         if (!painter_.begin(device_)) {
-            if (file_) file_->cancelWriting();
             throw Failure(kSource, QStringLiteral("Cannot start printing on %1").arg(target_));
         }
         painter_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
@@ -70,7 +69,6 @@ public:
         if (finished_) return;
         if (printer_) printer_->abort();
         if (painter_.isActive()) painter_.end();
-        if (file_) file_->cancelWriting();
     }
 
     QPainter& painter() { return painter_; }
@@ -92,12 +90,18 @@ public:
                 throw Failure(kSource, QStringLiteral("The printer %1 did not take the page").arg(target_));
             return;
         }
-        if (!ended || !file_->commit())
-            throw Failure(kSource, QStringLiteral("Cannot write %1: %2").arg(target_, file_->errorString()));
+        if (!ended)
+            throw Failure(kSource,
+                          QStringLiteral("Cannot write %1: the page could not be finished").arg(target_));
+        try {
+            file_->commit();
+        } catch (const Failure& failure) {
+            throw Failure(kSource, failure.description());
+        }
     }
 
 private:
-    std::optional<QSaveFile> file_;
+    std::optional<AtomicFile> file_;
     std::optional<QPdfWriter> pdf_;
     std::optional<QPrinter> printer_;
     QPaintDevice* device_ = nullptr;

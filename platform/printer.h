@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/atomic_file.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -23,6 +25,9 @@ namespace vq {
 struct PrinterChoice {
     QString printerName;  // empty: the PDF file
     QString pdfFile;
+    // A PDF file the program names itself replaces a link in its place; one the user named is written where
+    // it leads.
+    Links pdfLinks = Links::Replace;
     QPageSize pageSize = QPageSize(QPageSize::A4);
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
     bool colour = true;

@@ -39,7 +39,17 @@ QString userDataHome() {
     return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
+QString userStateHome() {
+    const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg);
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
 }  // namespace
+
+QString saveFolderRecordPath() {
+    return userStateHome() + QStringLiteral("/vq410/save-folder");
+}
 
 QString programFolder() {
     return choose().folder;

@@ -21,6 +21,10 @@ QString userProgramFolder();
 // the executable's bin folder, so an installation runs from any prefix.
 QString installedDataFolder();
 
+// Where the folder of the last save is noted, so that the next start clears
+// what an interrupted save left there: $XDG_STATE_HOME/vq410/save-folder.
+QString saveFolderRecordPath();
+
 // When the program folder is the per-user one, creates it and copies into it
 // every file of `shipped` it does not hold yet; files already there are kept.
 // Returns one line for each thing that failed.

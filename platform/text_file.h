@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/atomic_file.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,10 @@
 // they stand). Text is UTF-8; a file that is not valid UTF-8 is read as
 // Latin-1, and a byte-order mark (UTF-8 or UTF-16) is honoured and dropped.
 // Only regular files are opened: a FIFO or a device would block or never end.
-// Failures throw vq::Failure with the source "TextFile".
+// Every read names the most bytes a file of its kind may hold, and stops
+// there: the size a file reports is not trusted (a /proc file reports 0 and
+// does not end). Failures throw vq::Failure with the source "TextFile"; a
+// file over its limit has the number Failure::kTooLarge.
 namespace vq::textfile {
 
 // How a file's bytes carry its text.
@@ -20,30 +25,44 @@ struct Content {
 };
 
 // The text and how it was encoded, so that it can be written back the same way.
-Content readContent(const QString& path);
-QString read(const QString& path);
+Content readContent(const QString& path, qint64 maxBytes);
+QString read(const QString& path, qint64 maxBytes);
 
 // The text of a file's bytes as read() decodes them.
 Content decode(const QByteArray& bytes);
 
-// Replaces the file atomically: a new file is written and renamed over the
-// old one, so a crash or a full disk never leaves a truncated file. Latin-1
-// is kept only while the text fits it; otherwise the file becomes UTF-8.
-void write(const QString& path, const QString& text, Encoding encoding = Encoding::Utf8);
+// A regular file's bytes, unchanged.
+QByteArray readBytes(const QString& path, qint64 maxBytes);
+
+// The last part of a file that may be longer than wanted, as a log is.
+struct Tail {
+    QByteArray bytes;    // at most maxBytes
+    qint64 skipped = 0;  // the bytes before them, not read
+};
+// Reads the last `maxBytes`; a file that still goes on well past its reported
+// size (it never ends) is refused as too large.
+Tail readTail(const QString& path, qint64 maxBytes);
+
+// "64 KiB", "4 MiB": a limit as the user is told it.
+QString sizeText(qint64 bytes);
+
+// Replaces the file atomically (see AtomicFile). Latin-1 is kept only while
+// the text fits it; otherwise the file becomes UTF-8.
+void write(const QString& path, const QString& text, Links links, Encoding encoding = Encoding::Utf8);
 
 // Replaces the file atomically with the bytes, unchanged.
-void writeBytes(const QString& path, const QByteArray& bytes);
+void writeBytes(const QString& path, const QByteArray& bytes, Links links);
 
-// Appends to the file, creating it when missing, and flushes at once. When
-// the text cannot be written whole, the file is left as it was (a file this
-// call created is removed again).
+// Appends to the file, creating it when missing, with one write under a lock,
+// so that the entries of two programs appending to one file never run into
+// each other. When the text cannot be written whole, the file is left as it
+// was (a file this call created is removed again). A symbolic link is not
+// written through.
 void append(const QString& path, const QString& text);
 
-// A regular file's bytes, unchanged.
-QByteArray readBytes(const QString& path);
-
-// Removes the temporaries an interrupted atomic write of one of `names`
-// left in `folder` ("default.dso.Ab12Cd"); returns the paths removed.
-QStringList removeStaleTemporaries(const QString& folder, const QStringList& names);
+// Removes the temporaries an interrupted save of one of `names` left in
+// `folder` by the toolkit's writer of earlier versions ("default.dso.Ab12Cd");
+// returns the paths removed.
+QStringList removeEarlierTemporaries(const QString& folder, const QStringList& names);
 
 }  // namespace vq::textfile

@@ -1,12 +1,11 @@
 #include "record/recording_export.h"
 
+#include "platform/atomic_file.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
 #include "record/recording.h"
 #include "record/recording_schema.h"
 #include "record/sqlite_db.h"
-
-#include <QSaveFile>
 
 namespace vq {
 WaveformSnapshot snapshotOfRecorded(const RecordedBlock& block) {
@@ -18,15 +17,12 @@ WaveformSnapshot snapshotOfRecorded(const RecordedBlock& block) {
 }
 
 void exportRecordedBlock(const RecordedBlock& block, const QString& path) {
-    textfile::write(path, waveformCsv(snapshotOfRecorded(block)));
+    textfile::write(path, waveformCsv(snapshotOfRecorded(block)), Links::Follow);
 }
 
 qint64 exportTimeRange(Recording& recording, qint64 fromMs, qint64 toMs, const QString& path) {
-    QSaveFile file(path);
-    const auto cannotWrite = [&] {
-        return Failure(kRecordingSource, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    };
-    if (!file.open(QIODevice::WriteOnly)) throw cannotWrite();
+    // Written whole and renamed into place by the program's one atomic writer.
+    AtomicFile file(path, Links::Follow);
     // Block by block, so that a range of hours never sits in memory whole.
     qint64 written = 0;
     recording.forEachInTimeRange(fromMs, toMs, [&](const RecordedBlock& block) {
@@ -41,14 +37,14 @@ qint64 exportTimeRange(Recording& recording, qint64 fromMs, qint64 toMs, const Q
         }
         if (written > 0) table.prepend(QStringLiteral("\r\n"));
         const QByteArray bytes = table.toUtf8();
-        if (file.write(bytes) != bytes.size()) throw cannotWrite();
+        file.write(bytes);
         ++written;
     });
     if (written == 0)
         throw Failure(kRecordingSource,
                       QStringLiteral("%1 holds no block from %2 to %3")
                           .arg(recording.path(), recording::isoTime(fromMs), recording::isoTime(toMs)));
-    if (!file.commit()) throw cannotWrite();
+    file.commit();
     return written;
 }
 

@@ -2,6 +2,7 @@
 
 #include "language/caption_key.h"
 #include "link/error_log.h"
+#include "platform/dialogs.h"
 #include "settings/command_headers.h"
 
 #include <QComboBox>
@@ -78,6 +79,17 @@ void FrmTrig::buildControls() {
     cmdOK->setDefault(true);
     cmdCancel = captioned(named<QPushButton>("cmdCancel", QStringLiteral("Cancel")));
     connect(cmdOK, &QPushButton::clicked, this, [this] {
+        // A setting is never sent without its value: OK waits for one, or for Cancel.
+        if (TrigMode() == 2) {
+            for (int j = 0; j < 3; ++j) {
+                if (!txtTrigAdv[j]->text().trimmed().isEmpty()) continue;
+                txtTrigAdv[j]->setFocus();
+                dialogs::showMessage(
+                    this, windowTitle(),
+                    message_(Message::ValueNeeded) + QStringLiteral("\n\n") + lblTrigAdv[j + 2]->text());
+                return;
+            }
+        }
         resultMark_ = QString::number(TrigMode());
         accept();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/caption_dialog.h"
+#include "language/localisation.h"
 #include "settings/trigger_choices.h"
 
 #include <array>
@@ -16,6 +17,7 @@ namespace vq {
 // The trigger settings dialog: six trigger lists and the "Advance" frame.
 // Every choice goes straight into the settings table; OK leaves the result
 // mark at TrigMode ("1", or "2" with the advanced trigger), Cancel at "0".
+// With the advanced trigger, OK is refused while one of its texts is empty.
 class FrmTrig : public CaptionDialog {
 public:
     explicit FrmTrig(SettingsTable& table, QWidget* parent = nullptr);
@@ -38,6 +40,8 @@ public:
 
     // Whether the Mode list reads "Advance".
     bool advanceChosen() const;
+    // The texts OK's refusal of an empty advanced setting is told in.
+    void setMessages(MessageText message) { message_ = std::move(message); }
     qint16 TrigMode() const { return choices_.TrigMode(); }
     QString resultMark() const { return resultMark_; }
 
@@ -53,6 +57,7 @@ private:
     const SettingsTable& table_;
     TrigChoices choices_;
     QString resultMark_ = QStringLiteral("0");
+    MessageText message_ = builtInMessageText();
 };
 
 }  // namespace vq

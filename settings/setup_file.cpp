@@ -4,10 +4,13 @@
 #include "platform/blanks.h"
 #include "platform/failure.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace vq {
 namespace {
@@ -104,11 +107,14 @@ SettingsTable merged(const SettingsTable& loaded, const QList<int>& fieldCounts,
 
 }  // namespace
 
-void LoadSetup(SettingsTable& table, const QString& path) {
+bool LoadSetup(SettingsTable& table, const QString& path, QString* failure) {
     try {
-        storeLines(table, withCrLf(textfile::read(path)), path);
-    } catch (const Failure& failure) {
-        LogError(QStringLiteral("LoadSetup : ") + failure.description(), failure.source());
+        storeLines(table, withCrLf(textfile::read(path, kMaxSetupBytes)), path);
+        return true;
+    } catch (const Failure& f) {
+        LogRefusedFile(QStringLiteral("LoadSetup : ") + f.description(), f.source());
+        if (failure) *failure = f.description();
+        return false;
     }
 }
 
@@ -126,7 +132,7 @@ QString setupText(const SettingsTable& table) {
     return text;
 }
 
-bool SaveSetup(const SettingsTable& table, const QString& path, textfile::Encoding encoding,
+bool SaveSetup(const SettingsTable& table, const QString& path, Links links, textfile::Encoding encoding,
                QString* failure) {
     if (path.isEmpty()) return false;
     QStringList unsound;
@@ -142,7 +148,7 @@ bool SaveSetup(const SettingsTable& table, const QString& path, textfile::Encodi
                            .arg(SettingsTable::kRows - 2);
     }
     try {
-        textfile::write(path, setupText(table), encoding);
+        textfile::write(path, setupText(table), links, encoding);
     } catch (const Failure& f) {
         LogError(QStringLiteral("SaveSetup : ") + f.description(), f.source());
         if (failure) *failure = f.description();
@@ -158,10 +164,20 @@ StartupSetup loadStartupSetup(SettingsTable& table, const QString& path) {
     StartupSetup found;
     QByteArray bytes;
     try {
-        bytes = textfile::readBytes(path);
+        bytes = textfile::readBytes(path, kMaxSetupBytes);
     } catch (const Failure& failure) {
+        QString kept;
+        // Too long to copy: the file itself is moved aside, so the next save does not replace it.
+        if (failure.number() == Failure::kTooLarge) {
+            found.keptAs = path + QStringLiteral(".bad");
+            kept = std::rename(QFile::encodeName(path).constData(),
+                               QFile::encodeName(found.keptAs).constData()) == 0
+                       ? QStringLiteral("; the file is kept as %1").arg(QFileInfo(found.keptAs).fileName())
+                       : QStringLiteral("; it could not be kept aside: %1").arg(qt_error_string(errno));
+            if (!QFileInfo::exists(found.keptAs)) found.keptAs.clear();
+        }
         LogError(QStringLiteral("LoadSetup : ") + failure.description() +
-                     QStringLiteral("; the built-in settings are used"),
+                     QStringLiteral("; the built-in settings are used") + kept,
                  failure.source());
         return found;
     }
@@ -177,6 +193,17 @@ StartupSetup loadStartupSetup(SettingsTable& table, const QString& path) {
     } catch (const Failure& failure) {
         problems << failure.description();  // what was stored before it still counts
     }
+    // A line after the last column is no setting; any that is not blank is kept with the file.
+    for (int line = SettingsTable::kSavedColumns; line < fieldCounts.size(); ++line) {
+        const bool blank =
+            fieldCounts[line] == 0 ||
+            (fieldCounts[line] == 1 && line < SettingsTable::kColumns && loaded.cell(0, line).isEmpty());
+        if (!blank) {
+            problems
+                << QStringLiteral("the lines after line %1 are not read").arg(SettingsTable::kSavedColumns);
+            break;
+        }
+    }
     QStringList restored;
     table = merged(loaded, fieldCounts, restored);
     if (problems.isEmpty() && restored.isEmpty()) return found;
@@ -184,7 +211,7 @@ StartupSetup loadStartupSetup(SettingsTable& table, const QString& path) {
     found.keptAs = path + QStringLiteral(".bad");
     QString kept = QStringLiteral("the file as it was is kept as %1").arg(QFileInfo(found.keptAs).fileName());
     try {
-        textfile::writeBytes(found.keptAs, bytes);
+        textfile::writeBytes(found.keptAs, bytes, Links::Replace);
     } catch (const Failure& failure) {
         found.keptAs.clear();
         kept = QStringLiteral("it could not be kept aside: ") + failure.description();

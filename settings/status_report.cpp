@@ -23,13 +23,23 @@ void logFailure(const QString& handler, const Failure& failure) {
     LogError(handler + QStringLiteral(" : ") + failure.description(), failure.source());
 }
 
+void tell(QWidget* window, const QString& lead, const Failure& failure) {
+    dialogs::showMessage(window, window->windowTitle(),
+                         lead + QStringLiteral("\n\n") + failure.description());
+}
+
 }  // namespace
 
 StatusReport::StatusReport(const SettingsTable& table, DialogHost& host, FrmSetup& window,
-                           const QString& programFolder, PrintText print)
-    : table_(table), host_(host), window_(&window), programFolder_(programFolder), print_(std::move(print)) {
+                           const QString& programFolder, PrintText print, MessageText message)
+    : table_(table),
+      host_(host),
+      window_(&window),
+      programFolder_(programFolder),
+      print_(std::move(print)),
+      message_(std::move(message)) {
     try {
-        template_ = textfile::read(QDir(programFolder_).filePath(kTemplateFile));
+        template_ = textfile::read(QDir(programFolder_).filePath(kTemplateFile), kMaxTemplateBytes);
     } catch (const Failure& failure) {
         logFailure(QStringLiteral("frmSetup.Form_Load"), failure);
     }
@@ -54,6 +64,7 @@ void StatusReport::cmdPrint_Click() {
         print_(window_->textToPrint(), window_->txtSetup->font());
     } catch (const Failure& failure) {
         logFailure(QStringLiteral("frmSetup.cmdPrint_Click"), failure);
+        tell(window_, message_(Message::PrintFailed), failure);
     }
 }
 
@@ -63,9 +74,10 @@ void StatusReport::cmdSave_Click() {
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith(kReportSuffix, Qt::CaseInsensitive)) chosen += kReportSuffix;
     try {
-        textfile::write(chosen, window_->reportText());
+        textfile::write(chosen, window_->reportText(), Links::Follow);
     } catch (const Failure& failure) {
         logFailure(QStringLiteral("frmSetup.cmdSave_Click"), failure);
+        tell(window_, message_(Message::SaveFailed), failure);
     }
 }
 

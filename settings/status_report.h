@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/localisation.h"
 #include "settings/frm_setup.h"
 #include "settings/settings_table.h"
 
@@ -23,11 +24,14 @@ public:
 
     static inline const QString kTemplateFile = QStringLiteral("default.sit");
     static inline const QString kReportFile = QStringLiteral("default.sir");
+    // The shipped template takes a few kilobytes.
+    static constexpr qint64 kMaxTemplateBytes = 1024 * 1024;
 
-    // Reads the template once, now; one that cannot be read is logged and
-    // the report then lists the values plainly.
+    // Reads the template once, now; one that cannot be read (or is longer
+    // than kMaxTemplateBytes) is logged and the report then lists the values
+    // plainly. A print or save that fails is logged and told in a message box.
     StatusReport(const SettingsTable& table, DialogHost& host, FrmSetup& window, const QString& programFolder,
-                 PrintText print);
+                 PrintText print, MessageText message = builtInMessageText());
 
     // Fills a fresh copy of the template and shows the window modally.
     void mnbConf_Click();
@@ -46,6 +50,7 @@ private:
     QPointer<FrmSetup> window_;
     QString programFolder_;
     PrintText print_;
+    MessageText message_;
     QString template_;
 };
 

@@ -49,12 +49,15 @@ void fillFromInstrument(CommandChannel& channel, DialogHost& host, const Setting
 }
 
 // A value that cannot go on the line (a control character typed or loaded
-// from a setup file) ends OK before anything is sent, rather than halfway.
+// from a setup file, or none at all) ends OK before anything is sent, rather than halfway.
 template <std::size_t N>
 void requireSendable(const SettingsTable& table, const CommandHeaders<N>& headers) {
     for (std::size_t i = 0; i < N; ++i) {
+        const QString& value = table.cell(headers.rowOf(i), headers.column);
+        if (value.trimmed().isEmpty())
+            throw Failure(kProgramSource, headers[i] + QStringLiteral(" not sent: it has no value"));
         try {
-            commands::line(commands::setting(headers[i], table.cell(headers.rowOf(i), headers.column)));
+            commands::line(commands::setting(headers[i], value));
         } catch (const Failure& failure) {
             throw Failure(failure.source(),
                           headers[i] + QStringLiteral(" not sent: ") + failure.description());

@@ -2,6 +2,7 @@
 
 #include "link/command_channel.h"
 #include "link/dialog_host.h"
+#include "link/error_log.h"
 #include "link/handler_scope.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
@@ -67,9 +68,15 @@ bool CommandConsole::cmdDSOcmd_Click() {
 
 void CommandConsole::loadList() {
     try {
-        entries_ = parseCommandList(textfile::read(listPath_));
+        entries_ = parseCommandList(textfile::read(listPath_, kMaxListBytes));
     } catch (const Failure& failure) {
-        throw Failure(failure.source(), listPath_ + QStringLiteral(": ") + failure.description());
+        // Too long to be a list: the console opens empty rather than freeze the window reading it.
+        if (failure.number() != Failure::kTooLarge)
+            throw Failure(failure.source(), listPath_ + QStringLiteral(": ") + failure.description());
+        LogError(kOpenHandler + QStringLiteral(" : ") + failure.description() +
+                     QStringLiteral("; the console lists no command"),
+                 failure.source());
+        entries_.clear();
     }
     window_.showList(entries_);
     window_.txtCmd->clear();

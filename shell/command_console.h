@@ -23,6 +23,8 @@ class CommandConsole : public QObject {
 public:
     // Puts a command into the main window's txtTest and sends it there (SendCmd).
     using SendCommand = std::function<void(const QString& command)>;
+    // The shipped list takes some kilobytes; the console reads this much at most.
+    static constexpr qint64 kMaxListBytes = 1024 * 1024;
 
     // Lives as long as `window`, whose controls it answers; `listPath` is "dso.cmd".
     CommandConsole(FrmCmd& window, CommandChannel& channel, DialogHost& host, QString listPath,
@@ -31,7 +33,8 @@ public:
     // cmdDSOcmd and Tools > Command List: pauses acquisition, reads the list
     // when it is not read yet, shows the console modally and starts
     // acquisition when it has closed. A list that cannot be read ends the
-    // opening before the console shows; acquisition then stays stopped.
+    // opening before the console shows; acquisition then stays stopped. A
+    // list longer than kMaxListBytes is logged and the console opens empty.
     // Returns whether the opening ran to its end.
     bool cmdDSOcmd_Click();
     // A node chosen: its text in the command box, its description and hint shown.

@@ -2,8 +2,8 @@
 
 #include "link/dialog_host.h"
 #include "platform/failure.h"
+#include "platform/picture_file.h"
 #include "platform/program_folder.h"
-#include "platform/text_file.h"
 
 #include <QImage>
 #include <QLabel>
@@ -14,11 +14,12 @@
 namespace vq {
 namespace {
 
-// Only a regular file is read, so a FIFO in its place cannot hang the window.
+// Read as any picture is: only a regular file of a bounded size and number of
+// pixels, so a FIFO or a bomb in its place cannot hang the window or fill the memory.
 QPixmap loadPicture(const QString& path, QSize area) {
     QImage image;
     try {
-        image.loadFromData(textfile::readBytes(path), "JPEG");
+        image = picture::load(path, picture::kJpg);
     } catch (const Failure&) {
         return {};
     }

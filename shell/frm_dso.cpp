@@ -56,6 +56,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,13 +156,11 @@ void FrmDSO::startUp() {
     // The error log's text lives for the whole run; every entry also reaches
     // "dso.err" as it is logged, so nothing is lost to a crash.
     const QString logPath = programFile(QStringLiteral("dso.err"));
-    const QString unread = errorLog_.load(logPath);
+    const QString loadNote = errorLog_.load(logPath);
     errorLog_.setMirrorPath(logPath);
     ErrorLog::install(&errorLog_);
     for (const QString& failure : fillFailures) LogError(QStringLiteral("Start-up : ") + failure);
-    if (!unread.isEmpty())
-        LogError(QStringLiteral("frmErrLog : ") + unread +
-                 QStringLiteral("; the log starts empty and the file is left as it was"));
+    if (!loadNote.isEmpty()) LogError(QStringLiteral("frmErrLog : ") + loadNote);
     // Handing the front panel back switches the lock off.
     connect(&channel_, &CommandChannel::stateChanged, this,
             [this, locked = false](const LinkState& state) mutable {
@@ -314,6 +313,7 @@ MeasurePanel* FrmDSO::builtMeasurePanel() {
 void FrmDSO::addSettingsDialogs() {
     unbuilt_[QStringLiteral("frmTrig")] = [this] {
         auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
+        trig->setMessages(messageText());
         frmTrig_ = trig.get();
         adopt(std::move(trig));
     };
@@ -346,7 +346,8 @@ void FrmDSO::addPrintingAndReport() {
         auto report = std::make_unique<FrmSetup>(this);
         statusReport_ = std::make_unique<StatusReport>(
             gridMeasure, *this, *report, programFolder(),
-            [this](const QString& text, const QFont& font) { printing().printText(text, font); });
+            [this](const QString& text, const QFont& font) { printing().printText(text, font); },
+            [this](Message entry) { return message(entry); });
         adopt(std::move(report));
     };
 
@@ -388,14 +389,23 @@ void FrmDSO::fitToScreen() {
 }
 
 // A save the program was killed in leaves its temporary file behind; nothing
-// else would ever remove it.
+// else would ever remove it. Saves go to the program folder and to where the
+// user chose, whose last folder is noted for this.
 void FrmDSO::removeStaleTemporaries() {
-    const QStringList removed = textfile::removeStaleTemporaries(
+    const QString record = saveFolderRecordPath();
+    QStringList folders{programFolder(), notedSaveFolder(record), QFileInfo(record).absolutePath()};
+    folders.removeAll(QString());
+    folders.removeDuplicates();
+    QStringList removed;
+    for (const QString& folder : folders) removed += vq::removeStaleTemporaries(folder);
+    // Those of the toolkit's writer that earlier versions used, in the program folder only.
+    removed += textfile::removeEarlierTemporaries(
         programFolder(),
         {QStringLiteral("default.dso"), QStringLiteral("default.dso.bad"), QStringLiteral("dso.err"),
          QStringLiteral("default.sir"), QStringLiteral("text.csv"), kPrintFileName});
     for (const QString& path : removed)
         LogError(QStringLiteral("Start-up : removed %1, left by a save that did not finish").arg(path));
+    noteSaveFoldersIn(record);
 }
 
 // A second program on the folder would overwrite the first one's setup at
@@ -556,10 +566,12 @@ void FrmDSO::wireMenus() {
     routeTo(menu_.mnbCh2, controls_.cmdCh2);
 
     connect(menu_.mnbLoadSetup, &QAction::triggered, this, [this] {
-        mnbLoadSetup_Click(this, gridMeasure, documentFolder(), controls_.capLoadSetup->text());
+        mnbLoadSetup_Click(this, gridMeasure, documentFolder(), messageText(),
+                           controls_.capLoadSetup->text());
     });
     connect(menu_.mnbSaveSetup, &QAction::triggered, this, [this] {
-        mnbSaveSetup_Click(this, gridMeasure, documentFolder(), controls_.capSaveSetup->text());
+        mnbSaveSetup_Click(this, gridMeasure, documentFolder(), messageText(),
+                           controls_.capSaveSetup->text());
     });
     for (int i = 0; i < menu_.mnbLA.size(); ++i)
         connect(menu_.mnbLA[i], &QAction::triggered, this, [this, i] { chooseLanguage(i + 1); });
@@ -599,16 +611,16 @@ void FrmDSO::wireWaveformFiles() {
     });
     connect(c.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(*controls_.graphDSO); });
     connect(c.cmdLoadCSV, &QPushButton::clicked, this, [this] {
-        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, documentFolder(),
-                         controls_.capLoadCSV->text());
+        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, liveView_->scales(),
+                         documentFolder(), messageText(), controls_.capLoadCSV->text());
     });
     connect(c.cmdExportCSV, &QPushButton::clicked, this,
-            [this] { cmdExportCSV_Click(*controls_.txtMsg, programFolder()); });
+            [this] { cmdExportCSV_Click(*this, *controls_.txtMsg, programFolder(), messageText()); });
     connect(menu_.mnbExportWaveform, &QAction::triggered, this, [this] {
         const WaveformSnapshot snapshot =
             snapshotOf(liveView_->traces(), liveView_->scales(), controls_.slideTime->value());
         mnbExportWaveform_Click(channel_, *this, snapshot, plainCaption(menu_.mnbExportWaveform->text()),
-                                documentFolder());
+                                documentFolder(), messageText());
     });
 }
 
@@ -730,7 +742,7 @@ void FrmDSO::shutDown() {
     // The program that holds the folder saves; one that started second does
     // too once the first has ended.
     const bool mayWrite = !folderLock_ || folderLock_->tryClaim() || !folderLock_->heldByAnother();
-    if (mayWrite && !SaveSetup(gridMeasure, setupPath, setupEncoding_, &failure)) {
+    if (mayWrite && !SaveSetup(gridMeasure, setupPath, Links::Replace, setupEncoding_, &failure)) {
         setupFailure_ = QStringLiteral("The settings could not be saved to %1: %2").arg(setupPath, failure);
         // The user closing the window is told now; a signal's caller reads it on standard error.
         if (!closingUnattended_)

@@ -99,6 +99,9 @@ public:
     ErrorLog& errorLog() { return errorLog_; }
     const QStringList& messages() const { return MessageTable; }
     QString message(Message entry) const { return MessageTable.value(int(entry)); }
+    MessageText messageText() const {
+        return [this](Message entry) { return message(entry); };
+    }
     // A dialog by name, built now if it was left to its first use; none once
     // the window has shut down.
     SecondaryWindow* secondaryWindow(const QString& name);

@@ -129,8 +129,9 @@ void TestPrintLive::printWithNoPrinterInstalled() {
     QCOMPARE(tool.exitCode(), 0);
 }
 
-// A PDF file that cannot be written: one log entry, the screen as before,
-// "Waiting" hidden, and the window shows acquisition stopped; Connect starts it again.
+// A PDF file that cannot be written: one log entry and a message box, the
+// screen as before, "Waiting" hidden, and the window shows acquisition
+// stopped; Connect starts it again.
 void TestPrintLive::failedPrintLeavesTheWindowWholeAndStopped() {
     ProgramFolder folder;
     Sim sim;
@@ -155,12 +156,19 @@ void TestPrintLive::failedPrintLeavesTheWindowWholeAndStopped() {
     });
     w.menu().mnbPrintSetup->trigger();
     QCOMPARE(answers.printSetupQuestions().size(), 1);
+    answers.queueMessage(true);
     c.cmdPrint->click();
 
     QVERIFY2(w.errorLog().text().count(QStringLiteral("\r\n")) == 1, qPrintable(w.errorLog().text()));
     QVERIFY2(w.errorLog().text().contains(QStringLiteral("cmdPrint_Click : Cannot write ")),
              qPrintable(w.errorLog().text()));
-    QVERIFY(answers.messageQuestions().isEmpty());
+    // The user is told, in the language's words, and the file and the reason are named.
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    const QString told = answers.messageQuestions()[0].text;
+    QVERIFY2(told.startsWith(w.messages().value(int(Message::PrintFailed))) &&
+                 told.contains(folder.file(QStringLiteral("gone/page.pdf"))) &&
+                 told.contains(QStringLiteral("No such file or directory")),
+             qPrintable(told));
     QVERIFY(ScreenLook::of(*c.graphDSO) == look);
     QVERIFY(c.lblTest->isHidden());
     QVERIFY(!w.channel().state().acquiring());

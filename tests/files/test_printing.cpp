@@ -208,7 +208,7 @@ void TestPrinting::graphIsPutBackHoweverThePrintEnds_data() {
 }
 
 // Also a failed print leaves the screen as it was, hides "Waiting" and
-// tells nothing but the log.
+// says why in a message box as well as in the log.
 void TestPrinting::graphIsPutBackHoweverThePrintEnds() {
     QFETCH(bool, fails);
     Rig rig;
@@ -218,7 +218,7 @@ void TestPrinting::graphIsPutBackHoweverThePrintEnds() {
                                : rig.folder.filePath(QStringLiteral("page.pdf"));
     dialogs::ScopedAnswers answers;
     answers.queuePrintSetup(pdfOn(file, QPageSize::A4, QPageLayout::Landscape));
-    if (!fails) answers.queueMessage(true);
+    answers.queueMessage(true);
     rig.printing.mnbPrintSetup_Click();
     rig.host.waiting = true;
     rig.printing.cmdPrint_Click();
@@ -230,7 +230,9 @@ void TestPrinting::graphIsPutBackHoweverThePrintEnds() {
     QCOMPARE(rig.graph.plotLineWidth(1), 1.0);
     QVERIFY(!rig.host.waiting);
     QCOMPARE(QFile::exists(file), !fails);
-    QCOMPARE(answers.messageQuestions().size(), fails ? 0 : 1);
+    // Either way the user is told: where the page went, or why it went nowhere.
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    QCOMPARE(answers.messageQuestions()[0].text.contains(QStringLiteral("Cannot write ") + file), fails);
     if (fails) {
         QCOMPARE(rig.log.messages().size(), 1);
         QVERIFY2(rig.log.messages()[0].startsWith(QStringLiteral("cmdPrint_Click : Cannot write ") + file),
@@ -249,8 +251,10 @@ void TestPrinting::printSetupChoosesTheNextPrinter() {
     QCOMPARE(first.pdfFile, rig.folder.filePath(QStringLiteral("print.pdf")));
     QVERIFY(first.toPdf());
     dialogs::ScopedAnswers answers;
-    const PrinterChoice other = pdfOn(rig.folder.filePath("other.pdf"), QPageSize::A5, QPageLayout::Portrait);
+    PrinterChoice other = pdfOn(rig.folder.filePath("other.pdf"), QPageSize::A5, QPageLayout::Portrait);
     answers.queuePrintSetup(other);
+    // A file the user named is written where a link in its place leads.
+    other.pdfLinks = Links::Follow;
     answers.queuePrintSetup(std::nullopt);
     answers.queuePrintSetup(pdfOn(QString(), QPageSize::Letter, QPageLayout::Landscape));
     rig.printing.mnbPrintSetup_Click();

@@ -2,6 +2,7 @@
 // box to "text.csv", in the real main window against the simulator.
 
 #include "files/quick_csv.h"
+#include "language/messages.h"
 #include "link/link_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -66,8 +67,8 @@ private slots:
     void loadDrawsLoad1AndExportWritesItBack();
     void loadReplacesABrowserOverlayInLoad1();
     void cancelChangesNothing();
-    void aFileThatIsNotTextIsRefusedAndLogged();
-    void aFailedExportIsLogged();
+    void aFileThatIsNotTextIsRefusedAndTold();
+    void aFailedExportIsLoggedAndTold();
 };
 
 void TestQuickCsv::pointsFromTheFourthLine_data() {
@@ -80,7 +81,7 @@ void TestQuickCsv::pointsFromTheFourthLine_data() {
                                               << QList<double>{4, e, e, e, e, -2};
     QTest::addRow("beyond 16 bits") << "h\r\nh\r\nh\r\n32768\r\n-32768\r\n" << QList<double>{e, -32768};
     QTest::addRow("fewer than four lines") << "a\r\nb\r\n12\r\n" << QList<double>{e, e};
-    QTest::addRow("LF line ends") << "h\nh\nh\n1\n2\n" << QList<double>{e, e};
+    QTest::addRow("LF line ends, as Linux tools write") << "h\nh\nh\n1\n2\n3" << QList<double>{1, 2, e};
 }
 
 void TestQuickCsv::pointsFromTheFourthLine() {
@@ -174,7 +175,7 @@ void TestQuickCsv::cancelChangesNothing() {
     QVERIFY(w.errorLog().text().isEmpty());
 }
 
-void TestQuickCsv::aFileThatIsNotTextIsRefusedAndLogged() {
+void TestQuickCsv::aFileThatIsNotTextIsRefusedAndTold() {
     Connected c;
     VQ_REQUIRE_SIM(c.sim);
     QVERIFY(c.start());
@@ -184,9 +185,14 @@ void TestQuickCsv::aFileThatIsNotTextIsRefusedAndLogged() {
     w.controls().txtMsg->setPlainText(QStringLiteral("kept"));
     write(c.folder.file("picture.csv"), QByteArray("h\r\nh\r\nh\r\n\x89PNG\x00\x01\r\n", 17));
 
-    dialogs::ScopedAnswers answers(dialogs::ScopedAnswers::Kind::File);
+    dialogs::ScopedAnswers answers;
     answers.queueFile(c.folder.file("picture.csv"));
+    answers.queueMessage(true);
     w.controls().cmdLoadCSV->click();
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    QVERIFY2(answers.messageQuestions()[0].text.startsWith(w.messages().value(int(Message::ReadRefused))) &&
+                 answers.messageQuestions()[0].text.contains(c.folder.file("picture.csv")),
+             qPrintable(answers.messageQuestions()[0].text));
     QVERIFY(!graph.plotVisible(3));
     QCOMPARE(ys(graph, 3, 1), QList<double>{99});
     QCOMPARE(w.controls().txtMsg->toPlainText(), QStringLiteral("kept"));
@@ -195,19 +201,24 @@ void TestQuickCsv::aFileThatIsNotTextIsRefusedAndLogged() {
     QVERIFY2(log.contains(QStringLiteral("cmdLoadCSV_Click : ")) &&
                  log.contains(QStringLiteral("not a text file")),
              qPrintable(log));
-    // The window is left whole and shows acquisition stopped.
-    QCOMPARE(w.channel().state().phase, LinkPhase::Stopped);
+    // The file was refused, not the line: acquisition goes on.
+    QCOMPARE(w.channel().state().phase, LinkPhase::Acquiring);
     QVERIFY(w.controls().lblTest->isHidden());
     QCOMPARE(w.channel().replyTimeout(), CmdTimeout(w.channel().timing()));
 }
 
-void TestQuickCsv::aFailedExportIsLogged() {
+void TestQuickCsv::aFailedExportIsLoggedAndTold() {
     ProgramFolder folder;
     FrmDSO w;
     // A folder where the file belongs: the write fails, and nothing in the folder is touched.
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("text.csv")));
     w.controls().txtMsg->setPlainText(QStringLiteral("1,2,3\r\n"));
+    dialogs::ScopedAnswers answers(dialogs::ScopedAnswers::Kind::Message);
+    answers.queueMessage(true);
     w.controls().cmdExportCSV->click();
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    QVERIFY(
+        answers.messageQuestions()[0].text.contains(folder.file("text.csv") + ": it is not a regular file"));
     const QString log = w.errorLog().text();
     QCOMPARE(log.count(QStringLiteral("\r\n")), 1);
     QVERIFY2(log.contains(QStringLiteral("cmdExportCSV_Click : ")), qPrintable(log));

@@ -38,6 +38,7 @@ private slots:
     void dataFilesNotOfTheFormAreRefused_data();
     void dataFilesNotOfTheFormAreRefused();
     void anOverlongFileIsNotRead();
+    void lineFeedsAloneEndLinesToo();
 };
 
 void TestSavedWaveform::descriptionLinesAreReadAsWritten() {
@@ -72,7 +73,7 @@ void TestSavedWaveform::descriptionsNotOfTheFormAreRefused_data() {
     QTest::addRow("a tenth line") << description(kBoth + QStringList{"x"}) << "more than 9";
     QTest::addRow("text after the ninth") << description(kBoth) + "tail"
                                           << "more than 9";
-    QTest::addRow("LF line ends") << kBoth.join('\n') + '\n' << "0 complete lines";
+    QTest::addRow("LF line ends, the last line without one") << kBoth.join('\n') << "8 complete lines";
     QStringList binary = kBoth;
     binary[3] = QString::fromLatin1("\x01\x02\xff", 3);
     QTest::addRow("binary") << description(binary) << "line 4";
@@ -152,8 +153,6 @@ void TestSavedWaveform::dataFilesNotOfTheFormAreRefused_data() {
     QTest::addRow("beyond 16 bits") << dataFile(header, {"32768,0"}) << "data line 1";
     QTest::addRow("empty line") << dataFile(header, {"1,2", "", "3,4"}) << "data line 2";
     QTest::addRow("binary") << dataFile(header, {QString::fromLatin1("\0\x01,2", 4)}) << "data line 1";
-    QTest::addRow("LF line ends") << header + "\n1,2\n"
-                                  << "header";
 }
 
 void TestSavedWaveform::dataFilesNotOfTheFormAreRefused() {
@@ -168,14 +167,30 @@ void TestSavedWaveform::dataFilesNotOfTheFormAreRefused() {
     }
 }
 
+// Files written by Linux tools end their lines with LF alone; they read as the program's own.
+void TestSavedWaveform::lineFeedsAloneEndLinesToo() {
+    const QString crlf = description(kBoth);
+    QString lf = crlf;
+    lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const WaveformDescription d = parseDescription(lf);
+    QCOMPARE(d.picture, parseDescription(crlf).picture);
+    QCOMPARE(d.timePosition, QStringLiteral("0"));
+    QString data = dataFile("Channel 1,Channel 2", {"1,2", "3,4"});
+    data.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const auto samples = parseSavedSamples(data, d);
+    QCOMPARE(samples[0][1], 3.0);
+    QCOMPARE(samples[1][1], 4.0);
+    QVERIFY(std::isnan(samples[0][2]));
+}
+
 void TestSavedWaveform::anOverlongFileIsNotRead() {
     QTemporaryDir dir;
     QFile file(dir.filePath("huge.csv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.resize(8 << 20));
     file.close();
-    QVERIFY_THROWS_EXCEPTION(Failure, readSavedFile(file.fileName()));
-    QVERIFY_THROWS_EXCEPTION(Failure, readSavedFile(dir.filePath("missing.inf")));
+    QVERIFY_THROWS_EXCEPTION(Failure, readSavedFile(file.fileName(), vq::kMaxDataBytes));
+    QVERIFY_THROWS_EXCEPTION(Failure, readSavedFile(dir.filePath("missing.inf"), vq::kMaxDescriptionBytes));
     QCOMPARE(besideDescription("/data/run1.inf", "csv"), QStringLiteral("/data/run1.csv"));
 }
 

@@ -95,7 +95,7 @@ private slots:
     void refusedDescriptionLeavesNothingToLoad();
     void loadDrawsBothCurvesAtTheirSavedPositions();
     void aSingleColumnChannel2Waveform();
-    void aRefusedDataFileIsLoggedAndDrawsNothing();
+    void aRefusedDataFileIsToldAndDrawsNothing();
     void curve2WithoutASlotIsLoggedAndReplacesNothing();
     void savedThenLoadedLiesOnTheSavedTrace();
     void picturesInEnglishAndRussian();
@@ -271,7 +271,7 @@ void TestWaveformBrowser::aSingleColumnChannel2Waveform() {
     QVERIFY(w.errorLog().text().isEmpty());
 }
 
-void TestWaveformBrowser::aRefusedDataFileIsLoggedAndDrawsNothing() {
+void TestWaveformBrowser::aRefusedDataFileIsToldAndDrawsNothing() {
     Window win;
     VQ_REQUIRE_SIM(win.sim);
     FrmDSO& w = *win.w;
@@ -279,6 +279,9 @@ void TestWaveformBrowser::aRefusedDataFileIsLoggedAndDrawsNothing() {
     QVERIFY(empty.write());
     QVERIFY(vq::test::writeBytes(empty.path("csv"), "No Measured Data!"));
 
+    QVERIFY(w.channel().state().acquiring());
+    dialogs::ScopedAnswers answers(dialogs::ScopedAnswers::Kind::Message);
+    answers.answerMessages([](QWidget*, const dialogs::MessageQuestion&) { return true; });
     bool stayedOpen = false;
     browse(w, [&](FrmLoad& f) {
         choose(f, "empty.inf");
@@ -286,12 +289,14 @@ void TestWaveformBrowser::aRefusedDataFileIsLoggedAndDrawsNothing() {
         stayedOpen = f.isVisible();
     });
     QVERIFY(stayedOpen);
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    QCOMPARE(answers.messageQuestions().first().text, QStringLiteral("File is not correct!"));
     for (int slot = 3; slot <= 6; ++slot) QVERIFY(!w.controls().graphDSO->plotVisible(slot));
     QCOMPARE(win.logLines(), 1);
     QVERIFY2(w.errorLog().text().contains(QStringLiteral("cmdOK_Click : ") + empty.path("csv")),
              qPrintable(w.errorLog().text()));
-    // The window is left whole and shows acquisition stopped, also after the browser closed.
-    QCOMPARE(w.channel().state().phase, LinkPhase::Stopped);
+    // The file was refused, not the line: once the browser closed, acquisition goes on.
+    QCOMPARE(w.channel().state().phase, LinkPhase::Acquiring);
     QVERIFY(w.controls().lblTest->isHidden());
     QCOMPARE(w.channel().replyTimeout(), CmdTimeout(w.channel().timing()));
 }

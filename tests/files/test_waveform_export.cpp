@@ -155,6 +155,18 @@ void TestWaveformExport::exportsTheLiveChannelsFromTheMenu() {
     answers.queueFile(QString());
     w.menu().mnbExportWaveform->trigger();
     QCOMPARE(answers.fileQuestions().size(), 2);
+
+    // Loaded back by Load (*csv), the table lies on "Load1" where the trace was.
+    answers.queueFile(folder.file("run.csv"));
+    w.controls().cmdLoadCSV->click();
+    const Graph& graph = *w.controls().graphDSO;
+    QVERIFY(graph.plotVisible(3));
+    QVERIFY(!graph.plotVisible(4));
+    const QVector<QPointF> loaded = graph.plotData(3);
+    QCOMPARE(loaded.size(), 500);
+    for (int k : {0, 100, 499}) QCOMPARE(loaded[k].y(), trace[k].y());
+    QVERIFY(w.errorLog().text().count(QStringLiteral("\r\n")) == 1);
+    QVERIFY(w.channel().state().acquiring());
 }
 
 QTEST_MAIN(TestWaveformExport)

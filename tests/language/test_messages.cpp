@@ -52,8 +52,10 @@ void TestMessages::messageFiles_data() {
     QStringList all;
     for (int k = 0; k < vq::kMessageFileLines; ++k) all << QStringLiteral("%1=m%1").arg(k);
     QTest::newRow("thirteen lines") << numberedMessages(QStringLiteral("m")) << all << 0;
-    QTest::newRow("lines after the thirteenth are ignored")
-        << numberedMessages(QStringLiteral("m"), 20) << all << 0;
+    // Past the thirteenth a line names its entry: a file that lacks one keeps the English.
+    QByteArray keyed = numberedMessages(QStringLiteral("m"));
+    keyed += "15,m15\r\nlabel,not an entry\r\n99,no such entry\r\n3,not past the thirteenth\r\n";
+    QTest::newRow("lines after the thirteenth name their entry") << keyed << all + QStringList{"15=m15"} << 0;
 
     QByteArray lfOnly = numberedMessages(QStringLiteral("m"));
     lfOnly.replace("\r\n", "\n");

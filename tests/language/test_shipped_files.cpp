@@ -269,7 +269,8 @@ void TestShippedFiles::messageFiles() {
     QString problem;
     const QStringList lines = checkedLines(shipped(name), problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QCOMPARE(lines.size(), vq::kMessageFileLines);
+    // Every entry of the table, each line numbered as its entry.
+    QCOMPARE(lines.size(), int(vq::Message::PrintFailed) + 1);
     for (int k = 0; k < lines.size(); ++k) {
         QVERIFY(lines[k].startsWith(QString::number(k) + QLatin1Char(',')));
         QVERIFY(!lines[k].section(QLatin1Char(','), 1).trimmed().isEmpty());
@@ -281,8 +282,7 @@ void TestShippedFiles::messageFiles() {
     if (language >= 2 && language <= 4) {
         // A translation, not the English texts again.
         int english = 0;
-        for (int k = 0; k < vq::kMessageFileLines; ++k)
-            english += table[k] == vq::builtInMessages()[k] ? 1 : 0;
+        for (int k = 0; k < lines.size(); ++k) english += table[k] == vq::builtInMessages()[k] ? 1 : 0;
         QVERIFY(english < 3);
     }
 }

@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         for (const QString& path : {fifo, dir.path(), dir.filePath(QStringLiteral("absent"))}) {
             try {
-                textfile::read(path);
+                textfile::read(path, 1024);
                 QFAIL(qPrintable(path + QStringLiteral(" was read")));
             } catch (const Failure& f) {
                 QVERIFY2(f.description().contains(path), qPrintable(f.description()));
@@ -100,11 +100,11 @@ private slots:
     void latin1StaysLatin1WhileItFits() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("x.dso"));
-        textfile::write(path, QStringLiteral("caf\u00e9"), textfile::Encoding::Latin1);
+        textfile::write(path, QStringLiteral("caf\u00e9"), Links::Replace, textfile::Encoding::Latin1);
         QCOMPARE(bytesOf(path), QByteArray("caf\xE9"));
-        textfile::write(path, QStringLiteral("\u0424"), textfile::Encoding::Latin1);
+        textfile::write(path, QStringLiteral("\u0424"), Links::Replace, textfile::Encoding::Latin1);
         QCOMPARE(bytesOf(path), QByteArray("\xD0\xA4"));
-        textfile::write(path, QStringLiteral("caf\u00e9"));
+        textfile::write(path, QStringLiteral("caf\u00e9"), Links::Replace);
         QCOMPARE(bytesOf(path), QByteArray("caf\xC3\xA9"));
     }
 
@@ -118,7 +118,7 @@ private slots:
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        QStringList removed = textfile::removeStaleTemporaries(
+        QStringList removed = textfile::removeEarlierTemporaries(
             dir.path(), {QStringLiteral("default.dso"), QStringLiteral("dso.err")});
         removed.sort();
         QCOMPARE(removed, (QStringList{dir.filePath(stale[0]), dir.filePath(stale[1])}));

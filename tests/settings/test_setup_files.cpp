@@ -186,7 +186,7 @@ void TestSetupFiles::roundTripKeepsEveryUsedCell() {
     const QString path = dir_.filePath(QStringLiteral("round.dso"));
     const SettingsTable original = distinctTable();
     vq::test::LogCapture log;
-    vq::SaveSetup(original, path);
+    vq::SaveSetup(original, path, vq::Links::Follow);
 
     const QString text = QString::fromLatin1(readBytes(path));
     QVERIFY(text.startsWith(QStringLiteral("RColumn0,5,2,3,")));
@@ -229,7 +229,7 @@ void TestSetupFiles::saveCounts() {
 
     const QString path = dir_.filePath(QStringLiteral("counts.dso"));
     vq::test::LogCapture log;
-    vq::SaveSetup(table, path);
+    vq::SaveSetup(table, path, vq::Links::Follow);
     const QStringList lines = linesOf(QString::fromLatin1(readBytes(path)));
     QCOMPARE(lines.size(), SettingsTable::kSavedColumns);
     QCOMPARE(lines[5], line);
@@ -241,7 +241,7 @@ void TestSetupFiles::saveCounts() {
 void TestSetupFiles::emptyPathSavesNothing() {
     vq::test::LogCapture log;
     const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
-    vq::SaveSetup(vq::shippedDefaults(), QString());
+    vq::SaveSetup(vq::shippedDefaults(), QString(), vq::Links::Follow);
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
     QVERIFY(log.messages().isEmpty());
 }
@@ -260,7 +260,7 @@ void TestSetupFiles::failedWriteKeepsOldFile() {
     small.rlim_cur = 64;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     vq::test::LogCapture log;
-    vq::SaveSetup(vq::shippedDefaults(), path);
+    vq::SaveSetup(vq::shippedDefaults(), path, vq::Links::Follow);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -392,13 +392,13 @@ void TestSetupFiles::startupReadsHandEditedFiles() {
     QVERIFY2(log.messages().isEmpty(), qPrintable(log.text()));
     QCOMPARE(int(found.encoding), encoding);
 
-    QVERIFY(vq::SaveSetup(table, path, found.encoding));
+    QVERIFY(vq::SaveSetup(table, path, vq::Links::Follow, found.encoding));
     const QByteArray saved = readBytes(path);
     QCOMPARE(saved.contains("caf\xE9"), encoding == int(vq::textfile::Encoding::Latin1));
     QCOMPARE(saved.contains("caf\xC3\xA9"), encoding == int(vq::textfile::Encoding::Utf8));
     // A text Latin-1 cannot carry makes the file UTF-8.
     table.setCell(0, 1, QStringLiteral("\u0424"));
-    QVERIFY(vq::SaveSetup(table, path, vq::textfile::Encoding::Latin1));
+    QVERIFY(vq::SaveSetup(table, path, vq::Links::Follow, vq::textfile::Encoding::Latin1));
     QVERIFY(readBytes(path).contains("\xD0\xA4"));
 }
 

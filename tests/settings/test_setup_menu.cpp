@@ -1,3 +1,4 @@
+#include "language/localisation.h"
 #include "platform/dialogs.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
@@ -54,7 +55,8 @@ void TestSetupMenu::init() {
     QVERIFY(dir_->isValid());
     folder_ = dir_->path();
     // The preset name exists, so a cancelled dialog that still read or wrote it would show.
-    vq::SaveSetup(tableWithLanguage(QStringLiteral("4")), folder_ + QStringLiteral("/default.dso"));
+    vq::SaveSetup(tableWithLanguage(QStringLiteral("4")), folder_ + QStringLiteral("/default.dso"),
+                  vq::Links::Follow);
     // A file written under a relative name (a cancel taken for a name) lands where the tests look.
     QVERIFY(QDir::setCurrent(folder_));
 }
@@ -75,7 +77,7 @@ void TestSetupMenu::cancelledLoadLoadsNothing() {
     answers.queueFile(QString());
     vq::test::LogCapture log;
     SettingsTable table = vq::shippedDefaults();
-    vq::mnbLoadSetup_Click(&window_, table, folder_);
+    vq::mnbLoadSetup_Click(&window_, table, folder_, vq::builtInMessageText());
     QCOMPARE(answers.fileQuestions(), QList{asked(FileQuestion::Mode::Open)});
     QCOMPARE(table, vq::shippedDefaults());
     QCOMPARE(log.messages(), QStringList{});
@@ -83,7 +85,7 @@ void TestSetupMenu::cancelledLoadLoadsNothing() {
 
 void TestSetupMenu::chosenFileIsLoaded() {
     const QString other = folder_ + QStringLiteral("/other.dso");
-    vq::SaveSetup(tableWithLanguage(QStringLiteral("3")), other);
+    vq::SaveSetup(tableWithLanguage(QStringLiteral("3")), other, vq::Links::Follow);
     ScopedAnswers answers;
     QWidget* parent = nullptr;
     answers.answerFiles([&](QWidget* p, const FileQuestion&) {
@@ -91,7 +93,7 @@ void TestSetupMenu::chosenFileIsLoaded() {
         return other;
     });
     SettingsTable table = vq::shippedDefaults();
-    vq::mnbLoadSetup_Click(&window_, table, folder_);
+    vq::mnbLoadSetup_Click(&window_, table, folder_, vq::builtInMessageText());
     QCOMPARE(answers.fileQuestions(), QList{asked(FileQuestion::Mode::Open)});
     QCOMPARE(parent, &window_);
     QCOMPARE(table, tableWithLanguage(QStringLiteral("3")));
@@ -102,7 +104,8 @@ void TestSetupMenu::cancelledSaveSavesNothing() {
     answers.queueFile(QString());
     const QStringList before = QDir(folder_).entryList(QDir::Files | QDir::Hidden);
     const QByteArray oldDefault = contents(folder_ + QStringLiteral("/default.dso"));
-    vq::mnbSaveSetup_Click(&window_, tableWithLanguage(QStringLiteral("2")), folder_);
+    vq::mnbSaveSetup_Click(&window_, tableWithLanguage(QStringLiteral("2")), folder_,
+                           vq::builtInMessageText());
     QCOMPARE(answers.fileQuestions(), QList{asked(FileQuestion::Mode::Save)});
     QCOMPARE(QDir(folder_).entryList(QDir::Files | QDir::Hidden), before);
     QCOMPARE(contents(folder_ + QStringLiteral("/default.dso")), oldDefault);
@@ -128,7 +131,8 @@ void TestSetupMenu::savedNameGetsTheSuffix() {
     QFETCH(QString, saved);
     ScopedAnswers answers;
     answers.queueFile(folder_ + QLatin1Char('/') + chosen);
-    vq::mnbSaveSetup_Click(&window_, tableWithLanguage(QStringLiteral("2")), folder_);
+    vq::mnbSaveSetup_Click(&window_, tableWithLanguage(QStringLiteral("2")), folder_,
+                           vq::builtInMessageText());
     QCOMPARE(answers.fileQuestions(), QList{asked(FileQuestion::Mode::Save)});
     // Only the saved file is new (or replaced); the chosen name without the suffix is not written.
     QStringList expected{QStringLiteral("default.dso"), saved};

@@ -270,6 +270,7 @@ void TestStatusReport::failedSaveKeepsTheOldFile() {
     report.fillReport();
     dialogs::ScopedAnswers answers;
     answers.queueFile(path);
+    answers.queueMessage(true);
     rlimit saved{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -284,7 +285,11 @@ void TestStatusReport::failedSaveKeepsTheOldFile() {
     QCOMPARE(log.messages().size(), 1);
     QVERIFY2(log.messages()[0].startsWith(QStringLiteral("frmSetup.cmdSave_Click : Cannot write ")),
              qPrintable(log.text()));
-    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("kept.sir*")}, QDir::Files),
+    // The user is told too, the file and the system's reason named.
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    QCOMPARE(answers.messageQuestions()[0].text,
+             QStringLiteral("The file was not saved.\n\nCannot write %1: File too large").arg(path));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("kept.sir")});
 }
 
@@ -317,7 +322,12 @@ void TestStatusReport::printSendsTheSelectionOrTheWholeReport() {
     QVERIFY(log.messages().isEmpty());
 
     printFailure = QStringLiteral("Cannot write /gone/print.pdf: No such file or directory");
+    dialogs::ScopedAnswers answers(dialogs::ScopedAnswers::Kind::Message);
+    answers.queueMessage(true);
     window.cmdPrint->click();
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    QCOMPARE(answers.messageQuestions()[0].text,
+             QStringLiteral("The page was not printed.\n\n") + printFailure);
     QCOMPARE(
         log.messages(),
         QStringList{"frmSetup.cmdPrint_Click : Cannot write /gone/print.pdf: No such file or directory"});

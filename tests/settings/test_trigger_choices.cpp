@@ -2,6 +2,7 @@
 // reply or a cell names, what every choice writes into the table, TrigMode
 // and the Advance frame, the result mark, and the window's lists as designed.
 
+#include "platform/dialogs.h"
 #include "settings/command_headers.h"
 #include "settings/frm_trig.h"
 #include "settings/trigger_choices.h"
@@ -207,6 +208,29 @@ void TestTriggerChoices::userChoicesReachTheTableAndTheResult() {
     QCOMPARE(table.cell(3, kTrig), QString::number(shown));
     QVERIFY(w.fmAdv->isHidden());
     QCOMPARE(w.TrigMode(), qint16(1));
+    // Should the Mode list ever read "Advance" (no entry does), OK waits while an
+    // advanced setting has no value: nothing would be sent for it.
+    w.cbTrig[1]->addItem(QStringLiteral("Advance"));
+    w.cbTrig[1]->setCurrentIndex(w.cbTrig[1]->count() - 1);
+    w.cbTrig_Click(1);
+    QCOMPARE(w.TrigMode(), qint16(2));
+    vq::dialogs::ScopedAnswers answers(vq::dialogs::ScopedAnswers::Kind::Message);
+    answers.answerMessages([](QWidget*, const vq::dialogs::MessageQuestion&) { return true; });
+    for (int j = 0; j < 3; ++j) w.setTrigAdvText(j, j == 1 ? QStringLiteral(" ") : QStringLiteral("5"));
+    const QString markBefore = w.resultMark();
+    w.cmdOK->click();
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.resultMark(), markBefore);
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    QCOMPARE(answers.messageQuestions()[0].text,
+             QStringLiteral("This advanced trigger setting needs a value:\n\nLevel :"));
+    w.setTrigAdvText(1, QStringLiteral("0.5"));
+    w.cmdOK->click();
+    QCOMPARE(w.resultMark(), QStringLiteral("2"));
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    w.cbTrig[1]->removeItem(w.cbTrig[1]->count() - 1);
+    w.cbTrig[1]->setCurrentIndex(shown);
+    w.cbTrig_Click(1);
     chooseNext(*w.cbTrig[5]);
     QCOMPARE(table.cell(7, kTrig), QStringLiteral("1"));
     w.cmdOK->click();

@@ -93,6 +93,7 @@ class TestStartup : public QObject {
 private slots:
     void damagedProgramFolders_data();
     void damagedProgramFolders();
+    void setupFifoIsLeftAlone();
     void unsavableSetupIsToldOnStandardError_data();
     void unsavableSetupIsToldOnStandardError();
     void firstPaintExitsWithoutSaving();
@@ -140,10 +141,6 @@ void TestStartup::damagedProgramFolders_data() {
         text.replace("TrigAdvance,5,0,0,1,0,0", "TrigAdvance,5,0,0,,,");
         writeFile(setup(f), text);
     }) << 0 << false << true;
-    QTest::newRow("setup file is a FIFO") << Damage([setup](const vq::test::ProgramFolder& f) {
-        QFile::remove(setup(f));
-        QCOMPARE(::mkfifo(QFile::encodeName(setup(f)).constData(), 0600), 0);
-    }) << 1 << false << false;
     QTest::newRow("caption file is a FIFO") << Damage([](const vq::test::ProgramFolder& f) {
         const QString caption = f.file(QStringLiteral("dso_la1.cap"));
         QFile::remove(caption);
@@ -185,7 +182,28 @@ void TestStartup::damagedProgramFolders() {
     }
     QCOMPARE(QFile::exists(folder.file(QStringLiteral("default.dso.bad"))), keptAside);
     if (keptAside) QCOMPARE(readFile(folder.file(QStringLiteral("default.dso.bad"))), before);
-    QVERIFY(QDir(folder.path()).entryList({QStringLiteral("default.dso.??????")}, QDir::Files).isEmpty());
+    QVERIFY(QDir(folder.path())
+                .entryList({QStringLiteral(".vq410-save-*")}, QDir::Files | QDir::Hidden)
+                .isEmpty());
+}
+
+// A FIFO where the setup belongs is left as it is, at start and at exit, and
+// the user is told that the setup was not saved.
+void TestStartup::setupFifoIsLeftAlone() {
+    vq::test::ProgramFolder folder;
+    const QString setup = folder.file(QStringLiteral("default.dso"));
+    QFile::remove(setup);
+    QCOMPARE(::mkfifo(QFile::encodeName(setup).constData(), 0600), 0);
+    const Run run = runProgram(folder.file(QStringLiteral("window.png")));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains("The settings could not be saved to " + QFile::encodeName(setup) +
+                                 ": Cannot write " + QFile::encodeName(setup) + ": it is not a regular file"),
+             run.errors.constData());
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(setup).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QVERIFY(readFile(folder.file(QStringLiteral("dso.err")))
+                .contains("LoadSetup : Cannot read " + QFile::encodeName(setup)));
 }
 
 // A setup that cannot be saved at exit is never lost without a word: the

@@ -1,6 +1,7 @@
 #include "language/caption_text.h"
 
 #include "language/caption_key.h"
+#include "platform/printable.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -92,7 +93,9 @@ CaptionText::CaptionText(const QString& text) {
         parsed.hasCaption = c2 >= 0;
         if (header) {
             parsed.name = QStringLiteral("frm") + (c1 < 0 ? body : body.left(c1)).trimmed();
-            if (parsed.hasCaption) parsed.caption = bounded(body.mid(c2 + 1).trimmed());
+            // A window's title reaches the window manager: control characters go escaped, as the log writes
+            // them.
+            if (parsed.hasCaption) parsed.caption = bounded(printable(body.mid(c2 + 1).trimmed()));
         } else {
             // A line without both commas has no caption and so renames nothing.
             parsed.matchable = parsed.hasCaption;

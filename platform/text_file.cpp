@@ -70,25 +70,21 @@ int openRegular(const QString& path, struct stat& st) {
     return fd;
 }
 
-// Reads until the end of the file or until more than `limit` bytes came.
+// Reads until the end of the file or until more than `limit` bytes came, in
+// chunks of a fixed size (some /proc files refuse reads of odd sizes).
 QByteArray readUpTo(int fd, qint64 limit, qint64 expected, const QString& path) {
     QByteArray bytes;
-    bytes.resize(std::min(std::max(expected, qint64(0)), limit) + 1);
-    qint64 total = 0;
-    for (;;) {
-        if (total == bytes.size()) {
-            if (total > limit) break;
-            bytes.resize(std::min(std::max(total * 2, kChunk), limit + 1));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+    bytes.reserve(std::min(std::max(expected, qint64(0)), limit) + 1);
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    while (bytes.size() <= limit) {
+        const ssize_t n = ::read(fd, chunk.data(), size_t(kChunk));
         if (n < 0) {
             if (errno == EINTR) continue;
             refuse("read", path, qt_error_string(errno));
         }
         if (n == 0) break;
-        total += n;
+        bytes.append(chunk.constData(), std::min<qint64>(n, limit + 1 - bytes.size()));
     }
-    bytes.resize(total);
     return bytes;
 }
 

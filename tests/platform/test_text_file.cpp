@@ -1,10 +1,13 @@
 // Whole-file reading and writing: encodings, what is not a regular file,
 // appends that cannot be written, and the temporaries of interrupted saves.
+#include "platform/atomic_file.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,6 +19,13 @@
 using namespace vq;
 
 namespace {
+
+constexpr int kAppendedEntries = 400;
+
+// An entry of one program's, long enough that two written at once would tear.
+QByteArray entryOf(const QByteArray& program) {
+    return program + QByteArray(3000, program.isEmpty() ? '?' : program[0]) + "\r\n";
+}
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -108,6 +118,157 @@ private slots:
         QCOMPARE(bytesOf(path), QByteArray("caf\xC3\xA9"));
     }
 
+    // A read stops at its limit, whatever size the file reports: a /proc file
+    // reports 0 and never ends. A file of the limit exactly is read whole.
+    void readsStopAtTheirLimit() {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("endless"));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), link));
+        const QString exact = dir.filePath(QStringLiteral("exact"));
+        QFile f(exact);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096);
+        f.close();
+        QCOMPARE(textfile::readBytes(exact, 4096).size(), 4096);
+        for (const auto& [path, limit] : {std::pair{link, qint64(1) << 20}, std::pair{exact, qint64(4095)}}) {
+            try {
+                textfile::readBytes(path, limit);
+                QFAIL(qPrintable(path + QStringLiteral(" was read")));
+            } catch (const Failure& failure) {
+                QCOMPARE(failure.number(), Failure::kTooLarge);
+                QVERIFY2(failure.description().contains(textfile::sizeText(limit)),
+                         qPrintable(failure.description()));
+            }
+        }
+    }
+
+    // A log's last part: what fits, or the whole when it is short; a file
+    // that goes on past its size is refused.
+    void tailKeepsTheLastPart() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("0123456789") == 10);
+        f.close();
+        textfile::Tail tail = textfile::readTail(path, 4);
+        QCOMPARE(tail.bytes, QByteArray("6789"));
+        QCOMPARE(tail.skipped, 6);
+        tail = textfile::readTail(path, 64);
+        QCOMPARE(tail.bytes, QByteArray("0123456789"));
+        QCOMPARE(tail.skipped, 0);
+        const QString link = dir.filePath(QStringLiteral("endless"));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), link));
+        QVERIFY_THROWS_EXCEPTION(Failure, textfile::readTail(link, 4096));
+    }
+
+    // What the program names itself replaces a link in its place and never
+    // writes through it; what the user chose is written where the link leads.
+    // What is not a regular file is left as it is.
+    void savesAndLinks() {
+        QTemporaryDir dir;
+        const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+        const QString own = dir.filePath(QStringLiteral("own.csv"));
+        const QString chosen = dir.filePath(QStringLiteral("chosen.csv"));
+        textfile::writeBytes(outside, "outside", Links::Replace);
+        QVERIFY(QFile::link(outside, own));
+        QVERIFY(QFile::link(outside, chosen));
+        textfile::writeBytes(own, "own", Links::Replace);
+        QVERIFY(!QFileInfo(own).isSymLink());
+        QCOMPARE(bytesOf(own), QByteArray("own"));
+        QCOMPARE(bytesOf(outside), QByteArray("outside"));
+        textfile::writeBytes(chosen, "chosen", Links::Follow);
+        QVERIFY(QFileInfo(chosen).isSymLink());
+        QCOMPARE(bytesOf(outside), QByteArray("chosen"));
+
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const Links links : {Links::Replace, Links::Follow})
+            for (const QString& path : {fifo, dir.path()}) {
+                try {
+                    textfile::writeBytes(path, "x", links);
+                    QFAIL(qPrintable(path + QStringLiteral(" was written")));
+                } catch (const Failure& failure) {
+                    QVERIFY2(failure.description().contains(QStringLiteral("not a regular file")),
+                             qPrintable(failure.description()));
+                }
+            }
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        // No temporary is left by any of them.
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".vq410-save-*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
+    // The writer's temporaries, of whatever file, go at the next start; one a
+    // running save holds stays, and so does every other name.
+    void interruptedSavesLeaveTemporariesTheNextStartRemoves() {
+        QTemporaryDir dir;
+        const QStringList stale{".vq410-save-Ab12Cd", ".vq410-save-000000"};
+        const QStringList others{"run1.png.Ab12Cd", "old.dso.Ab12Cd", ".vq410-save-Ab12C",
+                                 ".vq410-save-Ab-2Cd"};
+        for (const QString& name : stale + others) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        {
+            AtomicFile running(dir.filePath(QStringLiteral("running.png")), Links::Follow);
+            QStringList removed = removeStaleTemporaries(dir.path());
+            removed.sort();
+            QStringList expected{dir.filePath(stale[0]), dir.filePath(stale[1])};
+            expected.sort();
+            QCOMPARE(removed, expected);
+            QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            QCOMPARE(left.size(), others.size() + 1);
+            QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("running.png"))));
+        }
+        // Abandoned without commit: its temporary is gone as well.
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QStringList expected = others;
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
+
+    // A save in another folder notes it first, so the next start looks there too.
+    void theLastSavesFolderIsNoted() {
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("state/vq410/save-folder"));
+        const QString elsewhere = dir.filePath(QStringLiteral("documents"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        noteSaveFoldersIn(record);
+        QCOMPARE(notedSaveFolder(record), QString());
+        {
+            AtomicFile killedMidway(elsewhere + QStringLiteral("/run1.png"), Links::Follow);
+            QCOMPARE(notedSaveFolder(record), elsewhere);
+        }
+        noteSaveFoldersIn(QString());
+    }
+
+    // Two programs appending to one log: every entry arrives whole, none runs into another.
+    void twoProgramsAppendWholeEntries() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dso.err"));
+        QList<QProcess*> programs;
+        for (const char* name : {"A", "B"}) {
+            auto* p = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VQ_APPEND_TO"), path);
+            env.insert(QStringLiteral("VQ_APPEND_AS"), QString::fromLatin1(name));
+            p->setProcessEnvironment(env);
+            p->start(QCoreApplication::applicationFilePath(), {});
+            programs << p;
+        }
+        for (QProcess* p : programs) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+        const QList<QByteArray> lines = bytesOf(path).split('\n');
+        QCOMPARE(lines.size(), 2 * kAppendedEntries + 1);
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            QVERIFY2(lines[i] == entryOf(lines[i].left(1)).chopped(1), qPrintable(QString::number(i)));
+        qDeleteAll(programs);
+    }
+
     // Only the atomic writer's own temporaries of the named files go.
     void staleTemporariesAreRemoved() {
         QTemporaryDir dir;
@@ -130,5 +291,16 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextFile)
+// Started again by twoProgramsAppendWholeEntries as one of the two programs.
+int main(int argc, char** argv) {
+    const QString appendTo = qEnvironmentVariable("VQ_APPEND_TO");
+    if (!appendTo.isEmpty()) {
+        const QByteArray entry = entryOf(qgetenv("VQ_APPEND_AS"));
+        for (int i = 0; i < kAppendedEntries; ++i) textfile::append(appendTo, QString::fromLatin1(entry));
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestTextFile test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_text_file.moc"

@@ -65,6 +65,7 @@ private slots:
     void loadAllAppliesOneFileToEveryWindow();
     void loadAllWithMissingFileKeepsCaptions();
     void overlongCaptionsAreCut();
+    void controlCharactersInATitleAreEscaped();
 };
 
 void TestCaptions::sectionLines_data() {
@@ -116,6 +117,14 @@ void TestCaptions::controlArrayTakesOneLinePerMember() {
     QCOMPARE(labels[2]->text(), QStringLiteral("Pente :"));
     QCOMPARE(cancel->text(), QStringLiteral("Annuler"));
     QCOMPARE(window.windowCaption(), QStringLiteral("Déclenchement"));
+}
+
+// A title reaches the window manager: what a file puts there is shown escaped, never sent raw.
+void TestCaptions::controlCharactersInATitleAreEscaped() {
+    FourButtons four;
+    QVERIFY(vq::LoadCaptions(four.window, crlf({"// Test,x,VQ-410\x1b]0;t\x07", "cmdA,x,A1"})));
+    QCOMPARE(four.window.windowCaption(), QStringLiteral("VQ-410\\x1b]0;t\\x07"));
+    QCOMPARE(four.captions().first(), QStringLiteral("A1"));
 }
 
 void TestCaptions::missingSectionKeepsCaptions() {

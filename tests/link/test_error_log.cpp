@@ -64,6 +64,31 @@ private slots:
         QVERIFY(readBytes(path).startsWith("earlier entry\r\n"));
     }
 
+    // A file longer than the log reads back keeps its last whole entries, as
+    // a rotating log does: the whole file moves aside, and the file holds
+    // what the log kept. Control characters a file holds are shown escaped.
+    void longFileKeepsItsLastEntries() {
+        const QString path = file("long.err");
+        QByteArray whole;
+        for (int i = 0; whole.size() <= ErrorLog::kMaxLoadedBytes; ++i)
+            whole += QStringLiteral("2 Jan 2027 10:00  VQ410 - AcqDSO : entry %1\r\n").arg(i).toUtf8();
+        whole += "last \x1b]0;t\x07\r\n";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(whole) == whole.size());
+        }
+        ErrorLog log;
+        const QString note = log.load(path);
+        QVERIFY2(note.contains(QStringLiteral("keeps its last entries")) && note.contains(path + ".old"),
+                 qPrintable(note));
+        QVERIFY(log.text().size() <= ErrorLog::kMaxLoadedBytes);
+        QVERIFY(log.text().startsWith(QStringLiteral("2 Jan 2027 10:00  VQ410 - AcqDSO : entry ")));
+        QVERIFY(log.text().endsWith(QStringLiteral("last \\x1b]0;t\\x07\r\n")));
+        QCOMPARE(readBytes(path + ".old"), whole);
+        QCOMPARE(readBytes(path), log.text().toUtf8());
+        QCOMPARE(log.load(path), QString());
+    }
+
     void missingFileGivesAnEmptyLog() {
         ErrorLog log;
         log.setText(QStringLiteral("old"));

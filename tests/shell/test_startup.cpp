@@ -144,9 +144,9 @@ void TestStartup::damagedProgramFolders_data() {
     QTest::newRow("a line after the 13th") << Damage([setup](const vq::test::ProgramFolder& f) {
         writeFile(setup(f), editedSetup() + "Notes,1,bench 4\r\n");
     }) << 1 << true << true;
-    QTest::newRow("a blank line after the 13th") << Damage([setup](const vq::test::ProgramFolder& f) {
-        writeFile(setup(f), editedSetup() + "\r\n");
-    }) << 0 << false << true;
+    QTest::newRow("a blank line after the 13th")
+        << Damage([setup](const vq::test::ProgramFolder& f) { writeFile(setup(f), editedSetup() + "\r\n"); })
+        << 0 << false << true;
     QTest::newRow("caption file is a FIFO") << Damage([](const vq::test::ProgramFolder& f) {
         const QString caption = f.file(QStringLiteral("dso_la1.cap"));
         QFile::remove(caption);

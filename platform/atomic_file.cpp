@@ -92,8 +92,13 @@ AtomicFile::AtomicFile(const QString& path, Links links) : path_(path) {
     // Held while the save runs, so that another program's start never removes it meanwhile.
     ::flock(descriptor_, LOCK_EX | LOCK_NB);
     if (exists && S_ISREG(existing.st_mode)) ::fchmod(descriptor_, existing.st_mode & 07777);
-    if (!file_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        fail(file_.errorString());
+    if (!file_.open(descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        // No destructor runs for an object its constructor left: the temporary goes now.
+        const QString reason = file_.errorString();
+        ::close(descriptor_);
+        ::unlink(nativeName(temporary_).constData());
+        fail(reason);
+    }
 }
 
 AtomicFile::~AtomicFile() {

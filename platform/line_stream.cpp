@@ -30,6 +30,10 @@ constexpr qint64 kLongestRestBytes = 2048;
 constexpr quint32 kRestLeadMs = 6;
 // ...and by this part of the rest, for a sender whose clock runs a little fast.
 constexpr quint32 kRestLeadFraction = 32;
+// A block whose bytes stopped for this many bytes' time on the line, and this
+// much longer for a sender the system schedules late, came short.
+constexpr qint64 kStallBytes = 20;
+constexpr quint32 kStallSlackMs = 100;
 
 }  // namespace
 
@@ -72,6 +76,7 @@ void LineStream::feed(QByteArrayView bytes, quint32 nowMs) {
     if (pos < bytes.size() && block_ == Block::Receiving) {
         const qsizetype take = std::min<qsizetype>(blockCount_ - blockBytes_.size(), bytes.size() - pos);
         if (blockBytes_.isEmpty()) blockFirstByteMs_ = nowMs;
+        if (take > 0) blockLastByteMs_ = nowMs;
         blockBytes_ += bytes.sliced(pos, take);
         pos += take;
         blockDeadline_ = nowMs + waitMs(blockCount_ - blockBytes_.size());
@@ -105,7 +110,11 @@ void LineStream::startBlock(int count, quint32 nowMs) {
 
 void LineStream::abandonBlock(quint32 nowMs) {
     expire(nowMs);
-    if (block_ == Block::Receiving) {
+    // A block that came short sends nothing more: draining its missing bytes
+    // would take the replies after it instead.
+    const quint32 stallMs = lineWaitMs({timing_.baud, timing_.bitsPerByte, 0}, kStallBytes) + kStallSlackMs;
+    const bool stalled = !blockBytes_.isEmpty() && passed(nowMs, blockLastByteMs_ + stallMs);
+    if (block_ == Block::Receiving && !stalled) {
         drainLeft_ += blockCount_ - blockBytes_.size();
         drainDeadline_ = nowMs + waitMs(drainLeft_);
     }

@@ -47,8 +47,9 @@ public:
     // Abandons any block and reads the next `count` bytes as one; bytes held
     // already are its start. A count below 1 starts nothing.
     void startBlock(int count, quint32 nowMs);
-    // A block still arriving leaves its missing bytes to be drained; a
-    // complete block not taken yet is dropped.
+    // A block still arriving leaves its missing bytes to be drained, unless
+    // its bytes stopped coming a while ago (it came short); a complete block
+    // not taken yet is dropped.
     void abandonBlock(quint32 nowMs);
     // A block (arriving or complete) has been started and can still be taken.
     bool blockPending() const { return block_ != Block::Idle; }
@@ -93,6 +94,7 @@ private:
     QByteArray blockBytes_;
     quint32 blockDeadline_ = 0;
     quint32 blockFirstByteMs_ = 0;  // when the block's first byte came
+    quint32 blockLastByteMs_ = 0;
     qint64 drainLeft_ = 0;
     quint32 drainDeadline_ = 0;
 };

@@ -239,6 +239,8 @@ void SerialPort::Impl::route(const QByteArray& bytes) {
 
 void SerialPort::Impl::abandonBlock() {
     endRest();
+    // What the system holds already is taken first: the block's last bytes tell whether it still comes.
+    if (stream.blockPending()) fetchWaiting();
     stream.abandonBlock(clock::realTickCount());
     ++generation;
 }

@@ -209,6 +209,32 @@ private slots:
         QCOMPARE(stream.takeBlock(), QByteArray());
     }
 
+    // A block whose bytes stopped coming came short: abandoning it leaves
+    // nothing to drain, so the replies after it are not taken for its rest.
+    // One still coming, or not begun, is drained.
+    void shortBlockIsNotDrained_data() {
+        QTest::addColumn<int>("fed");        // bytes of the block that came at time 0
+        QTest::addColumn<int>("abandonAt");  // ms
+        QTest::addColumn<bool>("drained");
+        // 20 bytes take 11 ms at 19200 baud; 100 ms more for a sender scheduled late.
+        QTest::newRow("bytes stopped long ago") << 30 << 112 << false;
+        QTest::newRow("bytes came just now") << 30 << 110 << true;
+        QTest::newRow("no byte yet") << 0 << 5000 << true;
+    }
+    void shortBlockIsNotDrained() {
+        QFETCH(int, fed);
+        QFETCH(int, abandonAt);
+        QFETCH(bool, drained);
+        LineStream stream;
+        stream.setTiming({19200, 10, 100'000});
+        stream.startBlock(1014, 0);
+        stream.feed(binary(fed), 0);
+        stream.abandonBlock(quint32(abandonAt));
+        QCOMPARE(stream.draining(), drained);
+        stream.feed("1.000 V\n", quint32(abandonAt));
+        QCOMPARE(takeLines(stream), drained ? QByteArrayList() : QByteArrayList{"1.000 V\n"});
+    }
+
     // A block, or the drain of one, ends once the line has been silent past the
     // bytes' transfer time plus the time-out; bytes that come move the end.
     void silenceEndsBlocksAndDrains_data() {

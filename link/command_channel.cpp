@@ -3,7 +3,11 @@
 #include "link/commands.h"
 #include "link/error_log.h"
 #include "link/protocol.h"
+#include "platform/clock.h"
 #include "platform/failure.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -12,6 +16,12 @@ namespace {
 
 const QString kLineSource = QStringLiteral("RS232");
 const QString kSendPrefix = QStringLiteral("SendDSOCmd : ");
+// Blocks asked for in a row that never come whole before the link is shown failing.
+constexpr int kMissedBlocksShown = 3;
+
+bool isMarkerQuery(const QString& command) {
+    return command.trimmed().compare(commands::kIdentify, Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
@@ -43,11 +53,34 @@ CommandChannel::~CommandChannel() = default;
 
 CommandChannel::Sequence::Sequence(CommandChannel& channel)
     : channel_(channel), started_(!channel.sequenceRunning_ && !channel.state_.shuttingDown) {
-    if (started_) channel_.sequenceRunning_ = true;
+    if (!started_) return;
+    channel_.sequenceRunning_ = true;
+    channel_.unanswered_ = 0;
 }
 
 CommandChannel::Sequence::~Sequence() {
-    if (started_) channel_.sequenceRunning_ = false;
+    if (!started_) return;
+    channel_.sequenceRunning_ = false;
+    channel_.endSequence();
+}
+
+// One entry for the whole operation: a silent instrument makes every one of its queries wait in vain.
+void CommandChannel::endSequence() {
+    if (unanswered_ == 0) return;
+    QString message = kSendPrefix + firstTimeout_;
+    if (unanswered_ > 1) message += QStringLiteral(" (%1 replies did not come)").arg(unanswered_);
+    unanswered_ = 0;
+    logNotice(message, kLineSource);
+}
+
+void CommandChannel::noteTimeout(const Failure& failure) {
+    setState(state_.replyTimedOut());
+    if (!sequenceRunning_) return;
+    if (unanswered_++ == 0) firstTimeout_ = failure.description();
+}
+
+void CommandChannel::logNotice(const QString& message, const QString& source) {
+    LogRefusedFile(message, source);
 }
 
 void CommandChannel::applyLineSettings(const QString& baudText, const QString& port) {
@@ -58,7 +91,9 @@ void CommandChannel::applyLineSettings(const QString& baudText, const QString& p
     const QString device = port.trimmed();
     if (device.isEmpty()) throw Failure(kProgramSource, QStringLiteral("Type mismatch: no port number"));
     // The device first: a new one is opened with the new speed, and the old one never gets it.
+    const QString deviceBefore = port_.deviceName();
     port_.setPortNumber(device);
+    resetOrderOnNewDevice(deviceBefore);
     port_.setBaudRate(baud);
     timing_.BaudRate = baud;
 }
@@ -74,6 +109,7 @@ std::optional<Failure> CommandChannel::changeLine(const QString& baudText, const
     const QString portBefore = port_.portNumber();
     const SerialFraming framingBefore = port_.framing();
     const qint32 timingBefore = timing_.BaudRate;
+    const ReplyOrder orderBefore = order_;
     std::optional<Failure> refused;
     // What the device does not keep leaves it open at its own framing; every other failure closes it.
     const auto keptOpen = [&](const Failure& f) {
@@ -91,7 +127,7 @@ std::optional<Failure> CommandChannel::changeLine(const QString& baudText, const
         if (!port_.isOpen()) {
             LineUse use(*this);
             try {
-                port_.prepare();
+                prepareLine();
             } catch (const Failure& f) {
                 if (!keptOpen(f)) throw;
             }
@@ -106,11 +142,17 @@ std::optional<Failure> CommandChannel::changeLine(const QString& baudText, const
             // The old settings were the device's before; a framing it never kept stays as it was.
         }
         timing_.BaudRate = timingBefore;
+        order_ = orderBefore;
         lineReleased();
         throw;
     }
     lineReleased();
     return refused;
+}
+
+// Nothing a device said before can come from another one.
+void CommandChannel::resetOrderOnNewDevice(const QString& deviceBefore) {
+    if (port_.deviceName() != deviceBefore) order_.reset();
 }
 
 QString CommandChannel::deviceName() const {
@@ -140,13 +182,103 @@ QString CommandChannel::exchange(const QString& command) {
     const QByteArray line = commands::line(command);
     LineUse use(*this);
     port_.setTextReply(true);
-    port_.prepare();
-    port_.write(line);
+    prepareLine();
     QString reply = QLatin1String("");
-    if (commands::isQuery(command)) reply = replyText(port_.read());
+    if (commands::isQuery(command)) {
+        // A query goes out only where its reply can be told: a setting has none and may go anywhere.
+        findPlace();
+        port_.write(line);
+        const bool marker = isMarkerQuery(command);
+        order_.queryWritten(marker);
+        reply = replyText(awaitReply(marker));
+    } else {
+        port_.write(line);
+    }
     port_.endTransfer();
     setState(state_.exchangeCompleted());
     return reply;
+}
+
+// Late replies are recognised by the markers' answers, not by waiting for a
+// quiet line: the instrument can be late by any amount, and waiting longer
+// for a silent one would make every query cost more than its time-out. So
+// the line as the instrument sees it only changes after a time-out: two
+// marker queries go out before the next query, and each query then waits at
+// most its own time-out, as before.
+void CommandChannel::prepareLine() {
+    collectStrayLines();
+    port_.prepare();
+    blockAwaited_ = false;  // a block pending is abandoned, not lost
+}
+
+// Lines that came while nobody read are sorted before the port drops them,
+// so a marker's reply that came meanwhile still counts.
+void CommandChannel::collectStrayLines() {
+    const quint32 now = clock::realTickCount();
+    if (order_.settled(now, quint32(port_.timeout())) || !port_.isOpen()) return;
+    const int timeout = port_.timeout();
+    const auto restore = qScopeGuard([&] { port_.setTimeout(timeout); });
+    port_.setTimeout(0);
+    try {
+        for (;;) order_.sort(port_.read(), false, clock::realTickCount());
+    } catch (const Failure& f) {
+        if (!f.isTimeout()) throw;
+    }
+}
+
+// Three, so that two answer in a row even when junk without a line end
+// (noise, a reply cut off) glues itself to the first.
+void CommandChannel::writeMarkers(quint32 nowMs) {
+    const QByteArray marker = commands::line(commands::kIdentify);
+    port_.write(marker + marker + marker);
+    order_.markersWritten(3, nowMs);
+}
+
+// Out of step, the markers go out when due and their replies are awaited
+// for the query's own time-out; when they do not come the query is not sent
+// and times out as it would have.
+void CommandChannel::findPlace() {
+    if (order_.inStep()) return;
+    const int timeout = port_.timeout();
+    const quint32 start = clock::realTickCount();
+    // A window that passes in silence makes the next one send them again.
+    if (order_.markersDue(start, quint32(timeout))) writeMarkers(start);
+    const quint32 deadline = start + quint32(timeout);
+    while (!order_.inStep()) order_.sort(readLineBy(deadline, timeout), false, clock::realTickCount());
+}
+
+QByteArray CommandChannel::awaitReply(bool forMarker) {
+    const int timeout = port_.timeout();
+    const quint32 deadline = clock::realTickCount() + quint32(timeout);
+    for (;;) {
+        QByteArray line;
+        try {
+            line = readLineBy(deadline, timeout);
+        } catch (const Failure& f) {
+            if (f.isTimeout()) order_.replyGivenUp();
+            throw;
+        }
+        if (order_.sort(line, forMarker, clock::realTickCount()) == ReplyOrder::Kind::Reply) return line;
+    }
+}
+
+// The next line, by `deadline`; a time-out names the whole wait.
+QByteArray CommandChannel::readLineBy(quint32 deadline, int timeoutMs) {
+    const auto timedOut = [&] {
+        return Failure(kLineSource,
+                       QStringLiteral("No reply from %1 within %2 ms").arg(port_.deviceName()).arg(timeoutMs),
+                       Failure::kReadTimeout);
+    };
+    const qint32 left = qint32(deadline - clock::realTickCount());
+    if (left <= 0) throw timedOut();
+    const auto restore = qScopeGuard([&] { port_.setTimeout(timeoutMs); });
+    port_.setTimeout(left);
+    try {
+        return port_.read();
+    } catch (const Failure& f) {
+        if (f.isTimeout()) throw timedOut();
+        throw;
+    }
 }
 
 QString CommandChannel::SendDSOCmd(const QString& command) {
@@ -176,7 +308,7 @@ QString CommandChannel::sendOnce(const QString& command) {
         return exchange(command);
     } catch (const Failure& f) {
         if (f.isTimeout()) {
-            setState(state_.replyTimedOut());
+            noteTimeout(f);
             return QLatin1String("");
         }
         if (f.isLineDown() || !commands::isQuery(command)) {
@@ -190,7 +322,7 @@ QString CommandChannel::sendOnce(const QString& command) {
         exchange(command);
     } catch (const Failure& f) {
         if (f.isTimeout()) {
-            setState(state_.replyTimedOut());
+            noteTimeout(f);
         } else {
             // No reply came: the link is not known to work.
             setState(state_.replyTimedOut());
@@ -218,12 +350,16 @@ void CommandChannel::requestBlock(int channel) {
     if (busy()) throw Failure(kLineSource, QStringLiteral("The line is busy with another exchange"));
     try {
         LineUse use(*this);
-        port_.setTextReply(false);
-        port_.prepare();
-        port_.write(commands::line(commands::waveformRequest(channel)));
-        port_.setTag(QString::number(channel));
-        port_.startBlockRead(kBlockSize);
-        setState(state_.blockRequested());
+        noteMissedBlock();
+        if (readyForBlock()) {
+            port_.setTextReply(false);
+            prepareLine();
+            port_.write(commands::line(commands::waveformRequest(channel)));
+            port_.setTag(QString::number(channel));
+            port_.startBlockRead(kBlockSize);
+            blockAwaited_ = true;
+            setState(state_.blockRequested());
+        }
     } catch (const Failure&) {
         lineReleased();
         throw;
@@ -231,7 +367,38 @@ void CommandChannel::requestBlock(int channel) {
     lineReleased();
 }
 
+// A stray line would become a block's first bytes: while one may still come
+// no block is asked for. A tick then only sends the markers when they are
+// due and sorts what came since the last one; a later tick asks again.
+bool CommandChannel::readyForBlock() {
+    const quint32 patience = 2 * quint32(port_.timeout());
+    if (order_.settled(clock::realTickCount(), patience)) return true;
+    port_.setTextReply(true);
+    collectStrayLines();
+    const quint32 now = clock::realTickCount();
+    if (order_.markersDue(now, quint32(port_.timeout()))) {
+        port_.prepare();
+        writeMarkers(now);
+    }
+    return order_.settled(clock::realTickCount(), patience);
+}
+
+// A block asked for that neither came nor was abandoned came short or not at
+// all; a few in a row show the link failing, as a time-out does.
+void CommandChannel::noteMissedBlock() {
+    if (!std::exchange(blockAwaited_, false)) return;
+    if (++missedBlocks_ != kMissedBlocksShown) return;
+    setState(state_.blocksMissedNow());
+    logNotice(QStringLiteral("AcqDSO : %1 waveform blocks in a row from %2 came short or not at all")
+                  .arg(kMissedBlocksShown)
+                  .arg(port_.deviceName()),
+              kLineSource);
+}
+
 void CommandChannel::onBlock(const QByteArray& block) {
+    blockAwaited_ = false;
+    missedBlocks_ = 0;
+    setState(state_.blockArrived());
     bool isNumber = false;
     const int channel = port_.tag().toInt(&isNumber);
     emit blockArrived(isNumber ? channel : 0, block);
@@ -247,7 +414,7 @@ void CommandChannel::UnlockDSO() {
     try {
         LineUse use(*this);
         port_.setTextReply(true);
-        port_.prepare();
+        prepareLine();
         port_.write(commands::line(commands::kUnlock));
         port_.endTransfer();
         setState(state_.panelReleased());
@@ -285,6 +452,9 @@ void CommandChannel::reportFailure(const QString& prefix, const Failure& failure
         return;
     }
     const bool told = state_.lineDown;
+    // The line is opened afresh: nothing said on it before can come.
+    order_.reset();
+    blockAwaited_ = false;
     setState(state_.brokenLine());
     if (!told) LogError(prefix + failure.description(), failure.source());
 }
@@ -292,6 +462,7 @@ void CommandChannel::reportFailure(const QString& prefix, const Failure& failure
 void CommandChannel::StopAcq() {
     try {
         if (state_.acqPending) port_.endTransfer();
+        blockAwaited_ = false;
         setState(state_.paused());
     } catch (const Failure& f) {
         reportFailure(QStringLiteral("StopAcq : "), f);
@@ -299,11 +470,17 @@ void CommandChannel::StopAcq() {
 }
 
 void CommandChannel::StartAcq() {
-    setState(state_.started());
+    LinkState s = state_.resumed();
+    if (s.acquiring()) s.acqPending = true;
+    setState(s);
 }
 
 void CommandChannel::resumeLiveDisplay() {
     setState(state_.resumed());
+}
+
+void CommandChannel::startAcquisition() {
+    setState(state_.started());
 }
 
 void CommandChannel::beginConnect() {
@@ -318,6 +495,7 @@ void CommandChannel::connectFailed() {
 }
 
 void CommandChannel::markConnected() {
+    missedBlocks_ = 0;
     setState(state_.connectedNow());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/link_state.h"
+#include "link/reply_order.h"
 #include "link/timing.h"
 #include "platform/failure.h"
 #include "platform/serial_port.h"
@@ -63,7 +64,8 @@ public:
     // One operation that exchanges a series of commands (Connect, a dialog's
     // handler) while it lives. Only one runs at a time: one begun while
     // another runs (a click handled inside its waits) is not started, and
-    // none starts once the program is ending.
+    // none starts once the program is ending. Replies it waited for in vain
+    // are logged once, when it ends.
     class Sequence {
     public:
         explicit Sequence(CommandChannel& channel);
@@ -84,6 +86,10 @@ public:
     // Logs `prefix` and the failure's description; a broken line is logged
     // once and stops acquisition, and Connect then reads everything back.
     void reportFailure(const QString& prefix, const Failure& failure);
+    // Logs a problem that leaves the link and acquisition as they are (replies
+    // that did not come in time, blocks that came short, a framing the device
+    // does not keep): the entry is written, and nothing halts.
+    void logNotice(const QString& message, const QString& source);
 
     const LinkState& state() const { return state_; }
     bool LinkOk() const { return state_.linkOk; }
@@ -92,10 +98,14 @@ public:
     bool Connected() const { return state_.connected; }
 
     void StopAcq();
+    // Acquisition a pause holds runs again; before Connect, after a failure
+    // or a stop nothing starts.
     void StartAcq();
-    // A settings dialog's end: acquisition runs again, the pending flag as it
-    // was; after a broken line it stays stopped.
+    // A settings dialog's end: as StartAcq, the pending flag as it was.
     void resumeLiveDisplay();
+    // After the instrument was read back: acquisition starts whatever it did
+    // before, unless the line is down.
+    void startAcquisition();
     // The steps of the Connect button.
     void beginConnect();
     void connectFailed();
@@ -115,9 +125,20 @@ private:
     class LineUse;
     QString exchange(const QString& command);
     QString sendOnce(const QString& command);
+    void noteTimeout(const Failure& failure);
+    void endSequence();
     void lineReleased();
     void setState(const LinkState& state);
     void onBlock(const QByteArray& block);
+    void noteMissedBlock();
+    void resetOrderOnNewDevice(const QString& deviceBefore);
+    void prepareLine();
+    void collectStrayLines();
+    void writeMarkers(quint32 nowMs);
+    bool readyForBlock();
+    void findPlace();
+    QByteArray awaitReply(bool forMarker);
+    QByteArray readLineBy(quint32 deadline, int timeoutMs);
 
     SerialPort port_;
     Ticker tmDSO_{1200};
@@ -126,6 +147,12 @@ private:
     int lineUse_ = 0;
     bool sequenceRunning_ = false;
     bool flushing_ = false;
+    bool noticing_ = false;  // the entry being logged is a notice
+    ReplyOrder order_;
+    int unanswered_ = 0;  // queries of the running sequence that timed out
+    QString firstTimeout_;
+    bool blockAwaited_ = false;  // a block was asked for and has neither come nor been abandoned
+    int missedBlocks_ = 0;       // blocks asked for in a row that never came whole
     QStringList waitingCommands_;
     std::vector<std::function<void()>> idleActions_;
 };

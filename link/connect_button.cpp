@@ -15,6 +15,7 @@ constexpr int kSettleMs = 1000;
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 255, 0);
 const QColor kRed(255, 0, 0);
+const QColor kAmber(255, 191, 0);
 
 }  // namespace
 
@@ -29,7 +30,10 @@ ConnectButton::ConnectButton(CommandChannel& channel, ScaleDisplay& display, con
       storedSettings_(std::move(storedSettings)) {
     connect(&w_.cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
     connect(&channel_, &CommandChannel::stateChanged, this, [this](const LinkState& state) {
-        if (state.phase != shown_) showPhase(state.phase);
+        const bool failing = state.acquiring() && state.failing();
+        if (state.phase == shown_ && failing == failing_) return;
+        failing_ = failing;
+        showPhase(state.phase);
     });
 }
 
@@ -74,9 +78,10 @@ void ConnectButton::showPhase(LinkPhase phase) {
             w_.lblConnect.setText(message_(Message::NotResponding));
             break;
         case LinkPhase::Acquiring:
-            w_.spConnect.setFillColor(kGreen);
-            w_.spConnect.setStateText(message_(Message::Acquiring));
-            w_.lblConnect.setText(message_(Message::Acquiring));
+            // Blocks are still asked for, but the instrument does not answer as it should.
+            w_.spConnect.setFillColor(failing_ ? kAmber : kGreen);
+            w_.spConnect.setStateText(message_(failing_ ? Message::NotResponding : Message::Acquiring));
+            w_.lblConnect.setText(message_(failing_ ? Message::NotResponding : Message::Acquiring));
             w_.cmdStart.setText(message_(Message::Disconnect));
             break;
         case LinkPhase::Paused:

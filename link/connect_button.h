@@ -37,6 +37,8 @@ public:
     void cmdStart_Click();
     // The phase the widgets show.
     LinkPhase shownPhase() const { return shown_; }
+    // Acquiring while the instrument does not answer as it should.
+    bool shownFailing() const { return failing_; }
     // Draws the phase again, e.g. after the message texts changed.
     void showPhase(LinkPhase phase);
 
@@ -47,6 +49,7 @@ private:
     MessageText message_;
     std::function<SerialSettings()> storedSettings_;
     LinkPhase shown_ = LinkPhase::Idle;
+    bool failing_ = false;
 };
 
 }  // namespace vq

@@ -31,7 +31,7 @@ LinkState LinkState::started() const {
 }
 
 LinkState LinkState::resumed() const {
-    return restarted(*this);
+    return phase == LinkPhase::Paused ? restarted(*this) : *this;
 }
 
 LinkState LinkState::halted() const {
@@ -56,6 +56,7 @@ LinkState LinkState::noAnswer() const {
 LinkState LinkState::connectedNow() const {
     LinkState s = withPhase(*this, phase == LinkPhase::Acquiring ? LinkPhase::Paused : phase);
     s.connected = true;
+    s.blocksMissed = false;
     return s;
 }
 
@@ -92,6 +93,19 @@ LinkState LinkState::panelReleased() const {
 LinkState LinkState::blockRequested() const {
     LinkState s = *this;
     s.acqPending = true;
+    return s;
+}
+
+LinkState LinkState::blockArrived() const {
+    LinkState s = *this;
+    s.linkOk = true;
+    s.blocksMissed = false;
+    return s;
+}
+
+LinkState LinkState::blocksMissedNow() const {
+    LinkState s = *this;
+    s.blocksMissed = true;
     return s;
 }
 

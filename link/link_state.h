@@ -21,16 +21,21 @@ struct LinkState {
     bool acqPending = false;    // live acquisition runs and a block may be outstanding
     bool lineDown = false;      // the line broke or cannot be opened; reported once
     bool shuttingDown = false;  // the program is ending: nothing starts again
+    bool blocksMissed = false;  // the last few blocks asked for never came whole
 
     bool acquiring() const { return phase == LinkPhase::Acquiring; }
+    // The instrument is not answering as it should: a reply did not come in
+    // time, or blocks came short.
+    bool failing() const { return !linkOk || blocksMissed; }
 
     // A dialog pauses acquisition; any pending block is abandoned.
     LinkState paused() const;
-    // Acquisition started whatever it was doing before (also before Connect),
-    // unless the line is broken.
+    // Acquisition starts whatever it was doing before (also before Connect),
+    // unless the line is broken: for a read-back that found the instrument.
     LinkState started() const;
-    // A dialog's end: acquisition runs again, the pending flag as it was,
-    // unless the line is broken.
+    // A pause ends: acquisition it held runs again, the pending flag as it
+    // was, unless the line is broken. Nothing else starts: not before
+    // Connect, not after a failure or a stop.
     LinkState resumed() const;
     // A logged failure: acquisition stops until the user starts it again.
     LinkState halted() const;
@@ -47,6 +52,9 @@ struct LinkState {
     LinkState replyTimedOut() const;
     LinkState panelReleased() const;
     LinkState blockRequested() const;
+    // A whole block came: the instrument answers.
+    LinkState blockArrived() const;
+    LinkState blocksMissedNow() const;
     LinkState endingProgram() const;
 
     friend bool operator==(const LinkState&, const LinkState&) = default;

@@ -116,7 +116,9 @@ void SerialSetup::cmdOK_Click() {
             notice = refused->description() +
                      QStringLiteral(
                          ".\n\nThe other settings were applied; the texts chosen are kept in the setup.");
-            throw *refused;
+            // The line works at the device's own framing: acquisition goes on as it was.
+            channel_.logNotice(kOkHandler + QStringLiteral(" : ") + refused->description(),
+                               refused->source());
         }
     });
     // Told once the handler has ended, so the window is whole while the message is read.

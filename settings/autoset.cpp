@@ -29,7 +29,7 @@ void cmdAutoset_Click(CommandChannel& channel, DialogHost& host, const SettingsT
         }
         busy.step(QStringLiteral("Autoset: reading the new scales back"));
         if (InitDSO(channel, serialSettings(table), display)) {
-            channel.StartAcq();
+            channel.startAcquisition();
         } else if (!channel.state().lineDown && !channel.state().shuttingDown) {
             // Acquiring from an instrument that does not answer would show a state that is not so.
             channel.connectFailed();

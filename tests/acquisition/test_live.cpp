@@ -153,7 +153,7 @@ void TestLive::runStopAlternates() {
 void TestLive::failedRequestIsLogged() {
     Rig rig("/dev/null/no-such-port");
     rig.openLine();
-    rig.channel.StartAcq();
+    rig.channel.startAcquisition();
     rig.live->tmDSO_Timer();
     QCOMPARE(rig.log.messages().size(), 1);
     QVERIFY(rig.log.messages().first().startsWith("AcqDSO : "));

@@ -142,6 +142,9 @@ void TestScales::channelPositionSendsOffset() {
     QFETCH(double, stored);
     QFETCH(int, counts);
     LiveRig r;
+    // Acquiring with a block to redraw, as a while after Connect: the slide keeps it running.
+    r.rig.channel.startAcquisition();
+    r.rig.traces().Ch1Block = r.rig.traces().Ch2Block = QByteArray(1014, '\0');
     (channel == 1 ? r.rig.knobChan1 : r.rig.knobChan2)->setPosition(row);
     const qsizetype mark =
         r.sim.markAfter(QStringLiteral(":CHAN%1:SCAL ").arg(channel) + vq::VoltsDivValue[row]);
@@ -173,12 +176,13 @@ void TestScales::positionRedrawsLastBlock() {
 
 void TestScales::positionWithoutScaleOrBlockIsLogged() {
     LiveRig r;
-    // "Null": nothing sent, nothing stored, acquisition started anyway.
+    r.rig.channel.startAcquisition();
+    // "Null": nothing sent, nothing stored, and acquisition stays stopped after the failure.
     commit(*r.rig.slideCH1, 1.0);
     QCOMPARE(r.rig.log.messages(),
              QStringList{R"(slideCH1_PointerValueCommitted : Type mismatch: "Null" is not a number)"});
     QCOMPARE(r.rig.positions().Ch1Position, 0.0);
-    QVERIFY(r.rig.acquiring());
+    QVERIFY(!r.rig.acquiring());
 
     // A scale but no block yet: the offset is sent, the redraw fails.
     r.rig.log.clear();
@@ -189,11 +193,12 @@ void TestScales::positionWithoutScaleOrBlockIsLogged() {
     QCOMPARE(r.rig.log.messages(), QStringList{"slideCH2_PointerValueCommitted : No waveform block has "
                                                "arrived for channel 2 yet"});
     QCOMPARE(r.rig.positions().Ch2Position, 1.0);
-    QVERIFY(r.rig.acquiring());
+    QVERIFY(!r.rig.acquiring());
 }
 
 void TestScales::horizontalPositionSendsDelay() {
     LiveRig r;
+    r.rig.channel.startAcquisition();
     r.rig.knobTime->setPosition(16);
     const qsizetype mark = r.sim.markAfter(QStringLiteral(":TIM:SCAL 5E-4"));
     commit(*r.rig.slideTime, 3);
@@ -206,7 +211,7 @@ void TestScales::horizontalPositionSendsDelay() {
 
 void TestScales::horizontalPositionWithoutTimeScaleStaysStopped() {
     LiveRig r;
-    r.rig.channel.StartAcq();
+    r.rig.channel.startAcquisition();
     commit(*r.rig.slideTime, 3);
     QCOMPARE(r.rig.log.messages(),
              QStringList{R"(slideTime_PointerValueCommitted Type mismatch: "Not I" is not a number)"});

@@ -141,7 +141,7 @@ private slots:
         Rig rig(QStringLiteral("/dev/null-unused"));
         QSignalSpy changes(&rig.channel, &CommandChannel::stateChanged);
         QSignalSpy ticks(&rig.channel, &CommandChannel::acquisitionTick);
-        rig.channel.StartAcq();
+        rig.channel.startAcquisition();
         QVERIFY(rig.channel.AcqPending());
         QCOMPARE(rig.channel.state().phase, LinkPhase::Acquiring);
         QVERIFY(ticks.wait(1000));  // 1200 program ms at twenty times real speed

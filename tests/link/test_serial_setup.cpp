@@ -182,7 +182,7 @@ void TestSerialSetup::okAppliesEverySettingAndStoresTheTextsUnchanged() {
     Rig rig;
     VQ_REQUIRE_SIM(rig.sim);
     QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), kIdentity);
-    rig.channel.StartAcq();
+    rig.channel.startAcquisition();
     // Typed texts are kept as typed, blanks and all; the port as a device path.
     const SerialSettings chosen = texts(QStringLiteral("9600 "), QStringLiteral("8"), QStringLiteral("2"),
                                         QStringLiteral("None"), rig.sim.device());
@@ -288,7 +288,7 @@ void TestSerialSetup::unusableTextsOrPortsChangeNothing() {
     if (port == QLatin1String("<file>")) port = file.fileName();
     if (port == QLatin1String("<absent>")) port = dir.filePath(QStringLiteral("ttyUSB9"));
     QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), kIdentity);
-    rig.channel.StartAcq();
+    rig.channel.startAcquisition();
     const SerialSettings before = rig.stored;
 
     bool stayedOpen = false;

@@ -33,10 +33,18 @@ private slots:
             << int(Pause) << LinkPhase::Acquiring << true << LinkPhase::Paused << true;
         QTest::newRow("pausing before Connect shows nothing new")
             << int(Pause) << LinkPhase::Idle << false << LinkPhase::Idle << false;
-        QTest::newRow("start always starts")
+        QTest::newRow("a read-back starts whatever ran")
             << int(Start) << LinkPhase::Idle << false << LinkPhase::Acquiring << false;
         QTest::newRow("resume after a dialog")
             << int(Resume) << LinkPhase::Paused << true << LinkPhase::Acquiring << true;
+        QTest::newRow("resume keeps acquisition running")
+            << int(Resume) << LinkPhase::Acquiring << true << LinkPhase::Acquiring << true;
+        QTest::newRow("resume before Connect starts nothing")
+            << int(Resume) << LinkPhase::Idle << false << LinkPhase::Idle << false;
+        QTest::newRow("resume after a failure starts nothing")
+            << int(Resume) << LinkPhase::Stopped << true << LinkPhase::Stopped << true;
+        QTest::newRow("resume after no answer starts nothing")
+            << int(Resume) << LinkPhase::NoAnswer << false << LinkPhase::NoAnswer << false;
         QTest::newRow("a failure stops acquisition")
             << int(Halt) << LinkPhase::Acquiring << true << LinkPhase::Stopped << true;
         QTest::newRow("a failure while paused")
@@ -93,11 +101,26 @@ private slots:
         QVERIFY(!s.panelReleased().panelLocked);
     }
 
-    // A dialog that ends after the line broke does not claim acquisition runs.
+    // A time-out or a run of short blocks shows the link failing; a whole block puts both right.
+    void aWholeBlockEndsAFailingLink() {
+        const LinkState running = with(LinkPhase::Acquiring, true).exchangeCompleted();
+        QVERIFY(!running.failing());
+        const LinkState timedOut = running.replyTimedOut();
+        const LinkState shortBlocks = running.blocksMissedNow();
+        QVERIFY(timedOut.failing());
+        QVERIFY(shortBlocks.failing());
+        QVERIFY(!timedOut.blockArrived().failing());
+        QVERIFY(!shortBlocks.blockArrived().failing());
+        QVERIFY(shortBlocks.acquiring());  // acquisition goes on, to see the instrument recover
+        QVERIFY(!shortBlocks.toggled().connectedNow().failing());
+    }
+
+    // A dialog that ends after the line broke does not claim acquisition runs,
+    // not even once an exchange went through again: Connect starts it.
     void resumingAfterABrokenLineStaysStopped() {
         const LinkState broken = with(LinkPhase::Acquiring, true).paused().brokenLine();
         QCOMPARE(broken.resumed().phase, LinkPhase::Stopped);
-        QCOMPARE(broken.exchangeCompleted().resumed().phase, LinkPhase::Acquiring);
+        QCOMPARE(broken.exchangeCompleted().resumed().phase, LinkPhase::Stopped);
     }
 
     // Once the program ends, no step switches acquisition on again.
@@ -119,7 +142,7 @@ private slots:
         QCOMPARE(broken.resumed().phase, LinkPhase::Stopped);
         QCOMPARE(broken.started().phase, LinkPhase::Stopped);
         QVERIFY(!broken.started().acqPending);
-        QVERIFY(broken.exchangeCompleted().resumed().acquiring());
+        QVERIFY(broken.exchangeCompleted().started().acquiring());
         LinkState retried = broken;
         retried.lineDown = false;  // as Connect's press leaves it
         QVERIFY(retried.toggled().acquiring());

@@ -19,7 +19,8 @@ const QString kOk = QStringLiteral("1");
 // The lines of one item when its first reply is an answer, or when it stays
 // unanswered: empty (asked four times) or "N..." (the source set again first).
 QStringList itemLines(const QString& query, int channel, const QString& kind) {
-    if (kind == QLatin1String("answered")) return {query};
+    // After a time-out only markers go out until one is answered: the retries wait without a query.
+    if (kind == QLatin1String("answered") || kind == QLatin1String("silent")) return {query};
     QStringList lines{query};
     for (int retry = 0; retry < 3; ++retry) {
         if (kind == QLatin1String("null")) lines << QStringLiteral(":MEAS:SOUR %1").arg(channel) << "*IDN?";
@@ -191,7 +192,7 @@ void TestReadout::unansweredItemIsAskedAgain_data() {
         << QStringList{} << ":CHAN1:COUP 2" << 1 << false << 0 << "empty"
         << "Freq(1)   : ";
     QTest::newRow("no reply at all") << QStringList{"--fault", "silent"} << QString() << 1 << true << 3
-                                     << "empty"
+                                     << "silent"
                                      << "Vrms(1)   : ";
 }
 
@@ -216,7 +217,12 @@ void TestReadout::unansweredItemIsAskedAgain() {
     const QStringList expected = channel == 1
                                      ? QStringList{":MEAS:SOUR 1"} + lines + QStringList{":MEAS:SOUR 2"}
                                      : QStringList{":MEAS:SOUR 1", ":MEAS:SOUR 2"} + lines;
-    QCOMPARE(rig.linesUntilSentinel(mark), expected);
+    // A silent instrument answers no sentinel either: what it got ends with the last source.
+    const bool silent = kind == QLatin1String("silent");
+    if (silent) QVERIFY(rig.sim->waitForLine(QStringLiteral(":MEAS:SOUR 2"), mark));
+    QStringList sent = silent ? rig.sim->linesSince(mark) : rig.linesUntilSentinel(mark);
+    if (silent) sent.removeAll(QStringLiteral("*IDN?"));
+    QCOMPARE(sent, expected);
     QCOMPARE(rig.labels[0]->text(), caption);
     QCOMPARE(rig.labels[1]->text(), QString());
     QCOMPARE(rig.host.waiting.last(),

@@ -87,7 +87,8 @@ void TestAcquisitionDialog::okSendsTheThreeValuesWithoutReadBack() {
     QCOMPARE(acqCell(rig, 1), QStringLiteral("2"));
     QVERIFY(rig.controls().lblTest->isHidden());
     QCOMPARE(rig.window().channel().replyTimeout(), CmdTimeout(rig.window().channel().timing()));
-    QVERIFY(rig.window().channel().state().acquiring());
+    // Acquisition did not run before: the dialog's end does not start it.
+    QVERIFY(!rig.window().channel().state().acquiring());
     // The instrument follows; nothing was read back.
     QCOMPARE(rig.ask(QStringLiteral(":ACQ:AVER?")), QStringLiteral("2"));
     QCOMPARE(rig.commandsSince(mark), sent + QStringList{":ACQ:AVER?"});
@@ -122,7 +123,8 @@ void TestAcquisitionDialog::leavingWithoutOkSendsNothing() {
     QVERIFY(frmAcq.isHidden());
     QCOMPARE(frmAcq.resultMark(), QStringLiteral("0"));
     QVERIFY(rig.table() == before);
-    QVERIFY(rig.window().channel().state().acquiring());
+    // Acquisition did not run before: the dialog's end does not start it.
+    QVERIFY(!rig.window().channel().state().acquiring());
     const QString dump = DumpCaptions(frmAcq);
     QVERIFY(dump.startsWith(QStringLiteral("// Acq,Acquisition,Acquisition\r\nlblMode,")));
     QVERIFY(dump.endsWith(QStringLiteral("\r\ncmdCancel,&Cancel,&Cancel\r\ncapSample,Sample,Sample\r\n")));

@@ -97,7 +97,10 @@ void TestAutoset::instrumentThatDoesNotAnswerIsShownSo() {
     QCOMPARE(p.lblConnect->text(), rig.window().message(Message::NotResponding));
     QCOMPARE(rig.window().channel().replyTimeout(), CmdTimeout(rig.window().channel().timing()));
     QCOMPARE(rig.sim().lines().value(0), QStringLiteral(":AUT"));
-    QVERIFY2(rig.window().errorLog().text().isEmpty(), qPrintable(rig.window().errorLog().text()));
+    // One entry says why.
+    QVERIFY2(rig.window().errorLog().text().count(QStringLiteral("\r\n")) == 1 &&
+                 rig.window().errorLog().text().contains(QStringLiteral("SendDSOCmd : No reply from ")),
+             qPrintable(rig.window().errorLog().text()));
 }
 
 // The message window goes with the main window; autoset then ends quietly

@@ -369,7 +369,8 @@ void TestChannelSettings::okSendsFourSettingsWithReadBack() {
     QCOMPARE(b.w->channel().replyTimeout(), CmdTimeout(b.w->channel().timing()));
     QVERIFY(b.w->controls().lblTest->isHidden());
     QCOMPARE(b.w->controls().lblTest->text(), QStringLiteral("Waiting"));
-    QVERIFY(b.w->channel().state().acquiring());
+    // Not connected before: the dialog's end starts nothing.
+    QVERIFY(!b.w->channel().state().acquiring());
     QCOMPARE(b.logEntries(), 0);
 }
 
@@ -435,7 +436,7 @@ void TestChannelSettings::replyThatIsNoNumberLeavesTheControlsAsLeft() {
     const Shown second = b.open(1, cancel);
     QCOMPARE(second.values, (QList<int>{1, 0, 1, 0, 2}));
     QCOMPARE(b.logEntries(), 0);
-    QVERIFY(b.w->channel().state().acquiring());
+    QVERIFY(!b.w->channel().state().acquiring());
 }
 
 // A volts/div reply that is none of the labels still becomes the label; the knob stays.
@@ -451,8 +452,9 @@ void TestChannelSettings::scaleReplyThatIsNoLabelLeavesTheKnob() {
     QCOMPARE(b.w->controls().knobChan2->position(), 3);
 }
 
-// No answer at all: the controls stay, nothing is logged, and the scale
-// label keeps what it showed rather than going blank.
+// No answer at all: the controls stay, one entry says why, and the scale
+// label keeps what it showed rather than going blank. After the first
+// query only markers go out: a late reply could be taken for any other.
 void TestChannelSettings::silentInstrumentKeepsTheScaleLabel() {
     Bench b({QStringLiteral("--fault"), QStringLiteral("silent")}, false);
     VQ_REQUIRE_BENCH(b);
@@ -461,10 +463,13 @@ void TestChannelSettings::silentInstrumentKeepsTheScaleLabel() {
     const Shown s = b.open(1, cancel);
     QVERIFY(s.ran);
     QCOMPARE(s.values, (QList<int>{0, 0, 0, -1, -1}));
-    QVERIFY(b.sim.waitForLine(QStringLiteral(":CHAN1:SCAL?"), mark));
-    QCOMPARE(b.sim.linesSince(mark).mid(0, 6), queriesOf(1) + QStringList{QStringLiteral(":CHAN1:SCAL?")});
+    QVERIFY(b.sim.waitForLines(mark + 3));
+    const QStringList sent = b.sim.linesSince(mark);
+    QCOMPARE(sent.first(), queriesOf(1).first());
+    QCOMPARE(QStringList(sent.mid(1)).filter(QStringLiteral("?")), QStringList(sent.size() - 1, "*IDN?"));
     QCOMPARE(b.w->controls().lblChan1->text(), QStringLiteral("Null"));
-    QCOMPARE(b.logEntries(), 0);
+    QCOMPARE(b.logEntries(), 1);
+    QVERIFY(b.w->errorLog().text().contains(QStringLiteral("(6 replies did not come)")));
     QVERIFY(b.w->controls().lblTest->isHidden());
 }
 

@@ -158,7 +158,8 @@ void TestDisplayDialog::okSendsAllThreeOnceEachWithReadBack() {
              (QStringList{"76", "50", "1"}));
     QVERIFY(rig.controls().lblTest->isHidden());
     QCOMPARE(rig.window().channel().replyTimeout(), CmdTimeout(rig.window().channel().timing()));
-    QVERIFY(rig.window().channel().state().acquiring());
+    // Acquisition did not run before: the dialog's end does not start it.
+    QVERIFY(!rig.window().channel().state().acquiring());
     // Choosing Dot changed the instrument too.
     QCOMPARE(rig.ask(QStringLiteral("DISP:BRIG:WAV?")), QStringLiteral("1"));
     QCOMPARE(rig.commandsSince(mark),
@@ -191,7 +192,8 @@ void TestDisplayDialog::unconfirmedRepliesGetNoSecondAttempt() {
     QCOMPARE(loggedMessages(rig), (QStringList{outside, outside}));
     QCOMPARE(rig.controls().txtMsg->toPlainText(),
              QStringLiteral("DISP:BRIG:DATA 40\r\nDISP:BRIG:GRAT 90\r\nDISP:BRIG:WAV 1\r\n"));
-    QVERIFY(rig.window().channel().state().acquiring());
+    // Acquisition did not run before: the dialog's end does not start it.
+    QVERIFY(!rig.window().channel().state().acquiring());
     QCOMPARE(rig.ask(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
     QCOMPARE(rig.commandsSince(mark), (QStringList{"DISP:BRIG:DATA?", "DISP:BRIG:GRAT?", "DISP:BRIG:DATA 40",
                                                    "DISP:BRIG:DATA?", "DISP:BRIG:GRAT 90", "DISP:BRIG:GRAT?",
@@ -223,7 +225,8 @@ void TestDisplayDialog::leavingWithoutOkSendsNothing() {
     QVERIFY(frmDisplay.isHidden());
     QCOMPARE(frmDisplay.resultMark(), QStringLiteral("0"));
     QVERIFY(rig.table() == before);
-    QVERIFY(rig.window().channel().state().acquiring());
+    // Acquisition did not run before: the dialog's end does not start it.
+    QVERIFY(!rig.window().channel().state().acquiring());
     QCOMPARE(rig.ask(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
     QCOMPARE(rig.commandsSince(mark), (QStringList{"DISP:BRIG:DATA?", "DISP:BRIG:GRAT?", "*IDN?"}));
 }

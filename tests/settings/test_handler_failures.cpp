@@ -100,7 +100,7 @@ void TestHandlerFailures::lineBreaksWhileTheHandlerRuns() {
     MainControls& p = rig.controls();
     // The line in use and acquisition running, as after Connect.
     QCOMPARE(rig.ask(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
-    rig.window().channel().StartAcq();
+    rig.window().channel().startAcquisition();
     run(rig, handler, [&] {
         rig.sim().stop();
         QTRY_VERIFY_WITH_TIMEOUT(rig.window().channel().state().lineDown, 10000);
@@ -123,7 +123,7 @@ void TestHandlerFailures::failureEndsTheHandler() {
     MainControls& p = rig.controls();
     // The line in use and acquisition running, as after Connect.
     QCOMPARE(rig.ask(QStringLiteral("*IDN?")), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
-    rig.window().channel().StartAcq();
+    rig.window().channel().startAcquisition();
     run(rig, handler, [&] { rig.window().channel().timing().BaudRate = 0; });
     verifyWindowWhole(rig);
     QCOMPARE(p.spConnect->fillColor(), QColor(255, 0, 0));

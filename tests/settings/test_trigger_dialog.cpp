@@ -164,7 +164,7 @@ void TestTriggerDialog::openingAsksTheInstrumentAndCancelSendsNothing() {
          {":TRIG:SOUR 2", ":TRIG:MOD 3", ":TRIG:SLOP 1", ":TRIG:COUP 0", ":TRIG:REJ 2", ":TRIG:NREJ 1"})
         rig.channel.SendDSOCmd(QString::fromLatin1(setting));
     const qsizetype mark = rig.sim.markAfter(QStringLiteral(":TRIG:NREJ 1"));
-    rig.channel.StartAcq();
+    rig.channel.startAcquisition();
     rig.host.messages << QStringLiteral("earlier line");
 
     QVERIFY(rig.open(&FrmTrig::cmdCancel, [&] {
@@ -204,7 +204,8 @@ void TestTriggerDialog::okSendsEverySettingWithReadBack() {
     // The instrument follows.
     QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TRIG:SOUR?")), QStringLiteral("1"));
     QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TRIG:MOD?")), QStringLiteral("3"));
-    QCOMPARE(rig.channel.state().phase, LinkPhase::Acquiring);
+    // Acquisition did not run before: the dialog's end does not start it.
+    QCOMPARE(rig.channel.state().phase, LinkPhase::Idle);
     rig.verifyWhole();
     QVERIFY2(rig.log.messages().isEmpty(), qPrintable(rig.log.text()));
 }
@@ -258,7 +259,7 @@ void TestTriggerDialog::advanceSendsTheAdvancedColumnAsEdited() {
     QCOMPARE(rig.host.clears, 2);
     QCOMPARE(rig.host.messages, advanced);
     QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TRIG:ADV:LEV?")), QStringLiteral("0.25"));
-    QCOMPARE(rig.channel.state().phase, LinkPhase::Acquiring);
+    QCOMPARE(rig.channel.state().phase, LinkPhase::Idle);
     rig.verifyWhole();
     QVERIFY2(rig.log.messages().isEmpty(), qPrintable(rig.log.text()));
 }
@@ -272,7 +273,7 @@ void TestTriggerDialog::repliesThatNameNoEntryAreLoggedAndTheTableShown() {
     rig.table.setCell(2, TrigCmd.column, QStringLiteral("3"));
     rig.table.setCell(4, TrigCmd.column, QStringLiteral("1"));
     rig.table.setCell(5, TrigCmd.column, QStringLiteral("-"));
-    rig.channel.StartAcq();
+    rig.channel.startAcquisition();
     QVERIFY(rig.open(&FrmTrig::cmdCancel));
     // Source: the table's 3; Mode: 1.5 to the even 2; Slope: text, the table; Coupling: neither, the first.
     QCOMPARE(rig.shownEntries, (QList<int>{3, 2, 1, 0, 0, 0}));
@@ -296,8 +297,11 @@ void TestTriggerDialog::silentInstrumentLeavesTheTableValues() {
     QCOMPARE(rig.column(TrigCmd.column, 2, 7), stored);
     QCOMPARE(rig.host.messages, kQueries);
     rig.verifyWhole();
-    // No answer is no failure.
-    QVERIFY2(rig.log.messages().isEmpty(), qPrintable(rig.log.text()));
+    // One entry says why for the whole opening; no answer is no failure that halts.
+    QCOMPARE(rig.log.messages().size(), 1);
+    QVERIFY2(rig.log.messages()[0].startsWith(QStringLiteral("SendDSOCmd : No reply from ")) &&
+                 rig.log.messages()[0].endsWith(QStringLiteral(" (6 replies did not come)")),
+             qPrintable(rig.log.text()));
 }
 
 void TestTriggerDialog::unsendableTextEndsOkBeforeAnythingIsSent() {
@@ -306,7 +310,7 @@ void TestTriggerDialog::unsendableTextEndsOkBeforeAnythingIsSent() {
     // As a setup file may hold it: a tab inside the event count.
     rig.table.setCell(4, TrigAdvCmd.column, QStringLiteral("1\t2"));
     const qsizetype mark = rig.sim.mark();
-    rig.channel.StartAcq();
+    rig.channel.startAcquisition();
     QVERIFY(!rig.open(&FrmTrig::cmdOK, [&] {
         QCOMPARE(rig.dialog.txtTrigAdv[0]->text(), QStringLiteral("1\t2"));
         rig.dialog.cbTrig[1]->addItem(kAdvanceText);
@@ -337,7 +341,7 @@ void TestTriggerDialog::brokenLineLeavesTheWindowStopped() {
     QFETCH(int, mostMessages);
     Rig rig({QStringLiteral("hangup-after=%1").arg(hangUpAfter)});
     VQ_REQUIRE_SIM(rig.sim);
-    rig.channel.StartAcq();
+    rig.channel.startAcquisition();
     QVERIFY(rig.open(accept ? &FrmTrig::cmdOK : &FrmTrig::cmdCancel));
     QVERIFY(rig.sim.waitForExit());
     QCOMPARE(rig.sim.lines().size(), lines);

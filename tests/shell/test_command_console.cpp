@@ -179,7 +179,7 @@ void TestCommandConsole::unreadableListEndsTheOpening() {
     QFETCH(QString, why);
     Rig rig(list);
     if (list.isEmpty()) QVERIFY(QFile::remove(rig.path));
-    rig.channel.StartAcq();
+    rig.channel.startAcquisition();
     bool shown = false;
     test::onceShown(rig.window, [&] {
         shown = true;
@@ -200,7 +200,8 @@ void TestCommandConsole::unreadableListEndsTheOpening() {
     test::clickWhenShown(rig.window, *rig.window.cmdOK);
     QVERIFY(rig.console.cmdDSOcmd_Click());
     QCOMPARE(topLevelTexts(*rig.window.tvCmd), (QStringList{"Acquisition", "Timebase"}));
-    QCOMPARE(rig.channel.state().phase, LinkPhase::Acquiring);
+    // Stopped by the failure, acquisition stays so until Connect starts it.
+    QCOMPARE(rig.channel.state().phase, LinkPhase::Stopped);
 }
 
 // Close hides the console with its tree and command box; the close box

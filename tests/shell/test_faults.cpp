@@ -1,12 +1,14 @@
 // The real main window against a simulator that misbehaves: the line hangs
 // up, the instrument is silent, talks garbage, sends short blocks, never
 // echoes a setting, answers too late or freezes. For every fault: no crash,
-// no freeze beyond the reply time-out, one log entry per event, a status
-// that tells the truth, and a Connect that works again once the fault ends.
+// no freeze beyond the reply time-out, one log entry per event (replies that
+// did not come: one for the press), a status that tells the truth, and a
+// Connect that works again once the fault ends.
 
 #include "acquisition/live_view.h"
 #include "link/connect_button.h"
 #include "platform/clock.h"
+#include "platform/indicator.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
@@ -74,6 +76,7 @@ void TestFaults::faultTable_data() {
     QTest::addColumn<Before>("before");
     QTest::addColumn<After>("after");
     QTest::addColumn<LinkPhase>("shown");
+    QTest::addColumn<bool>("failing");  // acquiring, but the instrument does not answer as it should
     QTest::addColumn<int>("logged");
     QTest::addColumn<Ending>("ending");
 
@@ -81,29 +84,29 @@ void TestFaults::faultTable_data() {
         return QStringList{QStringLiteral("--fault"), QLatin1String(kind)};
     };
     // Connect reads 5 replies back and moves 3 knobs: 8 lines, then the block requests.
-    QTest::newRow("hang-up before Connect")
-        << QStringList{} << Before::StopSim << After::Nothing << LinkPhase::NoAnswer << 1 << Ending::Restart;
+    QTest::newRow("hang-up before Connect") << QStringList{} << Before::StopSim << After::Nothing
+                                            << LinkPhase::NoAnswer << false << 1 << Ending::Restart;
     QTest::newRow("hang-up during Connect") << fault("hangup-after=3") << Before::Nothing << After::Nothing
-                                            << LinkPhase::NoAnswer << 1 << Ending::Restart;
+                                            << LinkPhase::NoAnswer << false << 1 << Ending::Restart;
     QTest::newRow("hang-up after Connect") << fault("hangup-after=10") << Before::Nothing << After::Nothing
-                                           << LinkPhase::Stopped << 1 << Ending::Restart;
+                                           << LinkPhase::Stopped << false << 1 << Ending::Restart;
     QTest::newRow("hang-up in the middle of a block")
-        << fault("hangup-in-block=500") << Before::Nothing << After::Nothing << LinkPhase::Stopped << 1
-        << Ending::Restart;
+        << fault("hangup-in-block=500") << Before::Nothing << After::Nothing << LinkPhase::Stopped << false
+        << 1 << Ending::Restart;
     QTest::newRow("silence") << fault("silent") << Before::Nothing << After::Nothing << LinkPhase::NoAnswer
-                             << 0 << Ending::ClearFaults;
+                             << false << 1 << Ending::ClearFaults;
     QTest::newRow("garbage") << fault("garbage") << Before::Nothing << After::Nothing << LinkPhase::NoAnswer
-                             << 0 << Ending::ClearFaults;
+                             << false << 1 << Ending::ClearFaults;
     QTest::newRow("short blocks") << fault("short-block=100") << Before::Nothing << After::Nothing
-                                  << LinkPhase::Acquiring << 0 << Ending::ClearFaults;
+                                  << LinkPhase::Acquiring << true << 1 << Ending::ClearFaults;
     QTest::newRow("no echo") << fault("no-echo") << Before::Nothing << After::Nothing << LinkPhase::Acquiring
-                             << 0 << Ending::ClearFaults;
+                             << false << 0 << Ending::ClearFaults;
     QTest::newRow("slower than the time-out") << fault("slow=1500") << Before::Nothing << After::Nothing
-                                              << LinkPhase::NoAnswer << 0 << Ending::ClearFaults;
-    QTest::newRow("frozen before Connect")
-        << QStringList{} << Before::Freeze << After::Nothing << LinkPhase::NoAnswer << 0 << Ending::Thaw;
-    QTest::newRow("frozen while acquiring")
-        << QStringList{} << Before::Nothing << After::Freeze << LinkPhase::Acquiring << 0 << Ending::Thaw;
+                                              << LinkPhase::NoAnswer << false << 1 << Ending::ClearFaults;
+    QTest::newRow("frozen before Connect") << QStringList{} << Before::Freeze << After::Nothing
+                                           << LinkPhase::NoAnswer << false << 1 << Ending::Thaw;
+    QTest::newRow("frozen while acquiring") << QStringList{} << Before::Nothing << After::Freeze
+                                            << LinkPhase::Acquiring << true << 1 << Ending::Thaw;
 }
 
 void TestFaults::faultTable() {
@@ -111,6 +114,7 @@ void TestFaults::faultTable() {
     QFETCH(Before, before);
     QFETCH(After, after);
     QFETCH(LinkPhase, shown);
+    QFETCH(bool, failing);
     QFETCH(int, logged);
     QFETCH(Ending, ending);
 
@@ -135,21 +139,22 @@ void TestFaults::faultTable() {
         QVERIFY(sim.freeze());
     }
     // A fault that strikes while acquiring shows once the ticks meet it.
+    const qsizetype requests = sim.mark();
     QTRY_COMPARE_WITH_TIMEOUT(button.shownPhase(), shown, 10000);
-    if (after == After::Freeze) {
-        // Requests go unanswered for a while: still acquiring, nothing logged.
-        const qsizetype requests = sim.mark();
-        QTest::qWait(1500);
-        QCOMPARE(sim.mark(), requests);
-    }
+    // Blocks that never come whole show after a few requests: still acquiring, told once.
+    QTRY_COMPARE_WITH_TIMEOUT(button.shownFailing(), failing, 20000);
+    // The frozen instrument got nothing meanwhile.
+    if (after == After::Freeze) QCOMPARE(sim.mark(), requests);
     QCOMPARE(entries(w), logged);
     QCOMPARE(w.channel().Connected(), shown == LinkPhase::Acquiring);
     QCOMPARE(w.channel().state().acquiring(), shown == LinkPhase::Acquiring);
     const QString status = w.controls().lblConnect->text();
-    const QString expectedStatus = shown == LinkPhase::NoAnswer  ? w.message(Message::NotResponding)
-                                   : shown == LinkPhase::Stopped ? w.message(Message::Stopped)
-                                                                 : w.message(Message::Acquiring);
+    const QString expectedStatus = shown == LinkPhase::NoAnswer || failing ? w.message(Message::NotResponding)
+                                   : shown == LinkPhase::Stopped           ? w.message(Message::Stopped)
+                                                                           : w.message(Message::Acquiring);
     QCOMPARE(status, expectedStatus);
+    const QColor lamp = w.controls().spConnect->fillColor();
+    if (shown == LinkPhase::Acquiring) QCOMPARE(lamp, failing ? QColor(255, 191, 0) : QColor(0, 255, 0));
 
     switch (ending) {
         case Ending::Restart:
@@ -162,6 +167,8 @@ void TestFaults::faultTable() {
             QVERIFY(sim.thaw());
             break;
     }
+    // A whole block puts a failing link right.
+    if (failing) QTRY_VERIFY_WITH_TIMEOUT(!button.shownFailing(), 10000);
     if (w.channel().Connected()) {
         if (after == After::Freeze) {
             // The traces come back by themselves once the instrument answers again.

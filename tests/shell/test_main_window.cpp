@@ -209,7 +209,7 @@ void TestMainWindow::closeAnsweredNoLeavesEverythingRunning() {
     FrmDSO w;
     w.show();
     w.channel().SendDSOCmd(QStringLiteral(":Run"));
-    w.channel().StartAcq();
+    w.channel().startAcquisition();
 
     const auto answers = answerNextMessageBox(false);
     w.controls().cmdClose->click();

@@ -126,7 +126,10 @@ void TestMainWindowLive::instrumentSwitchedOffShowsNoAnswer() {
     QCOMPARE(w.controls().cmdStart->text(), buttonBefore);
     QCOMPARE(w.controls().spConnect->fillColor(), QColor(0, 0, 255));
     QVERIFY(w.controls().lblTest->isHidden());
-    QVERIFY2(w.errorLog().text().isEmpty(), qPrintable(w.errorLog().text()));
+    // One entry says why.
+    QCOMPARE(w.errorLog().text().count(QStringLiteral("\r\n")), 1);
+    QVERIFY2(w.errorLog().text().contains(QStringLiteral("RS232 - SendDSOCmd : No reply from ")),
+             qPrintable(w.errorLog().text()));
 }
 
 void TestMainWindowLive::hangUpIsLoggedOnceAndShownStopped() {

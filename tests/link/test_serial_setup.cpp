@@ -221,9 +221,12 @@ void TestSerialSetup::framingTheDeviceDoesNotKeepIsToldAndTheRestApplies() {
     if (lineOpenBefore) QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral("*IDN?")), kIdentity);
     const SerialSettings chosen = texts(QStringLiteral("4800"), QStringLiteral("7"), QStringLiteral("2"),
                                         QStringLiteral("Even"), rig.sim.device());
+    rig.channel.startAcquisition();
     rig.open([&] { rig.typeAndPressOk(chosen); });
 
-    // A pseudo-terminal keeps 8 data bits and no parity; that is told and logged once.
+    // A pseudo-terminal keeps 8 data bits and no parity; that is told and logged once,
+    // and acquisition goes on: the line works at the device's own framing.
+    QVERIFY(rig.channel.state().acquiring());
     QCOMPARE(rig.answers.messageQuestions().size(), 1);
     QCOMPARE(rig.answers.messageQuestions()[0].title, QStringLiteral("RS-232 Setup"));
     const QString refusal = rig.sim.device() + QStringLiteral(" cannot use 7 data bits or even parity");

@@ -64,8 +64,9 @@ void LineStream::hold(QByteArrayView bytes) {
     if (held_.size() > kHeldCap) held_.remove(0, held_.size() - kHeldCap);
 }
 
+// Bytes are taken as they come, whatever the time: a reader that was late
+// to read them (a loaded machine, a rest) finds them in time all the same.
 void LineStream::feed(QByteArrayView bytes, quint32 nowMs) {
-    expire(nowMs);
     qsizetype pos = 0;
     if (drainLeft_ > 0) {
         const qsizetype take = std::min<qsizetype>(drainLeft_, bytes.size());

@@ -69,7 +69,8 @@ public:
     quint32 restMs(quint32 nowMs) const;
 
     // Gives up a drain and a block the line has been silent about for too long;
-    // feed and abandonBlock do this first.
+    // abandonBlock does this first. A reader calls it only once it has fed
+    // every byte waiting: bytes it reads late may have come in time.
     void expire(quint32 nowMs);
     // The line went away: nothing more of a block or a drain will come; held
     // bytes and a complete block stay.

@@ -228,7 +228,12 @@ void SerialPort::Impl::wakeFromRest() {
     if (!resting) restIfLong();
 }
 
+// Silence is judged only on what the system holds too: a process scheduled
+// late must not give up bytes that came in time. A rest ends by the block's
+// deadline and judges then.
 void SerialPort::Impl::expire() {
+    if (resting) return;
+    if (open()) fetchWaiting();
     stream.expire(clock::realTickCount());
 }
 
@@ -240,7 +245,7 @@ void SerialPort::Impl::route(const QByteArray& bytes) {
 void SerialPort::Impl::abandonBlock() {
     endRest();
     // What the system holds already is taken first: the block's last bytes tell whether it still comes.
-    if (stream.blockPending()) fetchWaiting();
+    fetchWaiting();
     stream.abandonBlock(clock::realTickCount());
     ++generation;
 }

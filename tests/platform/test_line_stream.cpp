@@ -209,6 +209,24 @@ private slots:
         QCOMPARE(stream.takeBlock(), QByteArray());
     }
 
+    // Bytes read late, by a reader the system scheduled late, came in time all
+    // the same: a block or a drain they belong to goes on. Only a reader's
+    // own look at a silent line gives it up.
+    void bytesReadLateStillCount() {
+        LineStream stream = streamAt(false);
+        stream.startBlock(100, 0);
+        stream.feed(binary(50), 0);
+        stream.feed(binary(50), 60'000);
+        QVERIFY(stream.blockComplete());
+        QCOMPARE(stream.takeBlock().size(), 100);
+
+        stream.startBlock(100, 0);
+        stream.feed(binary(50), 0);
+        stream.abandonBlock(1);
+        stream.feed(run('\n', 50) + "reply\n", 60'000);
+        QCOMPARE(takeLines(stream), QByteArrayList{"reply\n"});
+    }
+
     // A block whose bytes stopped coming came short: abandoning it leaves
     // nothing to drain, so the replies after it are not taken for its rest.
     // One still coming, or not begun, is drained.

@@ -30,10 +30,6 @@ constexpr qint64 kLongestRestBytes = 2048;
 constexpr quint32 kRestLeadMs = 6;
 // ...and by this part of the rest, for a sender whose clock runs a little fast.
 constexpr quint32 kRestLeadFraction = 32;
-// A block whose bytes stopped for this many bytes' time on the line, and this
-// much longer for a sender the system schedules late, came short.
-constexpr qint64 kStallBytes = 20;
-constexpr quint32 kStallSlackMs = 100;
 
 }  // namespace
 
@@ -111,10 +107,10 @@ void LineStream::startBlock(int count, quint32 nowMs) {
 
 void LineStream::abandonBlock(quint32 nowMs) {
     expire(nowMs);
-    // A block that came short sends nothing more: draining its missing bytes
-    // would take the replies after it instead.
-    const quint32 stallMs = lineWaitMs({timing_.baud, timing_.bitsPerByte, 0}, kStallBytes) + kStallSlackMs;
-    const bool stalled = !blockBytes_.isEmpty() && passed(nowMs, blockLastByteMs_ + stallMs);
+    // A block whose bytes stopped for the whole time-out came short and sends
+    // nothing more: draining its missing bytes would take the replies after
+    // it instead. A shorter pause may be the sender's or a network's.
+    const bool stalled = !blockBytes_.isEmpty() && passed(nowMs, blockLastByteMs_ + waitMs(1));
     if (block_ == Block::Receiving && !stalled) {
         drainLeft_ += blockCount_ - blockBytes_.size();
         drainDeadline_ = nowMs + waitMs(drainLeft_);

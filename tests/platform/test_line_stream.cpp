@@ -234,17 +234,17 @@ private slots:
         QTest::addColumn<int>("fed");        // bytes of the block that came at time 0
         QTest::addColumn<int>("abandonAt");  // ms
         QTest::addColumn<bool>("drained");
-        // 20 bytes take 11 ms at 19200 baud; 100 ms more for a sender scheduled late.
-        QTest::newRow("bytes stopped long ago") << 30 << 112 << false;
-        QTest::newRow("bytes came just now") << 30 << 110 << true;
-        QTest::newRow("no byte yet") << 0 << 5000 << true;
+        // Silent for a byte's time (1 ms at 19200 baud) and the time-out (100 ms) after the last byte.
+        QTest::newRow("bytes stopped for the time-out") << 30 << 101 << false;
+        QTest::newRow("bytes came a moment ago") << 30 << 100 << true;
+        QTest::newRow("no byte yet, within its time") << 0 << 600 << true;
     }
     void shortBlockIsNotDrained() {
         QFETCH(int, fed);
         QFETCH(int, abandonAt);
         QFETCH(bool, drained);
         LineStream stream;
-        stream.setTiming({19200, 10, 100'000});
+        stream.setTiming({19200, 10, 100});
         stream.startBlock(1014, 0);
         stream.feed(binary(fed), 0);
         stream.abandonBlock(quint32(abandonAt));

@@ -138,7 +138,7 @@ public:
     void wakeFromRest();
     void route(const QByteArray& bytes);
     void acknowledgeAtOnce();
-    void expire() { stream.expire(clock::realTickCount()); }
+    void expire();
     void abandonBlock();
     void deliverWhenComplete();
     void onBroken(const QString& why);
@@ -391,8 +391,19 @@ void NetworkLine::Impl::acknowledgeAtOnce() {
     ::setsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
+// Silence is judged only on what the system holds too: a process scheduled
+// late must not give up bytes that came in time. A rest ends by the block's
+// deadline and judges then.
+void NetworkLine::Impl::expire() {
+    if (resting) return;
+    if (open()) fetchWaiting();
+    stream.expire(clock::realTickCount());
+}
+
 void NetworkLine::Impl::abandonBlock() {
     endRest();
+    // What the system holds already is taken first: the block's last bytes tell whether it still comes.
+    fetchWaiting();
     stream.abandonBlock(clock::realTickCount());
     ++generation;
 }

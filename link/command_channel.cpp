@@ -452,6 +452,7 @@ void CommandChannel::reportFailure(const QString& prefix, const Failure& failure
         return;
     }
     const bool told = state_.lineDown;
+    if (!told) lineDownReason_ = failure.description();
     // The line is opened afresh: nothing said on it before can come.
     order_.reset();
     blockAwaited_ = false;

@@ -91,6 +91,8 @@ public:
     // does not keep): the entry is written, and nothing halts.
     void logNotice(const QString& message, const QString& source);
 
+    // Why the line is down, as logged; empty while it is not.
+    QString lineDownReason() const { return state_.lineDown ? lineDownReason_ : QString(); }
     const LinkState& state() const { return state_; }
     bool LinkOk() const { return state_.linkOk; }
     bool PanelLocked() const { return state_.panelLocked; }
@@ -149,6 +151,7 @@ private:
     bool flushing_ = false;
     bool noticing_ = false;  // the entry being logged is a notice
     ReplyOrder order_;
+    QString lineDownReason_;
     int unanswered_ = 0;  // queries of the running sequence that timed out
     QString firstTimeout_;
     bool blockAwaited_ = false;  // a block was asked for and has neither come nor been abandoned

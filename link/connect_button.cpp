@@ -3,6 +3,8 @@
 #include "link/command_channel.h"
 #include "link/delay.h"
 #include "link/read_back.h"
+#include "link/serial_setup.h"
+#include "platform/dialogs.h"
 #include "platform/indicator.h"
 
 #include <QLabel>
@@ -49,6 +51,11 @@ void ConnectButton::cmdStart_Click() {
         w_.lblTest.repaint();
         const bool answered = InitDSO(channel_, storedSettings_(), display_);
         w_.lblTest.setVisible(false);
+        // A line that cannot be opened says why: the instrument was never asked.
+        if (!answered && channel_.state().lineDown) {
+            tellLineDown();
+            return;
+        }
         if (!answered) {
             channel_.connectFailed();
             return;
@@ -64,6 +71,15 @@ void ConnectButton::cmdStart_Click() {
         channel_.UnlockDSO();
         channel_.markDisconnected();
     }
+}
+
+void ConnectButton::tellLineDown() {
+    const QString why = channel_.lineDownReason();
+    if (why.isEmpty()) return;
+    const QString remedy =
+        lineRemedy_ ? lineRemedy_() : QStringLiteral("Choose another port in Setup > RS-232.");
+    QWidget* window = w_.cmdStart.window();
+    dialogs::showMessage(window, window->windowTitle(), lineProblemText(why, remedy));
 }
 
 void ConnectButton::showPhase(LinkPhase phase) {

@@ -35,6 +35,8 @@ public:
                   std::function<SerialSettings()> storedSettings, QObject* parent = nullptr);
 
     void cmdStart_Click();
+    // What a press that cannot reach the line tells after why: the remedy, in the language shown.
+    void setLineRemedy(std::function<QString()> remedy) { lineRemedy_ = std::move(remedy); }
     // The phase the widgets show.
     LinkPhase shownPhase() const { return shown_; }
     // Acquiring while the instrument does not answer as it should.
@@ -43,11 +45,14 @@ public:
     void showPhase(LinkPhase phase);
 
 private:
+    void tellLineDown();
+
     CommandChannel& channel_;
     ScaleDisplay& display_;
     Widgets w_;
     MessageText message_;
     std::function<SerialSettings()> storedSettings_;
+    std::function<QString()> lineRemedy_;
     LinkPhase shown_ = LinkPhase::Idle;
     bool failing_ = false;
 };

@@ -32,6 +32,10 @@ SerialFraming framingOf(const SerialSettings& texts) {
                         : 1};
 }
 
+QString lineProblemText(const QString& why, const QString& consequence) {
+    return why + QStringLiteral(".\n\n") + consequence;
+}
+
 QString textProblem(const SerialSettings& texts) {
     bool isNumber = false;
     const int baud = texts.baudRate.trimmed().toInt(&isNumber);
@@ -105,7 +109,7 @@ void SerialSetup::cmdOK_Click() {
         try {
             refused = channel_.changeLine(chosen.baudRate, chosen.port, framingOf(chosen));
         } catch (const Failure& f) {
-            notice = f.description() + QStringLiteral(".\n\nNothing was changed.");
+            notice = lineProblemText(f.description(), QStringLiteral("Nothing was changed."));
             throw;
         }
         store_(chosen);
@@ -113,9 +117,9 @@ void SerialSetup::cmdOK_Click() {
         host_.repaintHost();
         if (refused) {
             noticeParent = host_.hostWindow();
-            notice = refused->description() +
-                     QStringLiteral(
-                         ".\n\nThe other settings were applied; the texts chosen are kept in the setup.");
+            notice = lineProblemText(
+                refused->description(),
+                QStringLiteral("The other settings were applied; the texts chosen are kept in the setup."));
             // The line works at the device's own framing: acquisition goes on as it was.
             channel_.logNotice(kOkHandler + QStringLiteral(" : ") + refused->description(),
                                refused->source());

@@ -24,6 +24,10 @@ inline constexpr int kFastestBaud = 4000000;
 // for "1", else two; no parity for "None", odd for "Odd", else even.
 SerialFraming framingOf(const SerialSettings& texts);
 
+// What the user is told when the line cannot be used: why (the device and
+// the system's reason, with its remedy when there is one), then what follows.
+QString lineProblemText(const QString& why, const QString& consequence);
+
 // Why the texts cannot be used before anything is opened (a baud rate that
 // is no whole number in range, no port at all); empty when they can.
 QString textProblem(const SerialSettings& texts);

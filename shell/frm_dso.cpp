@@ -102,6 +102,7 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
                                     *c.opOff,     *c.opTime,     *c.opVoltage, *c.cbCurChan},
         [this](Message entry) { return message(entry); }, [this] { return serialSettings(gridMeasure); },
         this);
+    liveView_->connectButton().setLineRemedy([this] { return controls_.capChoosePort->text(); });
     enlargedView_ = new EnlargedView(c.besideGraph(), {c.lblTest, c.barBusy, c.cmdBusyCancel}, this);
     connect(c.graphDSO, &Graph::clicked, enlargedView_, &EnlargedView::toggle);
     connect(c.cmdBusyCancel, &QPushButton::clicked, this, [this] {

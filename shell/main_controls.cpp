@@ -222,6 +222,8 @@ void MainControls::build(QWidget* central) {
     capGraph = new CaptionKey(QStringLiteral("capGraph"), QStringLiteral("Waveforms"), central);
     capLamp = new CaptionKey(QStringLiteral("capLamp"), QStringLiteral("Connection"), central);
     capMessages = new CaptionKey(QStringLiteral("capMessages"), QStringLiteral("Messages"), central);
+    capChoosePort = new CaptionKey(QStringLiteral("capChoosePort"),
+                                   QStringLiteral("Choose another port in Setup > RS-232."), central);
 
     lineDisplay = named<QFrame>("lineDisplay");
     lineDisplay->setFrameShape(QFrame::HLine);
@@ -346,7 +348,7 @@ QList<QObject*> MainControls::addedCaptionControls() const {
 
 QList<QObject*> MainControls::captionKeys() const {
     return {capTimeAxis, capNotInitialized, capDiv,   capVolt, capLoadSetup, capSaveSetup,
-            capLoadCSV,  capPrintSetup,     capGraph, capLamp, capMessages};
+            capLoadCSV,  capPrintSetup,     capGraph, capLamp, capMessages,  capChoosePort};
 }
 
 void MainControls::nameForAssistiveTools() {

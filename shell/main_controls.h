@@ -119,6 +119,7 @@ struct MainControls {
     CaptionKey* capGraph = nullptr;
     CaptionKey* capLamp = nullptr;
     CaptionKey* capMessages = nullptr;
+    CaptionKey* capChoosePort = nullptr;  // told after why Connect cannot open the line
 
     // Builds every control inside `central` and lays out the visible ones.
     void build(QWidget* central);

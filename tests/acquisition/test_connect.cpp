@@ -1,7 +1,15 @@
 // The Connect button: read-back of scales and offsets, and the state it shows.
 #include "acq_rig.h"
 
+#include "platform/dialogs.h"
+
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 
@@ -34,7 +42,8 @@ private slots:
     void unusableSettingsCellIsLogged();
     void hangUpDuringConnectIsOneEntry_data();
     void hangUpDuringConnectIsOneEntry();
-    void failedFirstQueryIsNoAnswer();
+    void unopenableLineSaysWhy_data();
+    void unopenableLineSaysWhy();
     void knobTurnedDuringTheWaitReachesTheInstrument();
 };
 
@@ -239,14 +248,17 @@ void TestConnect::hangUpDuringConnectIsOneEntry() {
         std::make_unique<Sim>(QStringList{"--fault", QStringLiteral("hangup-after=%1").arg(after)}, link);
     VQ_REQUIRE_SIM(*sim);
     Rig rig(link);
+    const vq::dialogs::ScopedAnswers answers;
     rig.cmdStart->click();
     QVERIFY(sim->waitForExit());
     QCOMPARE(rig.log.messages().size(), 1);
     QVERIFY2(rig.log.messages()[0].contains(QStringLiteral("broke")), qPrintable(rig.log.text()));
     QVERIFY(!rig.channel.Connected());
     QVERIFY(!rig.acquiring());
-    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::NoAnswer);
-    QCOMPARE(rig.lblConnect->text(), acqtest::messageFor(vq::Message::NotResponding));
+    // The press says the line broke rather than that the instrument did not answer.
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    QVERIFY(answers.messageQuestions()[0].text.contains(QStringLiteral("broke")));
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::Idle);
     QVERIFY(rig.lblTest->isHidden());
 
     sim = std::make_unique<Sim>(QStringList{}, link);
@@ -261,20 +273,51 @@ void TestConnect::hangUpDuringConnectIsOneEntry() {
     QCOMPARE(rig.log.messages().size(), 1);
 }
 
-// Unplugged since the last run: the first scale query fails without a
-// time-out. That is no answer either: message 9, nothing started.
-void TestConnect::failedFirstQueryIsNoAnswer() {
+// A port that cannot be opened (absent since the last run, or one this user
+// may not use) is no instrument that does not answer: the press says why,
+// with the device, the system's reason and the remedy, and the status stays
+// as it was. Each press is a new attempt and logs why it failed. As root
+// every mode lets a file be opened, so the forbidden case is pressed as
+// "nobody" for the moment of the press.
+void TestConnect::unopenableLineSaysWhy_data() {
+    QTest::addColumn<bool>("forbidden");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such device") << false << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("forbidden device") << true << QString::fromLocal8Bit(std::strerror(EACCES));
+}
+
+void TestConnect::unopenableLineSaysWhy() {
+    QFETCH(bool, forbidden);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    Rig rig(dir.filePath(QStringLiteral("unplugged")));
-    rig.cmdStart->click();
-    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::NoAnswer);
-    QCOMPARE(rig.lblConnect->text(), acqtest::messageFor(vq::Message::NotResponding));
+    Sim sim;
+    if (forbidden) VQ_REQUIRE_SIM(sim);
+    const QString device = forbidden ? sim.path() : dir.filePath(QStringLiteral("unplugged"));
+    if (forbidden) QVERIFY(QFile::setPermissions(device, QFile::ReadOwner | QFile::WriteOwner));
+    Rig rig(device);
+    const vq::dialogs::ScopedAnswers answers;
+    const auto press = [&] {
+        const uid_t user = ::geteuid();
+        const bool drop = forbidden && user == 0;
+        if (drop && ::seteuid(65534) != 0) QFAIL("cannot act as nobody");
+        rig.cmdStart->click();
+        if (drop && ::seteuid(user) != 0) qFatal("cannot return to root");
+    };
+    press();
+    QCOMPARE(answers.messageQuestions().size(), 1);
+    const QString told = answers.messageQuestions()[0].text;
+    QVERIFY2(told.startsWith(QStringLiteral("Cannot open ") + device + QStringLiteral(": ") + reason),
+             qPrintable(told));
+    QVERIFY2(told.endsWith(QStringLiteral(".\n\nChoose another port in Setup > RS-232.")), qPrintable(told));
+    if (forbidden) QVERIFY2(told.contains(QStringLiteral("; ask the administrator")), qPrintable(told));
+    QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::Idle);
+    QCOMPARE(rig.lblConnect->text(), acqtest::messageFor(vq::Message::Standby));
     QVERIFY(!rig.acquiring());
     QVERIFY(!rig.channel.Connected());
     QCOMPARE(rig.log.messages().size(), 1);
     QVERIFY(rig.log.messages()[0].startsWith(QStringLiteral("SendDSOCmd : Cannot open ")));
-    // Each press is a new attempt and says why it failed.
-    rig.cmdStart->click();
+    press();
+    QCOMPARE(answers.messageQuestions().size(), 2);
     QCOMPARE(rig.log.messages().size(), 2);
     QVERIFY(!rig.acquiring());
 }

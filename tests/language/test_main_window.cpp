@@ -174,9 +174,11 @@ void TestMainWindowLanguages::englishAgainRestoresTheBuiltInCaptions() {
 // A caption file written before the Tools menu renames every other control
 // as it did; the menu keeps its designed captions.
 void TestMainWindowLanguages::captionFileWithoutTheToolsMenuStillApplies() {
-    const auto russianCaptions = [] {
+    qsizetype keys = 0;
+    const auto russianCaptions = [&keys] {
         FrmDSO w;
         w.menu().mnbLA[3]->trigger();
+        keys = w.controls().captionKeys().size();
         return captionsOf(w);
     };
     QStringList current;
@@ -199,7 +201,6 @@ void TestMainWindowLanguages::captionFileWithoutTheToolsMenuStillApplies() {
 
     // The Tools menu's three entries, then the Cancel of work under way, come
     // last but for the window's caption keys.
-    const qsizetype keys = 11;
     const qsizetype tail = 3 + 1 + keys;
     const QStringList tools{"Tools", "Command List", "Error Log"};
     QCOMPARE(fromOlder.size(), current.size());

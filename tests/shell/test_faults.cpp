@@ -8,6 +8,7 @@
 #include "acquisition/live_view.h"
 #include "link/connect_button.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/indicator.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
@@ -84,10 +85,11 @@ void TestFaults::faultTable_data() {
         return QStringList{QStringLiteral("--fault"), QLatin1String(kind)};
     };
     // Connect reads 5 replies back and moves 3 knobs: 8 lines, then the block requests.
+    // A line that cannot be opened or breaks during Connect is told in a message box; the status stays.
     QTest::newRow("hang-up before Connect") << QStringList{} << Before::StopSim << After::Nothing
-                                            << LinkPhase::NoAnswer << false << 1 << Ending::Restart;
+                                            << LinkPhase::Idle << false << 1 << Ending::Restart;
     QTest::newRow("hang-up during Connect") << fault("hangup-after=3") << Before::Nothing << After::Nothing
-                                            << LinkPhase::NoAnswer << false << 1 << Ending::Restart;
+                                            << LinkPhase::Idle << false << 1 << Ending::Restart;
     QTest::newRow("hang-up after Connect") << fault("hangup-after=10") << Before::Nothing << After::Nothing
                                            << LinkPhase::Stopped << false << 1 << Ending::Restart;
     QTest::newRow("hang-up in the middle of a block")
@@ -127,6 +129,7 @@ void TestFaults::faultTable() {
     FrmDSO w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const dialogs::ScopedAnswers answers;
     StallWatch stalls;
     QPushButton& connect = *w.controls().cmdStart;
     const ConnectButton& button = w.liveView().connectButton();
@@ -151,8 +154,10 @@ void TestFaults::faultTable() {
     const QString status = w.controls().lblConnect->text();
     const QString expectedStatus = shown == LinkPhase::NoAnswer || failing ? w.message(Message::NotResponding)
                                    : shown == LinkPhase::Stopped           ? w.message(Message::Stopped)
+                                   : shown == LinkPhase::Idle              ? w.message(Message::Standby)
                                                                            : w.message(Message::Acquiring);
     QCOMPARE(status, expectedStatus);
+    QCOMPARE(answers.messageQuestions().size(), shown == LinkPhase::Idle ? 1 : 0);
     const QColor lamp = w.controls().spConnect->fillColor();
     if (shown == LinkPhase::Acquiring) QCOMPARE(lamp, failing ? QColor(255, 191, 0) : QColor(0, 255, 0));
 

@@ -83,7 +83,7 @@ void WaveformBrowser::fileCSV_Click(const QString& infPath) {
         window_->showPicture(loadPicture(picturePath(d, infPath), *code));
     } catch (const Failure& failure) {
         // The file was refused, not the line: acquisition goes on once the browser closes.
-        LogRefusedFile(kPreviewHandler + QStringLiteral(" : ") + failure.description(), failure.source());
+        LogNotice(kPreviewHandler + QStringLiteral(" : ") + failure.description(), failure.source());
         refuse();
     }
 }
@@ -118,7 +118,7 @@ void WaveformBrowser::cmdOK_Click() {
                 return d.savedCount() > 0 ? parseSavedSamples(text, d) : std::array<QVector<double>, 2>{};
             });
         } catch (const Failure& failure) {
-            LogRefusedFile(kLoadHandler + QStringLiteral(" : ") + failure.description(), failure.source());
+            LogNotice(kLoadHandler + QStringLiteral(" : ") + failure.description(), failure.source());
             refuse();
             return;
         }

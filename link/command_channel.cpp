@@ -7,7 +7,6 @@
 #include "platform/failure.h"
 
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -70,17 +69,13 @@ void CommandChannel::endSequence() {
     QString message = kSendPrefix + firstTimeout_;
     if (unanswered_ > 1) message += QStringLiteral(" (%1 replies did not come)").arg(unanswered_);
     unanswered_ = 0;
-    logNotice(message, kLineSource);
+    LogNotice(message, kLineSource);
 }
 
 void CommandChannel::noteTimeout(const Failure& failure) {
     setState(state_.replyTimedOut());
     if (!sequenceRunning_) return;
     if (unanswered_++ == 0) firstTimeout_ = failure.description();
-}
-
-void CommandChannel::logNotice(const QString& message, const QString& source) {
-    LogRefusedFile(message, source);
 }
 
 void CommandChannel::applyLineSettings(const QString& baudText, const QString& port) {
@@ -389,7 +384,7 @@ void CommandChannel::noteMissedBlock() {
     if (!std::exchange(blockAwaited_, false)) return;
     if (++missedBlocks_ != kMissedBlocksShown) return;
     setState(state_.blocksMissedNow());
-    logNotice(QStringLiteral("AcqDSO : %1 waveform blocks in a row from %2 came short or not at all")
+    LogNotice(QStringLiteral("AcqDSO : %1 waveform blocks in a row from %2 came short or not at all")
                   .arg(kMissedBlocksShown)
                   .arg(port_.deviceName()),
               kLineSource);

@@ -86,10 +86,6 @@ public:
     // Logs `prefix` and the failure's description; a broken line is logged
     // once and stops acquisition, and Connect then reads everything back.
     void reportFailure(const QString& prefix, const Failure& failure);
-    // Logs a problem that leaves the link and acquisition as they are (replies
-    // that did not come in time, blocks that came short, a framing the device
-    // does not keep): the entry is written, and nothing halts.
-    void logNotice(const QString& message, const QString& source);
 
     // Why the line is down, as logged; empty while it is not.
     QString lineDownReason() const { return state_.lineDown ? lineDownReason_ : QString(); }
@@ -149,7 +145,6 @@ private:
     int lineUse_ = 0;
     bool sequenceRunning_ = false;
     bool flushing_ = false;
-    bool noticing_ = false;  // the entry being logged is a notice
     ReplyOrder order_;
     QString lineDownReason_;
     int unanswered_ = 0;  // queries of the running sequence that timed out

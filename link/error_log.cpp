@@ -128,7 +128,7 @@ void LogError(const QString& message, const QString& source) {
     record(message, source, true);
 }
 
-void LogRefusedFile(const QString& message, const QString& source) {
+void LogNotice(const QString& message, const QString& source) {
     record(message, source, false);
 }
 

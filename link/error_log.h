@@ -59,8 +59,10 @@ private:
 // Records a failure in the installed error log; live acquisition stops. Never fails itself.
 void LogError(const QString& message, const QString& source = kProgramSource);
 
-// Records that a file the user chose to read was refused: logged as any
-// failure, but live acquisition goes on, since the line did nothing wrong.
-void LogRefusedFile(const QString& message, const QString& source = kProgramSource);
+// Records what the user should find in the log but that leaves the line
+// working, so live acquisition goes on: a file the user chose that was
+// refused, the replies a handler waited for in vain, a framing the device
+// keeps to itself.
+void LogNotice(const QString& message, const QString& source = kProgramSource);
 
 }  // namespace vq

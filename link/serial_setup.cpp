@@ -2,6 +2,7 @@
 
 #include "link/command_channel.h"
 #include "link/dialog_host.h"
+#include "link/error_log.h"
 #include "link/handler_scope.h"
 #include "platform/device_names.h"
 #include "platform/dialogs.h"
@@ -121,7 +122,7 @@ void SerialSetup::cmdOK_Click() {
                 refused->description(),
                 QStringLiteral("The other settings were applied; the texts chosen are kept in the setup."));
             // The line works at the device's own framing: acquisition goes on as it was.
-            channel_.logNotice(kOkHandler + QStringLiteral(" : ") + refused->description(),
+            LogNotice(kOkHandler + QStringLiteral(" : ") + refused->description(),
                                refused->source());
         }
     });

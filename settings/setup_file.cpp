@@ -112,7 +112,7 @@ bool LoadSetup(SettingsTable& table, const QString& path, QString* failure) {
         storeLines(table, withCrLf(textfile::read(path, kMaxSetupBytes)), path);
         return true;
     } catch (const Failure& f) {
-        LogRefusedFile(QStringLiteral("LoadSetup : ") + f.description(), f.source());
+        LogNotice(QStringLiteral("LoadSetup : ") + f.description(), f.source());
         if (failure) *failure = f.description();
         return false;
     }

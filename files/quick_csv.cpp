@@ -154,8 +154,7 @@ void cmdLoadCSV_Click(CommandChannel& channel, DialogHost& host, Graph& graphDSO
                 }
             } catch (const Failure& failure) {
                 // The file was refused, not the line: acquisition goes on.
-                LogNotice(QStringLiteral("cmdLoadCSV_Click : ") + failure.description(),
-                               failure.source());
+                LogNotice(QStringLiteral("cmdLoadCSV_Click : ") + failure.description(), failure.source());
                 QWidget* window = host.hostWindow();
                 dialogs::showMessage(
                     window, window ? window->windowTitle() : QString(),

@@ -122,8 +122,7 @@ void SerialSetup::cmdOK_Click() {
                 refused->description(),
                 QStringLiteral("The other settings were applied; the texts chosen are kept in the setup."));
             // The line works at the device's own framing: acquisition goes on as it was.
-            LogNotice(kOkHandler + QStringLiteral(" : ") + refused->description(),
-                               refused->source());
+            LogNotice(kOkHandler + QStringLiteral(" : ") + refused->description(), refused->source());
         }
     });
     // Told once the handler has ended, so the window is whole while the message is read.

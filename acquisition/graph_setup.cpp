@@ -3,9 +3,9 @@
 #include "acquisition/appearance_controls.h"
 #include "acquisition/frm_graph.h"
 #include "acquisition/graph_appearance.h"
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
-#include "link/handler_scope.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 

@@ -4,7 +4,7 @@
 #include "acquisition/cursor_readout.h"
 #include "acquisition/live_acquisition.h"
 #include "acquisition/scale_controls.h"
-#include "link/connect_button.h"
+#include "link_windows/connect_button.h"
 
 namespace vq {
 

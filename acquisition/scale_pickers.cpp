@@ -3,8 +3,8 @@
 #include "acquisition/frm_ch_div.h"
 #include "acquisition/frm_time_div.h"
 #include "acquisition/scale_controls.h"
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "platform/knob.h"
 
 #include <QPushButton>

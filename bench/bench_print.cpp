@@ -1,8 +1,8 @@
 // File > Print to a PDF file: from the click to the file closed, with the
 // graph restyled, pictured at print size and put back. The budget is 300 ms.
 #include "files/printing.h"
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
 #include "link/scale_display.h"
 #include "platform/dialogs.h"

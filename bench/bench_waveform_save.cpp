@@ -6,8 +6,8 @@
 
 #include "files/frm_save.h"
 #include "files/waveform_save.h"
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
 #include "platform/dialogs.h"
 #include "platform/graph.h"

@@ -1,9 +1,9 @@
 #include "files/printing.h"
 
 #include "files/graph_print.h"
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
-#include "link/handler_scope.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/graph.h"

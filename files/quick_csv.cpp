@@ -1,9 +1,9 @@
 #include "files/quick_csv.h"
 
-#include "files/acquisition_pause.h"
-#include "link/dialog_host.h"
+#include "handler/acquisition_pause.h"
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "link/error_log.h"
-#include "link/handler_scope.h"
 #include "link/scale_display.h"
 #include "link/scale_label.h"
 #include "platform/dialogs.h"

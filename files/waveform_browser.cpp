@@ -1,14 +1,14 @@
 #include "files/waveform_browser.h"
 
-#include "files/acquisition_pause.h"
 #include "files/browse_places.h"
 #include "files/frm_load.h"
 #include "files/overlays.h"
 #include "files/picture_file.h"
+#include "handler/acquisition_pause.h"
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
-#include "link/handler_scope.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 

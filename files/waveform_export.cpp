@@ -1,8 +1,8 @@
 #include "files/waveform_export.h"
 
 #include "acquisition/trace_state.h"
-#include "link/dialog_host.h"
-#include "link/handler_scope.h"
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "link/scale_display.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"

@@ -1,10 +1,10 @@
 #include "measure/measure_panel.h"
 
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "language/caption_text.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
-#include "link/handler_scope.h"
 #include "measure/frm_vmeasure.h"
 #include "measure/measure_readout.h"
 #include "measure/measure_selection.h"

@@ -1,8 +1,8 @@
 #include "measure/measure_readout.h"
 
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
-#include "link/dialog_host.h"
 #include "link/timing.h"
 #include "measure/measure_items.h"
 #include "settings/settings_fields.h"

@@ -1,10 +1,10 @@
 #include "settings/acquisition_settings.h"
 
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "language/caption_text.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
-#include "link/handler_scope.h"
 #include "platform/failure.h"
 #include "settings/command_headers.h"
 #include "settings/frm_acq.h"

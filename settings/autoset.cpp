@@ -1,11 +1,11 @@
 #include "settings/autoset.h"
 
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "link/busy_work.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/delay.h"
-#include "link/dialog_host.h"
-#include "link/handler_scope.h"
 #include "link/read_back.h"
 #include "settings/settings_fields.h"
 

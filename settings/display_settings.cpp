@@ -1,10 +1,10 @@
 #include "settings/display_settings.h"
 
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
-#include "link/handler_scope.h"
 #include "platform/rounding.h"
 #include "platform/slide.h"
 #include "settings/command_headers.h"

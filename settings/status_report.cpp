@@ -1,6 +1,6 @@
 #include "settings/status_report.h"
 
-#include "link/dialog_host.h"
+#include "handler/dialog_host.h"
 #include "link/error_log.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"

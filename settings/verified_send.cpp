@@ -1,10 +1,10 @@
 #include "settings/verified_send.h"
 
+#include "handler/dialog_host.h"
 #include "link/busy_work.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/delay.h"
-#include "link/dialog_host.h"
 #include "link/timing.h"
 #include "platform/failure.h"
 

@@ -1,9 +1,9 @@
 #include "shell/command_console.h"
 
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
-#include "link/handler_scope.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"

@@ -1,6 +1,6 @@
 #include "shell/frm_about.h"
 
-#include "link/dialog_host.h"
+#include "handler/dialog_host.h"
 #include "platform/failure.h"
 #include "platform/picture_file.h"
 #include "platform/program_folder.h"

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "acquisition/frm_graph.h"
+#include "handler/dialog_host.h"
 #include "language/caption_text.h"
 #include "language/caption_window.h"
 #include "language/messages.h"
 #include "link/busy_work.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
-#include "link/frm_err_log.h"
+#include "link_windows/frm_err_log.h"
 #include "platform/folder_lock.h"
 #include "platform/text_file.h"
 #include "settings/frm_trig.h"

@@ -14,7 +14,7 @@
 #include "acquisition/scale_controls.h"
 #include "acquisition/trace_state.h"
 #include "link/command_channel.h"
-#include "link/connect_button.h"
+#include "link_windows/connect_button.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"

@@ -7,8 +7,8 @@
 #include "acquisition/frm_ch_div.h"
 #include "acquisition/frm_time_div.h"
 #include "acquisition/scale_pickers.h"
+#include "handler/dialog_host.h"
 #include "language/localisation.h"
-#include "link/dialog_host.h"
 #include "test_windows.h"
 
 #include <QDir>

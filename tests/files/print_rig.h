@@ -6,8 +6,8 @@
 // pixels with pdftoppm.
 
 #include "files/printing.h"
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/scale_display.h"
 #include "platform/graph.h"
 #include "test_log_capture.h"

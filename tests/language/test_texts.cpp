@@ -5,7 +5,7 @@
 
 #include "acquisition/frm_ch_div.h"
 #include "language/localisation.h"
-#include "link/frm_rs232.h"
+#include "link_windows/frm_rs232.h"
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/slide.h"

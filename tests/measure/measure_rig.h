@@ -4,9 +4,9 @@
 // of the test's own, a host that records what the window would show, and
 // sixteen readout labels.
 
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
-#include "link/dialog_host.h"
 #include "settings/settings_fields.h"
 #include "settings/settings_table.h"
 #include "test_log_capture.h"

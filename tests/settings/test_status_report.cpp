@@ -1,8 +1,8 @@
 // Setup > Status Report: the settings table through the report template,
 // filled the same way every time, every value shown also when the template
 // falls short; printing and saving the report as shown.
+#include "handler/dialog_host.h"
 #include "language/caption_text.h"
-#include "link/dialog_host.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/user_settings.h"

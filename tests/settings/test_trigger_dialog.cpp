@@ -3,8 +3,8 @@
 // message box and the "Waiting" progress, and the failures that must leave
 // the window whole.
 
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/timing.h"
 #include "platform/clock.h"
 #include "settings/command_headers.h"

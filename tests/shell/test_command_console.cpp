@@ -2,8 +2,8 @@
 // instrument: the tree, a chosen node, what Run and Enter send and refuse,
 // and a list that cannot be read. Sending is recorded, not done.
 
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/timing.h"
 #include "platform/dialogs.h"
 #include "shell/command_console.h"

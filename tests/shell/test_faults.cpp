@@ -6,7 +6,7 @@
 // Connect that works again once the fault ends.
 
 #include "acquisition/live_view.h"
-#include "link/connect_button.h"
+#include "link_windows/connect_button.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/indicator.h"

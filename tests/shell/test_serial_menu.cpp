@@ -4,7 +4,7 @@
 
 #include "acquisition/live_view.h"
 #include "acquisition/trace_state.h"
-#include "link/frm_rs232.h"
+#include "link_windows/frm_rs232.h"
 #include "platform/clock.h"
 #include "settings/settings_fields.h"
 #include "shell/frm_dso.h"

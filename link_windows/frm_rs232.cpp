@@ -1,4 +1,4 @@
-#include "link/frm_rs232.h"
+#include "link_windows/frm_rs232.h"
 
 #include "language/caption_key.h"
 

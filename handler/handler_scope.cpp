@@ -1,7 +1,7 @@
-#include "link/handler_scope.h"
+#include "handler/handler_scope.h"
 
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
 #include "link/timing.h"
 #include "platform/failure.h"

@@ -1,9 +1,9 @@
-#include "link/error_log_window.h"
+#include "link_windows/error_log_window.h"
 
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
-#include "link/frm_err_log.h"
+#include "link_windows/frm_err_log.h"
 #include "platform/failure.h"
 #include "platform/text_box.h"
 

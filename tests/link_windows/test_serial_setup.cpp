@@ -2,11 +2,11 @@
 // OK applies to the line and stores, what it refuses and how it says so,
 // Cancel, the ports offered, and a port this user may not open.
 
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
-#include "link/frm_rs232.h"
-#include "link/serial_setup.h"
 #include "link/timing.h"
+#include "link_windows/frm_rs232.h"
+#include "link_windows/serial_setup.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/serial_port.h"

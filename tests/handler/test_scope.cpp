@@ -1,7 +1,7 @@
 // One dialog handler at a time, and the window left whole however it ends.
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
-#include "link/handler_scope.h"
 #include "link/timing.h"
 #include "platform/failure.h"
 #include "test_log_capture.h"
@@ -74,4 +74,4 @@ private slots:
 };
 
 QTEST_MAIN(TestHandlerScope)
-#include "test_handler_scope.moc"
+#include "test_scope.moc"

@@ -2,11 +2,11 @@
 // logged while it is open at once; Clear empties the log and the file, Close
 // saves it; a file that cannot be written is logged under the button's name.
 
+#include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
-#include "link/error_log_window.h"
-#include "link/frm_err_log.h"
+#include "link_windows/error_log_window.h"
+#include "link_windows/frm_err_log.h"
 #include "platform/text_box.h"
 #include "test_windows.h"
 

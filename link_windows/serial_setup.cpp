@@ -1,9 +1,9 @@
-#include "link/serial_setup.h"
+#include "link_windows/serial_setup.h"
 
+#include "handler/dialog_host.h"
+#include "handler/handler_scope.h"
 #include "link/command_channel.h"
-#include "link/dialog_host.h"
 #include "link/error_log.h"
-#include "link/handler_scope.h"
 #include "platform/device_names.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"

@@ -1,9 +1,9 @@
-#include "link/connect_button.h"
+#include "link_windows/connect_button.h"
 
 #include "link/command_channel.h"
 #include "link/delay.h"
 #include "link/read_back.h"
-#include "link/serial_setup.h"
+#include "link_windows/serial_setup.h"
 #include "platform/dialogs.h"
 #include "platform/indicator.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/frm_rs232.h"
 #include "link/line_settings.h"
+#include "link_windows/frm_rs232.h"
 #include "platform/serial_devices.h"
 #include "platform/serial_port.h"
 

@@ -1,4 +1,4 @@
-#include "link/frm_err_log.h"
+#include "link_windows/frm_err_log.h"
 
 #include "platform/text_box.h"
 

@@ -1,4 +1,4 @@
-#include "link/failure_watch.h"
+#include "handler/failure_watch.h"
 
 #include "link/error_log.h"
 

@@ -1,4 +1,4 @@
-#include "files/acquisition_pause.h"
+#include "handler/acquisition_pause.h"
 
 #include "link/command_channel.h"
 

@@ -67,7 +67,10 @@ void BM_LoadAllCaptions(benchmark::State& state) {
     }
     out.write(file.toUtf8());
     out.close();
-    for (auto _ : state) vq::LoadAllCaptions(order, path);
+    for (auto _ : state) {
+        vq::LanguageProblems problems;
+        vq::LoadAllCaptions(order, path, problems);
+    }
     state.counters["lines"] = double(file.count(QLatin1Char('\n')));
 }
 BENCHMARK(BM_LoadAllCaptions)->Unit(benchmark::kMillisecond);

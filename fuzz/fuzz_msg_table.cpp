@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::writeScratchFile(fuzz::bytesOf(data, size));
 
     QStringList table{QStringLiteral("left over from the last language")};
-    LoadMsgTable(table, path);
+    LanguageProblems problems;
+    LoadMsgTable(table, path, problems);
+    fuzz::check(problems.size() <= 1, "a message file's problems were told in more than one entry");
     fuzz::check(table.size() == kMessageTableSize, "the message table lost its size");
     // The file gives the first entries only; the rest stay as built in.
     const QStringList builtIn = builtInMessages();

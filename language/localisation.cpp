@@ -1,7 +1,6 @@
 #include "language/localisation.h"
 
 #include "language/caption_text.h"
-#include "link/error_log.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
 
@@ -54,15 +53,15 @@ QStringList builtInMessages() {
     return table;
 }
 
-void LoadMsgTable(QStringList& table, const QString& path) {
+void LoadMsgTable(QStringList& table, const QString& path, LanguageProblems& problems) {
     table = builtInMessages();
     QString text;
     try {
         text = textfile::read(path, kMaxLanguageFileBytes);
     } catch (const Failure& failure) {
-        LogError(QStringLiteral("LoadMsgTable : ") + failure.description() +
-                     QStringLiteral("; the built-in messages are used"),
-                 failure.source());
+        problems.append({QStringLiteral("LoadMsgTable : ") + failure.description() +
+                             QStringLiteral("; the built-in messages are used"),
+                         failure.source()});
         return;
     }
     const QStringList lines = messageLines(text);
@@ -82,16 +81,17 @@ void LoadMsgTable(QStringList& table, const QString& path) {
         if (comma > 0 && isNumber && key >= kMessageFileLines && key < kMessageTableSize)
             table[key] = lines[k].mid(comma + 1);
     }
-    QStringList problems;
+    QStringList faults;
     if (!withoutComma.isEmpty())
-        problems << QStringLiteral("no comma in line%1 %2")
-                        .arg(withoutComma.size() > 1 ? QStringLiteral("s") : QString(),
-                             joinNumbers(withoutComma));
+        faults << QStringLiteral("no comma in line%1 %2")
+                      .arg(withoutComma.size() > 1 ? QStringLiteral("s") : QString(),
+                           joinNumbers(withoutComma));
     if (lines.size() < kMessageFileLines)
-        problems << QStringLiteral("only %1 of %2 lines").arg(lines.size()).arg(kMessageFileLines);
-    if (!problems.isEmpty())
-        LogError(QStringLiteral("LoadMsgTable : %1: %2; the built-in texts stand for those entries")
-                     .arg(path, problems.join(QStringLiteral(", "))));
+        faults << QStringLiteral("only %1 of %2 lines").arg(lines.size()).arg(kMessageFileLines);
+    if (!faults.isEmpty())
+        problems.append({QStringLiteral("LoadMsgTable : %1: %2; the built-in texts stand for those entries")
+                             .arg(path, faults.join(QStringLiteral(", "))),
+                         kProgramSource});
 }
 
 bool isOfferedLanguage(int language) {
@@ -124,14 +124,14 @@ int languageNumber(const QString& text) {
 }
 
 std::optional<CaptionText> LoadAllCaptions(const QList<CaptionWindow*>& windowsInOrder,
-                                           const QString& captionFilePath) {
+                                           const QString& captionFilePath, LanguageProblems& problems) {
     QString text;
     try {
         text = textfile::read(captionFilePath, kMaxLanguageFileBytes);
     } catch (const Failure& failure) {
-        LogError(QStringLiteral("LoadAllCaptions : ") + failure.description() +
-                     QStringLiteral("; the captions stay as they are"),
-                 failure.source());
+        problems.append({QStringLiteral("LoadAllCaptions : ") + failure.description() +
+                             QStringLiteral("; the captions stay as they are"),
+                         failure.source()});
         return std::nullopt;
     }
     const CaptionText captions(text);
@@ -139,25 +139,30 @@ std::optional<CaptionText> LoadAllCaptions(const QList<CaptionWindow*>& windowsI
     for (CaptionWindow* window : windowsInOrder)
         if (window && !captions.applyTo(*window)) withoutSection << window->windowName();
     if (!withoutSection.isEmpty())
-        LogError(QStringLiteral("LoadAllCaptions : %1 has no section for %2; their captions stay as they are")
-                     .arg(captionFilePath, withoutSection.join(QStringLiteral(", "))));
+        problems.append(
+            {QStringLiteral("LoadAllCaptions : %1 has no section for %2; their captions stay as they are")
+                 .arg(captionFilePath, withoutSection.join(QStringLiteral(", "))),
+             kProgramSource});
     return captions;
 }
 
 std::optional<CaptionText> loadLanguage(const QString& languageText, const QString& programFolder,
-                                        const QList<CaptionWindow*>& windowsInOrder, QStringList& messages) {
+                                        const QList<CaptionWindow*>& windowsInOrder, QStringList& messages,
+                                        LanguageProblems& problems) {
     const int language = languageNumber(languageText);
     if (!isOfferedLanguage(language)) {
         messages = builtInMessages();
-        LogError(
-            QStringLiteral("LoadAllCaptions : language \"%1\" is not one of 1 to 5; the captions stay as "
-                           "they are and the built-in messages are used")
-                .arg(languageText));
+        problems.append(
+            {QStringLiteral("LoadAllCaptions : language \"%1\" is not one of 1 to 5; the captions stay as "
+                            "they are and the built-in messages are used")
+                 .arg(languageText),
+             kProgramSource});
         return std::nullopt;
     }
     const QString base = programFolder + QLatin1Char('/');
-    auto captions = LoadAllCaptions(windowsInOrder, base + languageFile(language, QStringLiteral("cap")));
-    LoadMsgTable(messages, base + languageFile(language, QStringLiteral("msg")));
+    auto captions =
+        LoadAllCaptions(windowsInOrder, base + languageFile(language, QStringLiteral("cap")), problems);
+    LoadMsgTable(messages, base + languageFile(language, QStringLiteral("msg")), problems);
     return captions;
 }
 

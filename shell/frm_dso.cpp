@@ -18,6 +18,7 @@
 #include "language/caption_key.h"
 #include "language/localisation.h"
 #include "link/delay.h"
+#include "link/error_log.h"
 #include "link_windows/connect_button.h"
 #include "link_windows/error_log_window.h"
 #include "link_windows/frm_rs232.h"
@@ -516,7 +517,10 @@ void FrmDSO::loadLanguage() {
         }
     }
     const QString waitingShown = controls_.lblTest->text();
-    if (auto applied = vq::loadLanguage(language, programFolder(), windows, MessageTable)) {
+    LanguageProblems problems;
+    auto applied = vq::loadLanguage(language, programFolder(), windows, MessageTable, problems);
+    for (const LanguageProblem& problem : problems) LogError(problem.message, problem.source);
+    if (applied) {
         // Applied again, a text overwrites all it set before, so only its last turn counts.
         std::erase(appliedCaptions_, *applied);
         appliedCaptions_.push_back(std::move(*applied));

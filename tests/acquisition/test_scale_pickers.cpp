@@ -273,8 +273,11 @@ void TestScalePickers::picturesInEnglishAndRussian() {
     PickerRig p;
     VQ_REQUIRE_SIM(p.sim);
     QVERIFY(p.ready());
-    vq::LoadAllCaptions({&p.frmChDiv, &p.frmTimeDiv}, QStringLiteral(VQ_SOURCE_DATA_DIR "/") +
-                                                          vq::languageFile(language, QStringLiteral("cap")));
+    vq::LanguageProblems problems;
+    vq::LoadAllCaptions(
+        {&p.frmChDiv, &p.frmTimeDiv},
+        QStringLiteral(VQ_SOURCE_DATA_DIR "/") + vq::languageFile(language, QStringLiteral("cap")), problems);
+    QVERIFY(problems.isEmpty());
     QVERIFY(p.rig.log.messages().isEmpty());
     QCOMPARE(p.frmChDiv.fraVoltDiv->title(), frame);
     const QString out = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());

@@ -216,23 +216,25 @@ void TestCaptions::loadAllAppliesOneFileToEveryWindow() {
     FakeWindow acq(QStringLiteral("frmAcq"), QStringLiteral("Acquisition"));
 
     vq::test::LogCapture log;
-    vq::LoadAllCaptions({&dso, &trig, &msg, &acq}, path);
+    vq::LanguageProblems problems;
+    vq::LoadAllCaptions({&dso, &trig, &msg, &acq}, path, problems);
     QCOMPARE(dso.windowCaption(), QStringLiteral("Oscilloscope"));
     QCOMPARE(start->text(), QStringLiteral("Connecter"));
     QCOMPARE(label->text(), QStringLiteral("Patientez"));
     QCOMPARE(trig.windowCaption(), QStringLiteral("Trigger"));
-    QCOMPARE(log.messages().size(), 1);
-    QVERIFY(log.messages().first().startsWith(QStringLiteral("LoadAllCaptions : ")));
-    QVERIFY(log.messages().first().contains(QStringLiteral("frmTrig, frmAcq")));
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(problems.first().message.startsWith(QStringLiteral("LoadAllCaptions : ")));
+    QVERIFY(problems.first().message.contains(QStringLiteral("frmTrig, frmAcq")));
+    QVERIFY2(log.messages().isEmpty(), "the caller logs what it is told");
 }
 
 void TestCaptions::loadAllWithMissingFileKeepsCaptions() {
     FourButtons four;
-    vq::test::LogCapture log;
-    vq::LoadAllCaptions({&four.window}, QStringLiteral("/nonexistent/dso_la2.cap"));
+    vq::LanguageProblems problems;
+    vq::LoadAllCaptions({&four.window}, QStringLiteral("/nonexistent/dso_la2.cap"), problems);
     QCOMPARE(four.captions(), (QStringList{"a", "b", "c", "d"}));
-    QCOMPARE(log.messages().size(), 1);
-    QVERIFY(log.messages().first().startsWith(QStringLiteral("LoadAllCaptions : ")));
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(problems.first().message.startsWith(QStringLiteral("LoadAllCaptions : ")));
 }
 
 // A caption longer than any translation needs is cut, window caption too,

@@ -1,7 +1,6 @@
 #include "fake_window.h"
 #include "language/localisation.h"
 #include "settings/settings_table.h"
-#include "test_log_capture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -24,6 +23,13 @@ QByteArray numberedMessages(const QString& prefix, int lines = vq::kMessageFileL
     return bytes;
 }
 
+// What the language layer reported, one error log entry's message each.
+QStringList messagesOf(const vq::LanguageProblems& problems) {
+    QStringList messages;
+    for (const vq::LanguageProblem& problem : problems) messages << problem.message;
+    return messages;
+}
+
 }  // namespace
 
 class TestMessages : public QObject {
@@ -36,7 +42,7 @@ private slots:
     void languageFileNames();
     void languageOutsideTheMenuKeepsBuiltIns_data();
     void languageOutsideTheMenuKeepsBuiltIns();
-    void missingLanguageFilesAreLoggedOnceEach();
+    void missingLanguageFilesAreReportedOnceEach();
     void loadingALanguageAgainRereadsBothFiles();
 
 private:
@@ -95,21 +101,21 @@ void TestMessages::messageFiles() {
         expected[entry.left(equals).toInt()] = entry.mid(equals + 1);
     }
     QStringList table(vq::kMessageTableSize, QStringLiteral("previous language"));
-    vq::test::LogCapture log;
-    vq::LoadMsgTable(table, path);
+    vq::LanguageProblems problems;
+    vq::LoadMsgTable(table, path, problems);
     QCOMPARE(table, expected);
     QCOMPARE(table.size(), vq::kMessageTableSize);
-    QCOMPARE(log.messages().size(), logged);
-    if (logged) QVERIFY(log.messages().first().startsWith(QStringLiteral("LoadMsgTable : ")));
+    QCOMPARE(problems.size(), logged);
+    if (logged) QVERIFY(problems.first().message.startsWith(QStringLiteral("LoadMsgTable : ")));
 }
 
 void TestMessages::missingMessageFileKeepsBuiltIns() {
     QStringList table(vq::kMessageTableSize, QStringLiteral("x"));
-    vq::test::LogCapture log;
-    vq::LoadMsgTable(table, dir_.filePath(QStringLiteral("absent.msg")));
+    vq::LanguageProblems problems;
+    vq::LoadMsgTable(table, dir_.filePath(QStringLiteral("absent.msg")), problems);
     QCOMPARE(table, vq::builtInMessages());
-    QCOMPARE(log.messages().size(), 1);
-    QVERIFY(log.messages().first().startsWith(QStringLiteral("LoadMsgTable : ")));
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(problems.first().message.startsWith(QStringLiteral("LoadMsgTable : ")));
 }
 
 void TestMessages::languageFileNames_data() {
@@ -155,28 +161,29 @@ void TestMessages::languageOutsideTheMenuKeepsBuiltIns() {
     auto* label = window.add<QLabel>(QStringLiteral("lblMsg"), QStringLiteral("Standby"));
     QStringList messages(vq::kMessageTableSize, QStringLiteral("x"));
 
-    vq::test::LogCapture log;
-    vq::loadLanguage(table.cell(2, 12), dir_.path(), {&window}, messages);
+    vq::LanguageProblems problems;
+    vq::loadLanguage(table.cell(2, 12), dir_.path(), {&window}, messages, problems);
     QCOMPARE(messages, vq::builtInMessages());
     QCOMPARE(window.windowCaption(), QStringLiteral("Message"));
     QCOMPARE(label->text(), QStringLiteral("Standby"));
-    QCOMPARE(log.messages().size(), 1);
-    QVERIFY(log.messages().first().contains(QStringLiteral("\"%1\"").arg(cell)));
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(problems.first().message.contains(QStringLiteral("\"%1\"").arg(cell)));
 }
 
-void TestMessages::missingLanguageFilesAreLoggedOnceEach() {
+void TestMessages::missingLanguageFilesAreReportedOnceEach() {
     QTemporaryDir empty;
     FakeWindow window(QStringLiteral("frmMsg"), QStringLiteral("Message"));
     QStringList messages;
-    vq::test::LogCapture log;
-    vq::loadLanguage(QStringLiteral("2"), empty.path(), {&window}, messages);
+    vq::LanguageProblems problems;
+    vq::loadLanguage(QStringLiteral("2"), empty.path(), {&window}, messages, problems);
     QCOMPARE(messages, vq::builtInMessages());
     QCOMPARE(window.windowCaption(), QStringLiteral("Message"));
-    QCOMPARE(log.messages().size(), 2);
-    QVERIFY(log.messages()[0].startsWith(QStringLiteral("LoadAllCaptions : ")));
-    QVERIFY(log.messages()[0].contains(QStringLiteral("dso_la2.cap")));
-    QVERIFY(log.messages()[1].startsWith(QStringLiteral("LoadMsgTable : ")));
-    QVERIFY(log.messages()[1].contains(QStringLiteral("dso_la2.msg")));
+    const QStringList said = messagesOf(problems);
+    QCOMPARE(said.size(), 2);
+    QVERIFY(said[0].startsWith(QStringLiteral("LoadAllCaptions : ")));
+    QVERIFY(said[0].contains(QStringLiteral("dso_la2.cap")));
+    QVERIFY(said[1].startsWith(QStringLiteral("LoadMsgTable : ")));
+    QVERIFY(said[1].contains(QStringLiteral("dso_la2.msg")));
 }
 
 void TestMessages::loadingALanguageAgainRereadsBothFiles() {
@@ -188,19 +195,19 @@ void TestMessages::loadingALanguageAgainRereadsBothFiles() {
     FakeWindow window(QStringLiteral("frmMsg"), QStringLiteral("Message"));
     auto* label = window.add<QLabel>(QStringLiteral("lblMsg"), QStringLiteral("Standby"));
     QStringList messages;
-    vq::test::LogCapture log;
+    vq::LanguageProblems problems;
 
-    vq::loadLanguage(QStringLiteral("3"), folder.path(), {&window}, messages);
+    vq::loadLanguage(QStringLiteral("3"), folder.path(), {&window}, messages, problems);
     QCOMPARE(messages[7], QStringLiteral("first 7"));
     QCOMPARE(label->text(), QStringLiteral("Un"));
 
     writeFile(msgPath, numberedMessages(QStringLiteral("second ")));
     writeFile(capPath, QByteArray("// Msg,x,Second\r\nlblMsg,x,Deux\r\n"));
-    vq::loadLanguage(QStringLiteral("3"), folder.path(), {&window}, messages);
+    vq::loadLanguage(QStringLiteral("3"), folder.path(), {&window}, messages, problems);
     QCOMPARE(messages[7], QStringLiteral("second 7"));
     QCOMPARE(window.windowCaption(), QStringLiteral("Second"));
     QCOMPARE(label->text(), QStringLiteral("Deux"));
-    QVERIFY(log.messages().isEmpty());
+    QVERIFY2(problems.isEmpty(), qPrintable(messagesOf(problems).join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestMessages)

@@ -275,10 +275,10 @@ void TestShippedFiles::messageFiles() {
         QVERIFY(lines[k].startsWith(QString::number(k) + QLatin1Char(',')));
         QVERIFY(!lines[k].section(QLatin1Char(','), 1).trimmed().isEmpty());
     }
-    vq::test::LogCapture log;
+    vq::LanguageProblems problems;
     QStringList table;
-    vq::LoadMsgTable(table, QStringLiteral(VQ_DATA_DIR "/") + name);
-    QVERIFY2(log.messages().isEmpty(), qPrintable(log.text()));
+    vq::LoadMsgTable(table, QStringLiteral(VQ_DATA_DIR "/") + name, problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.value(0).message));
     if (language >= 2 && language <= 4) {
         // A translation, not the English texts again.
         int english = 0;
@@ -289,7 +289,9 @@ void TestShippedFiles::messageFiles() {
 
 void TestShippedFiles::englishIsBuiltInAndTheSpareLanguageIsItsCopy() {
     QStringList table;
-    vq::LoadMsgTable(table, QStringLiteral(VQ_DATA_DIR "/dso_la1.msg"));
+    vq::LanguageProblems problems;
+    vq::LoadMsgTable(table, QStringLiteral(VQ_DATA_DIR "/dso_la1.msg"), problems);
+    QVERIFY(problems.isEmpty());
     QCOMPARE(table, vq::builtInMessages());
     QCOMPARE(shipped(QStringLiteral("dso_la5.msg")), shipped(QStringLiteral("dso_la1.msg")));
     QCOMPARE(shipped(QStringLiteral("dso_la5.cap")), shipped(QStringLiteral("dso_la1.cap")));

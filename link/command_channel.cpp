@@ -5,6 +5,7 @@
 #include "link/protocol.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "platform/port_line.h"
 
 #include <QScopeGuard>
 
@@ -36,11 +37,12 @@ private:
     CommandChannel& channel_;
 };
 
-CommandChannel::CommandChannel(ErrorLog& log, QObject* parent) : QObject(parent) {
+CommandChannel::CommandChannel(ErrorLog& log, QObject* parent)
+    : QObject(parent), line_(std::make_unique<PortLine>()) {
     connect(&tmDSO_, &Ticker::tick, this, &CommandChannel::acquisitionTick);
-    connect(&port_, &SerialPort::dataReady, this, &CommandChannel::onBlock);
+    connect(line_.get(), &Line::dataReady, this, &CommandChannel::onBlock);
     // A hang-up between exchanges: the port has closed itself already.
-    connect(&port_, &SerialPort::portFailed, this, [this](const QString& description) {
+    connect(line_.get(), &Line::portFailed, this, [this](const QString& description) {
         reportFailure(kLineSource + QStringLiteral(" : "),
                       Failure(kLineSource, description, Failure::kLineDown));
     });
@@ -86,40 +88,40 @@ void CommandChannel::applyLineSettings(const QString& baudText, const QString& p
     const QString device = port.trimmed();
     if (device.isEmpty()) throw Failure(kProgramSource, QStringLiteral("Type mismatch: no port number"));
     // The device first: a new one is opened with the new speed, and the old one never gets it.
-    const QString deviceBefore = port_.deviceName();
-    port_.setPortNumber(device);
+    const QString deviceBefore = line_->name();
+    line_->setPortText(device);
     resetOrderOnNewDevice(deviceBefore);
-    port_.setBaudRate(baud);
+    line_->setBaudRate(baud);
     timing_.BaudRate = baud;
 }
 
 void CommandChannel::applyFraming(int dataBits, int stopCode, int parityCode) {
-    port_.setFraming({dataBits, stopCode, parityCode});
+    line_->setFraming({dataBits, stopCode, parityCode});
 }
 
 std::optional<Failure> CommandChannel::changeLine(const QString& baudText, const QString& port,
                                                   const SerialFraming& framing) {
     if (busy()) throw Failure(kLineSource, QStringLiteral("The line is busy with another exchange"));
-    const int baudBefore = port_.baudRate();
-    const QString portBefore = port_.portNumber();
-    const SerialFraming framingBefore = port_.framing();
+    const int baudBefore = line_->baudRate();
+    const QString portBefore = line_->portText();
+    const SerialFraming framingBefore = line_->framing();
     const qint32 timingBefore = timing_.BaudRate;
     const ReplyOrder orderBefore = order_;
     std::optional<Failure> refused;
     // What the device does not keep leaves it open at its own framing; every other failure closes it.
     const auto keptOpen = [&](const Failure& f) {
-        if (!port_.isOpen()) return false;
+        if (!line_->isOpen()) return false;
         refused = f;
         return true;
     };
     try {
         applyLineSettings(baudText, port);
         try {
-            port_.setFraming(framing);
+            line_->setFraming(framing);
         } catch (const Failure& f) {
             if (!keptOpen(f)) throw;
         }
-        if (!port_.isOpen()) {
+        if (!line_->isOpen()) {
             LineUse use(*this);
             try {
                 prepareLine();
@@ -130,9 +132,9 @@ std::optional<Failure> CommandChannel::changeLine(const QString& baudText, const
     } catch (const Failure&) {
         // The line as it was: the same device still open, or the old one opened by the next exchange.
         try {
-            port_.setPortNumber(portBefore);
-            port_.setBaudRate(baudBefore);
-            port_.setFraming(framingBefore);
+            line_->setPortText(portBefore);
+            line_->setBaudRate(baudBefore);
+            line_->setFraming(framingBefore);
         } catch (const Failure&) {
             // The old settings were the device's before; a framing it never kept stays as it was.
         }
@@ -147,23 +149,23 @@ std::optional<Failure> CommandChannel::changeLine(const QString& baudText, const
 
 // Nothing a device said before can come from another one.
 void CommandChannel::resetOrderOnNewDevice(const QString& deviceBefore) {
-    if (port_.deviceName() != deviceBefore) order_.reset();
+    if (line_->name() != deviceBefore) order_.reset();
 }
 
 QString CommandChannel::deviceName() const {
-    return port_.deviceName();
+    return line_->name();
 }
 
 void CommandChannel::setReplyTimeout(int ms) {
-    port_.setTimeout(ms);
+    line_->setTimeout(ms);
 }
 
 int CommandChannel::replyTimeout() const {
-    return port_.timeout();
+    return line_->timeout();
 }
 
 bool CommandChannel::blockInFlight() const {
-    return port_.blockPending();
+    return line_->blockPending();
 }
 
 void CommandChannel::setState(const LinkState& state) {
@@ -176,20 +178,20 @@ void CommandChannel::setState(const LinkState& state) {
 QString CommandChannel::exchange(const QString& command) {
     const QByteArray line = commands::line(command);
     LineUse use(*this);
-    port_.setTextReply(true);
+    line_->setTextReply(true);
     prepareLine();
     QString reply = QLatin1String("");
     if (commands::isQuery(command)) {
         // A query goes out only where its reply can be told: a setting has none and may go anywhere.
         findPlace();
-        port_.write(line);
+        line_->write(line);
         const bool marker = isMarkerQuery(command);
         order_.queryWritten(marker);
         reply = replyText(awaitReply(marker));
     } else {
-        port_.write(line);
+        line_->write(line);
     }
-    port_.endTransfer();
+    line_->endTransfer();
     setState(state_.exchangeCompleted());
     return reply;
 }
@@ -202,7 +204,7 @@ QString CommandChannel::exchange(const QString& command) {
 // most its own time-out, as before.
 void CommandChannel::prepareLine() {
     collectStrayLines();
-    port_.prepare();
+    line_->prepare();
     blockAwaited_ = false;  // a block pending is abandoned, not lost
 }
 
@@ -210,12 +212,12 @@ void CommandChannel::prepareLine() {
 // so a marker's reply that came meanwhile still counts.
 void CommandChannel::collectStrayLines() {
     const quint32 now = clock::realTickCount();
-    if (order_.settled(now, quint32(port_.timeout())) || !port_.isOpen()) return;
-    const int timeout = port_.timeout();
-    const auto restore = qScopeGuard([&] { port_.setTimeout(timeout); });
-    port_.setTimeout(0);
+    if (order_.settled(now, quint32(line_->timeout())) || !line_->isOpen()) return;
+    const int timeout = line_->timeout();
+    const auto restore = qScopeGuard([&] { line_->setTimeout(timeout); });
+    line_->setTimeout(0);
     try {
-        for (;;) order_.sort(port_.read(), false, clock::realTickCount());
+        for (;;) order_.sort(line_->read(), false, clock::realTickCount());
     } catch (const Failure& f) {
         if (!f.isTimeout()) throw;
     }
@@ -225,7 +227,7 @@ void CommandChannel::collectStrayLines() {
 // (noise, a reply cut off) glues itself to the first.
 void CommandChannel::writeMarkers(quint32 nowMs) {
     const QByteArray marker = commands::line(commands::kIdentify);
-    port_.write(marker + marker + marker);
+    line_->write(marker + marker + marker);
     order_.markersWritten(3, nowMs);
 }
 
@@ -234,7 +236,7 @@ void CommandChannel::writeMarkers(quint32 nowMs) {
 // and times out as it would have.
 void CommandChannel::findPlace() {
     if (order_.inStep()) return;
-    const int timeout = port_.timeout();
+    const int timeout = line_->timeout();
     const quint32 start = clock::realTickCount();
     // A window that passes in silence makes the next one send them again.
     if (order_.markersDue(start, quint32(timeout))) writeMarkers(start);
@@ -243,7 +245,7 @@ void CommandChannel::findPlace() {
 }
 
 QByteArray CommandChannel::awaitReply(bool forMarker) {
-    const int timeout = port_.timeout();
+    const int timeout = line_->timeout();
     const quint32 deadline = clock::realTickCount() + quint32(timeout);
     for (;;) {
         QByteArray line;
@@ -261,15 +263,15 @@ QByteArray CommandChannel::awaitReply(bool forMarker) {
 QByteArray CommandChannel::readLineBy(quint32 deadline, int timeoutMs) {
     const auto timedOut = [&] {
         return Failure(kLineSource,
-                       QStringLiteral("No reply from %1 within %2 ms").arg(port_.deviceName()).arg(timeoutMs),
+                       QStringLiteral("No reply from %1 within %2 ms").arg(line_->name()).arg(timeoutMs),
                        Failure::kReadTimeout);
     };
     const qint32 left = qint32(deadline - clock::realTickCount());
     if (left <= 0) throw timedOut();
-    const auto restore = qScopeGuard([&] { port_.setTimeout(timeoutMs); });
-    port_.setTimeout(left);
+    const auto restore = qScopeGuard([&] { line_->setTimeout(timeoutMs); });
+    line_->setTimeout(left);
     try {
-        return port_.read();
+        return line_->read();
     } catch (const Failure& f) {
         if (f.isTimeout()) throw timedOut();
         throw;
@@ -347,11 +349,11 @@ void CommandChannel::requestBlock(int channel) {
         LineUse use(*this);
         noteMissedBlock();
         if (readyForBlock()) {
-            port_.setTextReply(false);
+            line_->setTextReply(false);
             prepareLine();
-            port_.write(commands::line(commands::waveformRequest(channel)));
-            port_.setTag(QString::number(channel));
-            port_.startBlockRead(kBlockSize);
+            line_->write(commands::line(commands::waveformRequest(channel)));
+            line_->setTag(QString::number(channel));
+            line_->startBlockRead(kBlockSize);
             blockAwaited_ = true;
             setState(state_.blockRequested());
         }
@@ -366,13 +368,13 @@ void CommandChannel::requestBlock(int channel) {
 // no block is asked for. A tick then only sends the markers when they are
 // due and sorts what came since the last one; a later tick asks again.
 bool CommandChannel::readyForBlock() {
-    const quint32 patience = 2 * quint32(port_.timeout());
+    const quint32 patience = 2 * quint32(line_->timeout());
     if (order_.settled(clock::realTickCount(), patience)) return true;
-    port_.setTextReply(true);
+    line_->setTextReply(true);
     collectStrayLines();
     const quint32 now = clock::realTickCount();
-    if (order_.markersDue(now, quint32(port_.timeout()))) {
-        port_.prepare();
+    if (order_.markersDue(now, quint32(line_->timeout()))) {
+        line_->prepare();
         writeMarkers(now);
     }
     return order_.settled(clock::realTickCount(), patience);
@@ -386,7 +388,7 @@ void CommandChannel::noteMissedBlock() {
     setState(state_.blocksMissedNow());
     LogNotice(QStringLiteral("AcqDSO : %1 waveform blocks in a row from %2 came short or not at all")
                   .arg(kMissedBlocksShown)
-                  .arg(port_.deviceName()),
+                  .arg(line_->name()),
               kLineSource);
 }
 
@@ -395,9 +397,9 @@ void CommandChannel::onBlock(const QByteArray& block) {
     missedBlocks_ = 0;
     setState(state_.blockArrived());
     bool isNumber = false;
-    const int channel = port_.tag().toInt(&isNumber);
+    const int channel = line_->tag().toInt(&isNumber);
     emit blockArrived(isNumber ? channel : 0, block);
-    port_.endTransfer();
+    line_->endTransfer();
 }
 
 void CommandChannel::UnlockDSO() {
@@ -408,10 +410,10 @@ void CommandChannel::UnlockDSO() {
     }
     try {
         LineUse use(*this);
-        port_.setTextReply(true);
+        line_->setTextReply(true);
         prepareLine();
-        port_.write(commands::line(commands::kUnlock));
-        port_.endTransfer();
+        line_->write(commands::line(commands::kUnlock));
+        line_->endTransfer();
         setState(state_.panelReleased());
     } catch (const Failure& f) {
         reportFailure(QStringLiteral("UnlockDSO : "), f);
@@ -457,7 +459,7 @@ void CommandChannel::reportFailure(const QString& prefix, const Failure& failure
 
 void CommandChannel::StopAcq() {
     try {
-        if (state_.acqPending) port_.endTransfer();
+        if (state_.acqPending) line_->endTransfer();
         blockAwaited_ = false;
         setState(state_.paused());
     } catch (const Failure& f) {

@@ -4,7 +4,7 @@
 #include "link/reply_order.h"
 #include "link/timing.h"
 #include "platform/failure.h"
-#include "platform/serial_port.h"
+#include "platform/serial_framing.h"
 #include "platform/ticker.h"
 
 #include <QObject>
@@ -12,15 +12,18 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vq {
 
 class ErrorLog;
+class PortLine;
 
 // The one door to the instrument's line and the one owner of the link's
 // state. Every command line, query and block request goes through its verbs;
-// nothing else holds the port. It owns the acquisition timer, which runs
+// nothing else holds the line, and nothing above it learns which kind of
+// line the port text named (a serial port or a network line). It owns the acquisition timer, which runs
 // exactly while the state says Acquiring, and says every change of the state
 // with stateChanged. A failure logged anywhere halts acquisition.
 class CommandChannel : public QObject {
@@ -138,7 +141,7 @@ private:
     QByteArray awaitReply(bool forMarker);
     QByteArray readLineBy(quint32 deadline, int timeoutMs);
 
-    SerialPort port_;
+    std::unique_ptr<PortLine> line_;
     Ticker tmDSO_{1200};
     LinkTiming timing_;
     LinkState state_;

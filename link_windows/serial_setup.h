@@ -3,7 +3,7 @@
 #include "link/line_settings.h"
 #include "link_windows/frm_rs232.h"
 #include "platform/serial_devices.h"
-#include "platform/serial_port.h"
+#include "platform/serial_framing.h"
 
 #include <QObject>
 #include <QPointer>

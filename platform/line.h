@@ -1,18 +1,12 @@
 #pragma once
 
+#include "platform/serial_framing.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 namespace vq {
-
-// How characters are framed on the line, in the program's codes.
-struct SerialFraming {
-    int dataBits = 8;    // 7 or 8
-    int stopCode = 0;    // 0 one stop bit, 2 two
-    int parityCode = 0;  // 0 none, 1 even, 3 odd
-    bool operator==(const SerialFraming&) const = default;
-};
 
 // A line to the instrument, whichever kind it is: a local serial port or a
 // terminal server's port on the network. These are the verbs the command

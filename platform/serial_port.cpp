@@ -47,7 +47,6 @@ public:
     int stopCode = 0;
     int parityCode = 0;
     int timeoutMs = 1000;
-    QString tag;
     QString device;  // the path last opened, for messages
     int busy = 0;
 
@@ -329,7 +328,7 @@ void SerialPort::Impl::waitSlice() {
     pump();
 }
 
-SerialPort::SerialPort(QObject* parent) : QObject(parent), d_(std::make_unique<Impl>(this)) {
+SerialPort::SerialPort(QObject* parent) : Line(parent), d_(std::make_unique<Impl>(this)) {
     connect(&d_->port, &QSerialPort::readyRead, this, [this] { d_->onReadyRead(); });
     connect(&d_->restTimer, &QTimer::timeout, this, [this] { d_->wakeFromRest(); });
     connect(&d_->port, &QSerialPort::errorOccurred, this,
@@ -503,14 +502,6 @@ void SerialPort::startBlockRead(int count) {
 
 void SerialPort::endTransfer() {
     if (d_->stream.blockPending()) d_->abandonBlock();
-}
-
-void SerialPort::setTag(const QString& tag) {
-    d_->tag = tag;
-}
-
-QString SerialPort::tag() const {
-    return d_->tag;
 }
 
 bool SerialPort::isOpen() const {

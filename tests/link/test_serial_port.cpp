@@ -8,6 +8,7 @@
 #include "link_rig.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "platform/serial_port.h"
 
 #include <array>
 #include "test_sim.h"

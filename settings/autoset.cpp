@@ -1,8 +1,8 @@
 #include "settings/autoset.h"
 
+#include "handler/busy_work.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
-#include "link/busy_work.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/delay.h"

@@ -1,7 +1,7 @@
 #include "settings/verified_send.h"
 
+#include "handler/busy_work.h"
 #include "handler/dialog_host.h"
-#include "link/busy_work.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/delay.h"

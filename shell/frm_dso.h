@@ -1,11 +1,11 @@
 #pragma once
 
 #include "acquisition/frm_graph.h"
+#include "handler/busy_work.h"
 #include "handler/dialog_host.h"
 #include "language/caption_text.h"
 #include "language/caption_window.h"
 #include "language/messages.h"
-#include "link/busy_work.h"
 #include "link/command_channel.h"
 #include "link/error_log.h"
 #include "link_windows/frm_err_log.h"

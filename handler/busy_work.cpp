@@ -1,4 +1,4 @@
-#include "link/busy_work.h"
+#include "handler/busy_work.h"
 
 #include "platform/clock.h"
 

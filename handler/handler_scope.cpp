@@ -3,7 +3,6 @@
 #include "handler/dialog_host.h"
 #include "link/command_channel.h"
 #include "link/error_log.h"
-#include "link/timing.h"
 #include "platform/failure.h"
 
 namespace vq {
@@ -12,6 +11,7 @@ bool runHandler(CommandChannel& channel, DialogHost& host, const QString& handle
                 const std::function<void()>& body) {
     const CommandChannel::Sequence sequence(channel);
     if (!sequence.started()) return false;
+    const CommandChannel::ReplyTimeout standing(channel);
     bool done = false;
     try {
         body();
@@ -21,11 +21,6 @@ bool runHandler(CommandChannel& channel, DialogHost& host, const QString& handle
     }
     host.hideWaiting();
     host.hideNotice();
-    // A doubled or quartered time-out left behind would cut later replies and blocks short.
-    try {
-        channel.setReplyTimeout(CmdTimeout(channel.timing()));
-    } catch (const Failure&) {
-    }
     return done;
 }
 

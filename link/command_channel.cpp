@@ -164,6 +164,22 @@ int CommandChannel::replyTimeout() const {
     return line_->timeout();
 }
 
+CommandChannel::ReplyTimeout::ReplyTimeout(CommandChannel& channel, int ms)
+    : channel_(channel), before_(channel.replyTimeout()) {
+    channel_.setReplyTimeout(ms);
+}
+
+CommandChannel::ReplyTimeout::ReplyTimeout(CommandChannel& channel)
+    : channel_(channel), before_(channel.replyTimeout()) {}
+
+CommandChannel::ReplyTimeout::~ReplyTimeout() {
+    try {
+        channel_.setReplyTimeout(CmdTimeout(channel_.timing_));
+    } catch (const Failure&) {
+        channel_.setReplyTimeout(before_);  // no baud rate: the time-out the burst found
+    }
+}
+
 bool CommandChannel::blockInFlight() const {
     return line_->blockPending();
 }
@@ -332,10 +348,8 @@ QString CommandChannel::sendOnce(const QString& command) {
 QString CommandChannel::SendCmd(const QString& text) {
     if (text.isEmpty()) return QString();
     try {
-        setReplyTimeout(2 * ShortTimeout(timing_));
-        const QString reply = SendDSOCmd(text);
-        setReplyTimeout(CmdTimeout(timing_));
-        return reply;
+        const ReplyTimeout burst(*this, 2 * ShortTimeout(timing_));
+        return SendDSOCmd(text);
     } catch (const Failure& f) {
         LogError(f.source() + f.description(), f.source());
         return QLatin1String("");

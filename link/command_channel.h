@@ -46,8 +46,30 @@ public:
     QString deviceName() const;
     LinkTiming& timing() { return timing_; }
     const LinkTiming& timing() const { return timing_; }
+    // The standing reply time-out, CmdTimeout once the baud rate is set. A
+    // burst raises or cuts it only through a ReplyTimeout.
     void setReplyTimeout(int ms);
     int replyTimeout() const;
+
+    // A reply time-out for a burst of exchanges (twice ShortTimeout for the
+    // verified sends, ShortTimeout for the time readings), in force while it
+    // lives. It always puts the standing time-out back, CmdTimeout, also when
+    // the burst ends by a failure: one left behind would cut later replies
+    // and blocks short.
+    class ReplyTimeout {
+    public:
+        ReplyTimeout(CommandChannel& channel, int ms);
+        // Keeps the time-out as it is and puts the standing one back at the
+        // end: a handler ends with it, whatever its bursts did.
+        explicit ReplyTimeout(CommandChannel& channel);
+        ~ReplyTimeout();
+        ReplyTimeout(const ReplyTimeout&) = delete;
+        ReplyTimeout& operator=(const ReplyTimeout&) = delete;
+
+    private:
+        CommandChannel& channel_;
+        int before_;
+    };
 
     // The trimmed reply of a query, "" for any other command. Never throws.
     // A command given while another exchange waits on the line is sent as

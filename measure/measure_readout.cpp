@@ -111,7 +111,7 @@ void ReadMeasurements(CommandChannel& channel, DialogHost& host, const SettingsT
 void readTimeItems(CommandChannel& channel, DialogHost& host, const SettingsTable& table,
                    const QList<QLabel*>& lblMeasure) {
     ClearMeasureLabels(lblMeasure);
-    channel.setReplyTimeout(ShortTimeout(channel.timing()));
+    const CommandChannel::ReplyTimeout burst(channel, ShortTimeout(channel.timing()));
     channel.SendDSOCmd(commands::measureSource(kFMeasureChannel));
     int k = 0;
     for (int i = 0; i < kTimeItemCount && k < lblMeasure.size(); ++i) {
@@ -123,7 +123,6 @@ void readTimeItems(CommandChannel& channel, DialogHost& host, const SettingsTabl
         nameReading(*lblMeasure[k++], QString::fromLatin1(FMeasName[i]), reading);
         host.repaintHost();
     }
-    channel.setReplyTimeout(CmdTimeout(channel.timing()));
 }
 
 }  // namespace vq

@@ -55,22 +55,12 @@ bool VerifiedSend(CommandChannel& channel, const SettingsTable& table, int r, in
 
 void sendBurst(CommandChannel& channel, const MessageSink& sink, const std::function<void()>& sends,
                int steps) {
-    channel.setReplyTimeout(2 * ShortTimeout(channel.timing()));
+    const CommandChannel::ReplyTimeout burst(channel, 2 * ShortTimeout(channel.timing()));
     if (sink.clear) sink.clear();
     const BusyWork busy(steps, true);
-    try {
-        sends();
-        if (busy.cancelled())
-            logLine(sink, QStringLiteral("Cancelled: the settings after the last one shown were not sent"));
-    } catch (...) {
-        // A half-length time-out left behind would cut every later block read short.
-        try {
-            channel.setReplyTimeout(CmdTimeout(channel.timing()));
-        } catch (const Failure&) {
-        }
-        throw;
-    }
-    channel.setReplyTimeout(CmdTimeout(channel.timing()));
+    sends();
+    if (busy.cancelled())
+        logLine(sink, QStringLiteral("Cancelled: the settings after the last one shown were not sent"));
 }
 
 MessageSink messageSinkOf(DialogHost& host) {

@@ -44,7 +44,8 @@ private slots:
         const bool done = runHandler(channel, host, QStringLiteral("cmdTrig_Click"), [&] {
             host.showWaiting(QString());
             host.showNotice(QStringLiteral("Standby"));
-            channel.setReplyTimeout(2 * ShortTimeout(channel.timing()));
+            const CommandChannel::ReplyTimeout burst(channel, 2 * ShortTimeout(channel.timing()));
+            QCOMPARE_NE(channel.replyTimeout(), CmdTimeout(channel.timing()));
             if (fails) throw Failure(kProgramSource, QStringLiteral("index 7 is out of range"));
         });
         QCOMPARE(done, !fails);

@@ -3,6 +3,7 @@
 #include "acquisition/channel_positions.h"
 #include "acquisition/cursor_readout.h"
 #include "acquisition/live_acquisition.h"
+#include "handler/acquisition_hold.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/error_log.h"
@@ -132,6 +133,8 @@ void ScaleControls::slide_Changing(Slide& slide, double value) {
 }
 
 void ScaleControls::slideCH_PointerValueCommitted(int channel, double value) {
+    // The channel's position is sent while acquisition runs, and after a failure too.
+    AcquisitionHold hold(channel_, HoldEnd::ResumeIfItRan, AcquisitionHold::Pause::Not);
     try {
         const QString text = label(channel == 2 ? Scale::Chan2 : Scale::Chan1).text();
         const double offset = value * scaleLabelNumber(text) * voltsUnitFactor(text);
@@ -143,15 +146,16 @@ void ScaleControls::slideCH_PointerValueCommitted(int channel, double value) {
         LogError(QStringLiteral("slideCH%1_PointerValueCommitted : ").arg(channel) + failure.description(),
                  failure.source());
     }
-    channel_.StartAcq();
+    hold.end();
 }
 
 void ScaleControls::slideTime_PointerValueCommitted(double value) {
-    channel_.StopAcq();
+    // A failure leaves acquisition stopped.
+    AcquisitionHold hold(channel_, HoldEnd::ResumeIfItRan);
     try {
         const QString text = w_.lblTime.text();
         channel_.SendDSOCmd(commands::setDelay(value * scaleLabelNumber(text) * timeUnitFactor(text)));
-        channel_.StartAcq();
+        hold.end();
     } catch (const Failure& failure) {
         LogError(QStringLiteral("slideTime_PointerValueCommitted ") + failure.description(),
                  failure.source());

@@ -1,6 +1,7 @@
 #include "files/printing.h"
 
 #include "files/graph_print.h"
+#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
 #include "link/command_channel.h"
@@ -49,9 +50,8 @@ void Printing::tellFailure(const Failure& failure) {
 }
 
 void Printing::printPage() {
-    const bool live = channel_.state().acquiring();
     // No trace update may draw in print colours or change the picture.
-    channel_.StopAcq();
+    AcquisitionHold hold(channel_, HoldEnd::ResumeIfItRan);
     Graph& graph = sources_.graph;
     const QColor channel1 = graph.plotColor(1);
     const QColor channel2 = graph.plotColor(2);
@@ -64,8 +64,7 @@ void Printing::printPage() {
         drawGraphPage(page, graph, texts, channel1, channel2);
         page.finish();
     }
-    // Unless something logged meanwhile stopped it, the display goes on live.
-    if (live && channel_.state().phase == LinkPhase::Paused) channel_.resumeLiveDisplay();
+    hold.end();
     tellWhere(job);
 }
 

@@ -1,6 +1,6 @@
 #include "files/quick_csv.h"
 
-#include "handler/acquisition_pause.h"
+#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
 #include "link/error_log.h"
@@ -140,7 +140,7 @@ void cmdLoadCSV_Click(CommandChannel& channel, DialogHost& host, Graph& graphDSO
                       const ScaleDisplay& scales, const QString& programFolder, const MessageText& message,
                       const QString& title) {
     runHandler(channel, host, QStringLiteral("cmdLoadCSV_Click"), [&] {
-        AcquisitionPause pause(channel);
+        AcquisitionHold hold(channel, HoldEnd::ResumeIfItRan);
         const QString chosen = dialogs::openFileName(host.hostWindow(), title, programFolder, QString(),
                                                      QStringLiteral("*.csv (*.csv)"));
         if (!chosen.isEmpty()) {
@@ -161,7 +161,7 @@ void cmdLoadCSV_Click(CommandChannel& channel, DialogHost& host, Graph& graphDSO
                     message(Message::ReadRefused) + QStringLiteral("\n\n") + failure.description());
             }
         }
-        pause.resume();
+        hold.end();
     });
 }
 

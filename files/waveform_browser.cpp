@@ -4,7 +4,7 @@
 #include "files/frm_load.h"
 #include "files/overlays.h"
 #include "files/picture_file.h"
-#include "handler/acquisition_pause.h"
+#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
 #include "link/command_channel.h"
@@ -53,7 +53,7 @@ WaveformBrowser::WaveformBrowser(CommandChannel& channel, DialogHost& host, Grap
 void WaveformBrowser::cmdLoad_Click() {
     // A click handled inside another handler's waits opens nothing.
     if (!window_ || channel_.sequenceRunning()) return;
-    AcquisitionPause pause(channel_);
+    AcquisitionHold hold(channel_, HoldEnd::ResumeIfItRan);
     const QString folder = programFolder_();
     window_->setPlaces(browsePlaces(QDir::homePath(), folder, mountedMedia()));
     window_->showFolder(folder);
@@ -62,7 +62,7 @@ void WaveformBrowser::cmdLoad_Click() {
     // The program ended while the browser was open: nothing is resumed.
     if (!open || channel_.state().shuttingDown) return;
     host_.repaintHost();
-    pause.resume();
+    hold.end();
 }
 
 void WaveformBrowser::fileCSV_Click(const QString& infPath) {

@@ -4,6 +4,7 @@
 #include "acquisition/scale_controls.h"
 #include "files/frm_save.h"
 #include "files/waveform_files.h"
+#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
 #include "link/command_channel.h"
@@ -80,9 +81,9 @@ WaveformSave::WaveformSave(CommandChannel& channel, DialogHost& host, FrmSave& f
 
 void WaveformSave::cmdSave_Click() {
     if (!dialog_) return;
-    const bool wasLive = channel_.state().acquiring();
-    const bool opened = runHandler(channel_, host_, kOpenHandler, [this] {
-        channel_.StopAcq();
+    std::optional<AcquisitionHold> hold;
+    const bool opened = runHandler(channel_, host_, kOpenHandler, [&] {
+        hold.emplace(channel_, HoldEnd::ResumeIfItRan);
         pictureSave_ = source_.graphImage();
         Form_Activate();
     });
@@ -91,8 +92,7 @@ void WaveformSave::cmdSave_Click() {
     dialog_->exec();
     // The program ended while the dialog was open: it is gone.
     if (!dialog_) return;
-    // Acquisition the user had stopped stays stopped, and so does one a failure stopped meanwhile.
-    if (wasLive && channel_.state().phase == LinkPhase::Paused) channel_.StartAcq();
+    hold->end();
 }
 
 void WaveformSave::Form_Activate() {

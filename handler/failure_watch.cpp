@@ -6,7 +6,7 @@ namespace vq {
 
 FailureWatch::FailureWatch() {
     if (ErrorLog* log = ErrorLog::installed())
-        connection_ = QObject::connect(log, &ErrorLog::logged, [this] { ++logged_; });
+        connection_ = QObject::connect(log, &ErrorLog::haltingEntry, [this] { ++logged_; });
 }
 
 FailureWatch::~FailureWatch() {

@@ -4,8 +4,9 @@
 
 namespace vq {
 
-// Notices every entry logged to the installed error log while it lives, so a
-// handler whose routines log a failure and go on can tell that one did.
+// Notices every failure logged to the installed error log while it lives
+// (an entry that halts acquisition, not a notice), so a handler whose
+// routines log a failure and go on can tell that one did.
 class FailureWatch {
 public:
     FailureWatch();

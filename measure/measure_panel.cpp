@@ -1,5 +1,6 @@
 #include "measure/measure_panel.h"
 
+#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
 #include "language/caption_text.h"
@@ -13,27 +14,6 @@
 #include <QPushButton>
 
 namespace vq {
-namespace {
-
-// Notes whether anything was logged while it lives.
-class FailureWatch {
-public:
-    FailureWatch() {
-        if (ErrorLog* log = ErrorLog::installed())
-            connection_ = QObject::connect(log, &ErrorLog::logged, [this] { failed_ = true; });
-    }
-    ~FailureWatch() { QObject::disconnect(connection_); }
-    FailureWatch(const FailureWatch&) = delete;
-    FailureWatch& operator=(const FailureWatch&) = delete;
-    bool failed() const { return failed_; }
-
-private:
-    QMetaObject::Connection connection_;
-    bool failed_ = false;
-};
-
-}  // namespace
-
 MeasurePanel::MeasurePanel(CommandChannel& channel, DialogHost& host, SettingsTable& table,
                            FrmVMeasure& frmVMeasure, QList<QLabel*> lblMeasure, QObject* parent)
     : QObject(parent),
@@ -48,16 +28,13 @@ MeasurePanel::MeasurePanel(CommandChannel& channel, DialogHost& host, SettingsTa
 
 void MeasurePanel::cmdVMeasure_Click() {
     if (!dialog_) return;
-    const FailureWatch watch;
-    runHandler(channel_, host_, QStringLiteral("cmdVMeasure_Click"), [this, &watch] {
-        channel_.StopAcq();
+    runHandler(channel_, host_, QStringLiteral("cmdVMeasure_Click"), [this] {
+        AcquisitionHold hold(channel_, HoldEnd::ResumeUnlessFailed);
         dialog_->setSelection(selectionFromTable(table_));
         dialog_->exec();
         if (!dialog_) return;
         ReadMeasurements(channel_, host_, table_, dialog_->tag(), labels_);
-        // A failure logged on the way (a broken line) leaves acquisition
-        // stopped, as the window then shows.
-        if (!watch.failed()) channel_.resumeLiveDisplay();
+        hold.end();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "settings/acquisition_settings.h"
 
+#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
 #include "language/caption_text.h"
@@ -67,7 +68,7 @@ AcquisitionSettings::AcquisitionSettings(CommandChannel& channel, SettingsTable&
 
 void AcquisitionSettings::cmdAcq_Click() {
     runHandler(channel_, host_, kHandler, [this] {
-        channel_.StopAcq();
+        AcquisitionHold hold(channel_, HoldEnd::ResumeUnlessFailed);
         if (!dialog_) return;
         fill();
         dialog_->exec();
@@ -83,7 +84,7 @@ void AcquisitionSettings::cmdAcq_Click() {
                 },
                 int(AcqCmd.size()));
         }
-        channel_.resumeLiveDisplay();
+        hold.end();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "settings/autoset.h"
 
+#include "handler/acquisition_hold.h"
 #include "handler/busy_work.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
@@ -15,7 +16,7 @@ void cmdAutoset_Click(CommandChannel& channel, DialogHost& host, const SettingsT
                       ScaleDisplay& display, const QString& notice) {
     runHandler(channel, host, QStringLiteral("cmdAutoset_Click"), [&] {
         host.showNotice(notice);
-        channel.StopAcq();
+        AcquisitionHold hold(channel, HoldEnd::StartUnlessLineDown);
         channel.SendDSOCmd(commands::kAutoset);
         // The instrument sets itself up meanwhile and answers nothing, so the
         // wait offers no Cancel: a read-back before its end would take
@@ -29,7 +30,7 @@ void cmdAutoset_Click(CommandChannel& channel, DialogHost& host, const SettingsT
         }
         busy.step(QStringLiteral("Autoset: reading the new scales back"));
         if (InitDSO(channel, serialSettings(table), display)) {
-            channel.startAcquisition();
+            hold.end();
         } else if (!channel.state().lineDown && !channel.state().shuttingDown) {
             // Acquiring from an instrument that does not answer would show a state that is not so.
             channel.connectFailed();

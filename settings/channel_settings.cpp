@@ -1,7 +1,7 @@
 #include "settings/channel_settings.h"
 
+#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
-#include "handler/failure_watch.h"
 #include "handler/handler_scope.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
@@ -57,10 +57,10 @@ ChannelSettings::ChannelSettings(CommandChannel& channel, DialogHost& host, Sett
 void ChannelSettings::cmdCh_Click(int channel) {
     const QString handler = QStringLiteral("cmdCh%1_Click").arg(channel);
     const Headers& headers = channel == 2 ? Ch2Cmd : Ch1Cmd;
-    // A failure logged on the way (a reply off the options, a broken line)
-    // halted acquisition; resuming it would show the window acquiring.
-    const FailureWatch failures;
     runHandler(channel_, host_, handler, [&] {
+        // The dialog queries while acquisition runs; a failure logged on the
+        // way (a reply off the options, a broken line) halted it.
+        AcquisitionHold hold(channel_, HoldEnd::ResumeUnlessFailed, AcquisitionHold::Pause::Not);
         host_.showWaiting();
         frm_.ChanColumn = qint16(headers.column);
         fill(headers, handler);
@@ -68,7 +68,7 @@ void ChannelSettings::cmdCh_Click(int channel) {
         host_.hideWaiting();
         frm_.exec();
         if (frm_.resultMark.toInt() == 1) send(headers, channel == 2 ? kChannel2Plan : kChannel1Plan);
-        if (!failures.anyLogged()) channel_.resumeLiveDisplay();
+        hold.end();
         readBackScale(channel);
     });
 }

@@ -1,5 +1,6 @@
 #include "settings/display_settings.h"
 
+#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
 #include "link/command_channel.h"
@@ -80,7 +81,7 @@ DisplaySettings::DisplaySettings(CommandChannel& channel, SettingsTable& table, 
 
 void DisplaySettings::cmdDisplay_Click() {
     runHandler(channel_, host_, kHandler, [this] {
-        channel_.StopAcq();
+        AcquisitionHold hold(channel_, HoldEnd::ResumeUnlessFailed);
         if (!dialog_) return;
         host_.showWaiting();
         if (!fillBrightness(0) || !fillBrightness(1)) return;
@@ -102,7 +103,7 @@ void DisplaySettings::cmdDisplay_Click() {
                 },
                 int(DispCmd.size()));
         }
-        channel_.resumeLiveDisplay();
+        hold.end();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "settings/trigger_dialog.h"
 
+#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
 #include "link/command_channel.h"
@@ -87,7 +88,7 @@ void sendColumn(CommandChannel& channel, DialogHost& host, const SettingsTable& 
 
 bool cmdTrig_Click(CommandChannel& channel, DialogHost& host, SettingsTable& table, FrmTrig& frmTrig) {
     return runHandler(channel, host, kTrigHandler, [&] {
-        channel.StopAcq();
+        AcquisitionHold hold(channel, HoldEnd::ResumeUnlessFailed);
         host.showWaiting();
         fillFromInstrument(channel, host, table, frmTrig);
         host.hideWaiting();
@@ -105,7 +106,7 @@ bool cmdTrig_Click(CommandChannel& channel, DialogHost& host, SettingsTable& tab
             sendColumn(channel, host, table, TrigCmd);
             if (result == 2) sendColumn(channel, host, table, TrigAdvCmd);
         }
-        channel.resumeLiveDisplay();
+        hold.end();
     });
 }
 

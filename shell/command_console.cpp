@@ -1,5 +1,6 @@
 #include "shell/command_console.h"
 
+#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
 #include "link/command_channel.h"
@@ -54,15 +55,14 @@ bool CommandConsole::cmdDSOcmd_Click() {
         return false;
     }
     return runHandler(channel_, host_, kOpenHandler, [this] {
-        channel_.StopAcq();
+        AcquisitionHold hold(channel_, HoldEnd::ResumeIfItRan);
         if (!loaded_) loadList();
         const QPointer<FrmCmd> open(&window_);
         window_.exec();
         // The program ended while the console was open: it is gone, and so is this.
         if (!open) return;
         host_.repaintHost();
-        // A line that broke meanwhile stays stopped until Connect tries it again.
-        if (!channel_.state().lineDown) channel_.StartAcq();
+        hold.end();
     });
 }
 

@@ -100,12 +100,17 @@ endfunction()
 add_library(vq_isolated_home OBJECT ${PROJECT_SOURCE_DIR}/tests/support/isolated_home.cpp)
 set_target_properties(vq_isolated_home PROPERTIES AUTOMOC OFF)
 
-# vq_add_test(NAME SOURCES src... LIBS lib...)
+# The font sets' fontconfig files (tests/fonts/, written by tests/CMakeLists.txt).
+set(VQ_TEST_FONT_CONFIG_DIR ${CMAKE_BINARY_DIR}/test-fonts)
+
+# vq_add_test(NAME SOURCES src... LIBS lib... [FONTS set])
 # A QtTest executable run by CTest on the offscreen platform. The simulator's
 # path reaches tests through VQ410_SIM; tests run inside the build's bin folder
-# copy of the program folder only when they ask for it.
+# copy of the program folder only when they ask for it. FONTS pins the test to
+# a font set of tests/fonts/ (for instance a desktop whose fixed font is not
+# fixed pitch), whatever fonts the suite runs with.
 function(vq_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "FONTS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:vq_isolated_home>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
@@ -120,6 +125,9 @@ function(vq_add_test name)
   if(TARGET vq410-sim)
     list(APPEND env "VQ410_SIM=$<TARGET_FILE:vq410-sim>")
     add_dependencies(${name} vq410-sim)
+  endif()
+  if(T_FONTS)
+    list(APPEND env "FONTCONFIG_FILE=${VQ_TEST_FONT_CONFIG_DIR}/${T_FONTS}.conf")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 240)
 endfunction()

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QScreen>
 
 namespace vq {
 
@@ -24,7 +25,26 @@ public:
     void setWindowCaption(const QString& caption) override { setWindowTitle(caption); }
     QList<QObject*> captionControls() const override { return controls_; }
 
+    // Sized, when it asks to be, before the dialog places itself on the screen.
+    void setVisible(bool visible) override {
+        // Room is left on the screen for the window manager's title bar and borders.
+        constexpr QSize kWindowFrame(16, 48);
+        const QScreen* shown = screen();
+        if (visible && openAtPreferredSize_ && !shownBefore_ && shown)
+            resize(sizeHint()
+                       .boundedTo(shown->availableGeometry().size() - kWindowFrame)
+                       .expandedTo(minimumSizeHint())
+                       .expandedTo(minimumSize()));
+        shownBefore_ = shownBefore_ || visible;
+        QDialog::setVisible(visible);
+    }
+
 protected:
+    // The first time it is shown, the dialog takes the size its layout asks
+    // for, cut to the screen it opens on, instead of at most two thirds of
+    // the screen: for windows whose content reads best whole.
+    void openAtPreferredSize() { openAtPreferredSize_ = true; }
+
     // Registers a control for captions, in the window's order; returns it.
     template <typename Control>
     Control* captioned(Control* control) {
@@ -34,6 +54,8 @@ protected:
 
 private:
     QList<QObject*> controls_;
+    bool openAtPreferredSize_ = false;
+    bool shownBefore_ = false;
 };
 
 }  // namespace vq

@@ -12,9 +12,11 @@ FrmErrLog::FrmErrLog(QWidget* parent)
     : CaptionDialog(QStringLiteral("frmErrLog"), QStringLiteral("Error Log"), parent) {
     txtErrLog = captioned(new TextBox(this));
     txtErrLog->setObjectName(QStringLiteral("txtErrLog"));
-    // An entry with a long message on one row, fourteen rows before it scrolls.
-    txtErrLog->setMinimumSize(txtErrLog->sizeHint().width() * 3 / 2,
-                              14 * txtErrLog->fontMetrics().lineSpacing());
+    // An entry with a long message on one row, fourteen rows before it scrolls,
+    // where the screen has the room; a short entry still reads on a small one.
+    txtErrLog->setPreferredCells(120, 14);
+    txtErrLog->setMinimumSize(txtErrLog->sizeForCells(40, 6));
+    openAtPreferredSize();
     cmdClear = captioned(new QPushButton(QStringLiteral("Clear"), this));
     cmdClear->setObjectName(QStringLiteral("cmdClear"));
     cmdClose = captioned(new QPushButton(QStringLiteral("Close"), this));

@@ -15,6 +15,7 @@
 #include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace vq {
@@ -24,6 +25,7 @@ namespace {
 // The characters of a trace's values; no pair of them forms a ligature.
 constexpr QStringView kNumberChars = u"0123456789,-";
 constexpr int kInkReach = 3;  // pixels a glyph may reach past its row
+constexpr int kMargin = 2;    // pixels between the text and each side
 
 // A scroll bar that is drawn again only when what it shows changes. Texts of
 // a few rows more or less leave its handle where it was, and a box whose
@@ -78,20 +80,21 @@ TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void TextBox::measureFont() {
-    const QFont fixed = font();
-    const QFontMetrics metrics(fixed);
+    const QFont face = font();
+    const QFontMetrics metrics(face);
     // Advances are fractional: whole-pixel cells would let a long row run past the edge.
-    const QFontMetricsF cell(fixed);
-    // The cell is the widest Latin-1 glyph: every character the line carries
-    // fits its cell even where the "fixed" system font is not truly fixed.
-    charWidth_ = 1.0;
-    for (int c = 0x20; c <= 0xFF; ++c)
-        if (c < 0x7F || c >= 0xA0) charWidth_ = std::max(charWidth_, cell.horizontalAdvance(QChar(c)));
+    const QFontMetricsF precise(face);
+    for (int c = 0; c < 256; ++c) latinAdvances_[c] = precise.horizontalAdvance(QChar(c));
+    otherAdvances_.clear();
+    // A fixed pitch font's cell; for a font that is not truly fixed, the width of an average character.
+    QString printable;
+    for (char c = 0x20; c < 0x7F; ++c) printable += QLatin1Char(c);
+    meanAdvance_ = std::max(1.0, precise.horizontalAdvance(printable) / printable.size());
     lineHeight_ = std::max(1, metrics.lineSpacing());
     ascent_ = metrics.ascent();
 
     // Shaping a row of 80 numbers costs more than drawing it; their glyphs never change.
-    rawFont_ = QRawFont::fromFont(fixed);
+    rawFont_ = QRawFont::fromFont(face);
     numberGlyphs_ = rawFont_.glyphIndexesForString(kNumberChars.toString());
     numberAdvances_.clear();
     for (const QPointF& advance : rawFont_.advancesForGlyphIndexes(numberGlyphs_))
@@ -111,8 +114,19 @@ void TextBox::changeEvent(QEvent* event) {
     }
 }
 
+QSize TextBox::sizeForCells(int columns, int rows) const {
+    return {int(std::ceil(columns * meanAdvance_)) + 2 * (kMargin + frameWidth()),
+            rows * lineHeight_ + 2 * frameWidth()};
+}
+
+void TextBox::setPreferredCells(int columns, int rows) {
+    preferredColumns_ = columns;
+    preferredRows_ = rows;
+    updateGeometry();
+}
+
 QSize TextBox::sizeHint() const {
-    return {int(80 * charWidth_), 4 * lineHeight_ + 2 * frameWidth()};
+    return sizeForCells(preferredColumns_, preferredRows_);
 }
 
 void TextBox::setPlainText(const QString& text) {
@@ -148,26 +162,50 @@ void TextBox::repaintChangedRows(const Shown& before) {
     if (!changed.isEmpty()) viewport()->update(changed.adjusted(0, -kInkReach, 0, kInkReach));
 }
 
-// Two pixels of margin on each side; a partly visible character is never drawn.
-int TextBox::columns() const {
-    return std::max(1, int((viewport()->width() - 4) / charWidth_));
+// A margin on each side; a partly visible character is never drawn.
+double TextBox::rowRoom() const {
+    return viewport()->width() - 2 * kMargin;
 }
 
-// Splits the text at its line ends (CR LF, LF or CR) and wraps each line at
-// the box's width in whole characters.
+// The advance of the `length` code units at `at`: one character, or a surrogate pair.
+double TextBox::advance(qsizetype at, qsizetype length) const {
+    const QChar c = text_[at];
+    if (length == 1 && c.unicode() < 256) return latinAdvances_[c.unicode()];
+    const QString character = text_.mid(at, length);
+    auto known = otherAdvances_.constFind(character);
+    if (known == otherAdvances_.cend())
+        known = otherAdvances_.insert(character, QFontMetricsF(font()).horizontalAdvance(character));
+    return *known;
+}
+
+// Splits the text at its line ends (CR LF, LF or CR) and wraps each line
+// before the character that would cross the row's room; a row holds at least
+// one character, and a surrogate pair is never split.
 void TextBox::relayout() {
     rows_.clear();
-    const int width = columns();
+    const double room = rowRoom();
     const qsizetype n = text_.size();
     const auto isLineEnd = [this](qsizetype i) {
         return text_[i] == QLatin1Char('\r') || text_[i] == QLatin1Char('\n');
     };
     qsizetype start = 0;
     for (;;) {
+        qsizetype rowStart = start;
         qsizetype end = start;
-        while (end < n && !isLineEnd(end)) ++end;
-        if (end == start) rows_.append({start, 0});
-        for (qsizetype s = start; s < end; s += width) rows_.append({s, std::min<qsizetype>(width, end - s)});
+        double x = 0.0;
+        while (end < n && !isLineEnd(end)) {
+            const qsizetype length =
+                text_[end].isHighSurrogate() && end + 1 < n && text_[end + 1].isLowSurrogate() ? 2 : 1;
+            const double width = advance(end, length);
+            if (x + width > room && end > rowStart) {
+                rows_.append({rowStart, end - rowStart});
+                rowStart = end;
+                x = 0.0;
+            }
+            x += width;
+            end += length;
+        }
+        rows_.append({rowStart, end - rowStart});
         if (end >= n) break;
         const bool crlf =
             text_[end] == QLatin1Char('\r') && end + 1 < n && text_[end + 1] == QLatin1Char('\n');
@@ -210,7 +248,7 @@ void TextBox::paintEvent(QPaintEvent* event) {
     for (int r = from; r < to && first + r < rows_.size(); ++r) {
         const Row& row = rows_[first + r];
         const QStringView text = QStringView(text_).mid(row.start, row.length);
-        const QPointF origin(2, r * lineHeight_ + ascent_);
+        const QPointF origin(kMargin, r * lineHeight_ + ascent_);
         if (!drawNumberRow(painter, origin, text)) painter.drawText(origin, text.toString());
     }
 }

@@ -11,7 +11,9 @@
 #include "test_windows.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,6 +61,7 @@ private slots:
     void clearThenCloseLeavesAnEmptyFile();
     void unwritableFileIsLoggedUnderTheButtonsName_data();
     void unwritableFileIsLoggedUnderTheButtonsName();
+    void fitsTheScreenWhenTheFixedFontIsNot();
 
 private:
     QTemporaryDir dir_;
@@ -149,6 +152,41 @@ void TestErrorLogWindow::unwritableFileIsLoggedUnderTheButtonsName() {
     QVERIFY2(!entries.isEmpty(), "nothing was logged");
     QVERIFY2(entries.first().contains(QStringLiteral(" - %1_Click : Cannot write ").arg(button)),
              qPrintable(entries.first()));
+}
+
+// This test's fonts make the desktop's fixed font a proportional face, as a
+// desktop's settings may: the window still opens no larger than the screen,
+// and a long entry's rows reach the box's right edge.
+void TestErrorLogWindow::fitsTheScreenWhenTheFixedFontIsNot() {
+    const QString path = dir_.filePath(QStringLiteral("proportional.err"));
+    Rig rig(path);
+    ErrorLogWindow behaviour(rig.window, rig.log, rig.channel, rig.host, path);
+    QVERIFY2(!QFontInfo(rig.window.txtErrLog->font()).fixedPitch(), "the fixed font is fixed pitch here");
+    QString message;
+    for (int word = 0; message.size() < 300; ++word) message += QStringLiteral(" Wim%1 ill").arg(word);
+    LogError(QStringLiteral("AcqDSO :") + message);
+
+    QSize frame;
+    QSize screen;
+    QStringList rows;
+    double room = 0;
+    test::onceShown(rig.window, [&] {
+        frame = rig.window.frameGeometry().size();
+        screen = rig.window.screen()->availableGeometry().size();
+        rows = rig.window.txtErrLog->rows();
+        room = rig.window.txtErrLog->rowRoom();
+        rig.window.cmdClose->click();
+    });
+    behaviour.lblDSOCmd_DblClick();
+    QVERIFY2(frame.width() <= screen.width() && frame.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    QVERIFY(rows.size() > 1);
+    const double first = rig.window.txtErrLog->fontMetrics().horizontalAdvance(rows.first());
+    QVERIFY2(first > 0.9 * room, qPrintable(QStringLiteral("%1 of %2 px").arg(first).arg(room)));
 }
 
 QTEST_MAIN(TestErrorLogWindow)

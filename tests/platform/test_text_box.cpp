@@ -12,6 +12,7 @@ using vq::TextBox;
 class TestTextBox : public QObject {
     Q_OBJECT
 private slots:
+    void keepsTextExactlyAndWrapsLongLines_data();
     void keepsTextExactlyAndWrapsLongLines();
     void lineEndsStartRows();
     void copyTakesTheWholeText();
@@ -20,26 +21,68 @@ private slots:
     void newTextOnScreenMatchesAFreshBox();
 };
 
+namespace {
+
+// Rows wrapped from one long line fill the room: each row's text fits as
+// drawn, and its characters side by side with the next row's first would not.
+QStringList overfullRows(const TextBox& box, const QStringList& rows) {
+    const QFontMetricsF metrics(box.font());
+    const auto sideBySide = [&](const QString& text) {
+        double sum = 0.0;
+        for (const QChar c : text) sum += metrics.horizontalAdvance(c);
+        return sum;
+    };
+    QStringList faults;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const double width = metrics.horizontalAdvance(rows[i]);
+        const bool last = i + 1 == rows.size();
+        const double next = last ? 0.0 : sideBySide(rows[i] + rows[i + 1].front());
+        if (width > box.rowRoom() || (!last && next <= box.rowRoom()))
+            faults << QStringLiteral("row %1: %2 px, %3 with the next in %4")
+                          .arg(i)
+                          .arg(width)
+                          .arg(next)
+                          .arg(box.rowRoom());
+    }
+    return faults;
+}
+
+}  // namespace
+
+// The box's own fixed pitch font and fonts that are not truly fixed, as a
+// desktop may choose for it: rows reach the right edge, never past it.
+void TestTextBox::keepsTextExactlyAndWrapsLongLines_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("fixed pitch, numbers") << QString() << QStringLiteral(",%1");
+    QTest::newRow("proportional, numbers") << QStringLiteral("DejaVu Sans") << QStringLiteral(",%1");
+    QTest::newRow("proportional, words") << QStringLiteral("DejaVu Sans") << QStringLiteral(" Wim%1 ill");
+    QTest::newRow("wide characters") << QString() << QStringLiteral("\u6CE2\u5F62%1");
+}
+
 void TestTextBox::keepsTextExactlyAndWrapsLongLines() {
+    QFETCH(QString, family);
+    QFETCH(QString, unit);
     TextBox box;
+    if (!family.isEmpty()) box.setFont(QFont(family, 9));
     box.resize(300, 80);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    const int width = box.columns();
-    QVERIFY(width > 5);
     QString line;
-    for (int k = 0; k < 500; ++k) line += QStringLiteral(",%1").arg(k % 50 - 25);
+    for (int k = 0; k < 200; ++k) line += unit.arg(k % 50 - 25);
     const QString text = QStringLiteral("1") + line + QStringLiteral("\r\n");
     box.setPlainText(text);
     QCOMPARE(box.toPlainText(), text);
     const QStringList rows = box.rows();
     QCOMPARE(rows.join(QString()), text.chopped(2));
-    for (int i = 0; i + 1 < rows.size(); ++i) QCOMPARE(rows[i].size(), width);
-    QVERIFY(rows.last().size() <= width);
+    QVERIFY(rows.size() > 5);
+    QStringList faults = overfullRows(box, rows);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 
     box.resize(600, 80);
-    QTRY_VERIFY(box.columns() > width);
-    QVERIFY(box.rows().size() < rows.size());
+    QTRY_VERIFY(box.rows().size() < rows.size());
+    faults = overfullRows(box, box.rows());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestTextBox::lineEndsStartRows() {
@@ -85,7 +128,7 @@ void TestTextBox::rowsOfNumbersLookAsOtherText() {
     for (int line = 0; line < 6; ++line) {
         QString row = QString::number(line + 1);
         for (int k = 0; k < 8; ++k) row += QStringLiteral(",%1").arg((line * 37 + k * 53) % 301 - 150);
-        QVERIFY(row.size() < box.columns());
+        QVERIFY(box.fontMetrics().horizontalAdvance(row + QLatin1Char(' ')) < box.rowRoom());
         numbers += row + QStringLiteral("\r\n");
         spaced += row + QStringLiteral(" \r\n");
     }
@@ -100,6 +143,8 @@ void TestTextBox::rowsOfNumbersLookAsOtherText() {
 
 namespace {
 
+constexpr int kPage = 8;  // rows the box shows
+
 QString numberedRows(int count) {
     QString text;
     for (int i = 0; i < count; ++i) text += QStringLiteral("%1,-%1,%1\r\n").arg(i);
@@ -108,18 +153,24 @@ QString numberedRows(int count) {
 
 }  // namespace
 
+// Texts as rows of numbers, in pages of the box's visible rows: half a page
+// needs no scroll bar; the handle of two pages is half the groove, that of
+// fifty pages its least length, which a row more does not change.
 void TestTextBox::newTextOnScreenMatchesAFreshBox_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<double>("pagesBefore");
+    QTest::addColumn<double>("pagesAfter");
     QTest::addColumn<bool>("looksDifferent");
-    QTest::newRow("some rows change") << QStringLiteral("1,2,3\r\n-40,50,60\r\n7,8\r\n9,9,9,9\r\n")
-                                      << QStringLiteral("1,2,3\r\n-40,51,60\r\n7,8\r\n9\r\n") << true;
+    QTest::newRow("some rows change")
+        << QStringLiteral("1,2,3\r\n-40,50,60\r\n7,8\r\n9,9,9,9\r\n")
+        << QStringLiteral("1,2,3\r\n-40,51,60\r\n7,8\r\n9\r\n") << 0.0 << 0.0 << true;
     // The scroll bar is drawn again only when its handle or ends change.
-    QTest::newRow("scroll bar appears") << numberedRows(3) << numberedRows(12) << true;
-    QTest::newRow("handle shrinks") << numberedRows(12) << numberedRows(40) << true;
-    QTest::newRow("handle grows") << numberedRows(40) << numberedRows(9) << true;
-    QTest::newRow("a row more") << numberedRows(40) << numberedRows(41) << false;
-    QTest::newRow("scroll bar goes") << numberedRows(40) << numberedRows(2) << true;
+    QTest::newRow("scroll bar appears") << QString() << QString() << 0.5 << 2.0 << true;
+    QTest::newRow("handle shrinks") << QString() << QString() << 2.0 << 50.0 << true;
+    QTest::newRow("handle grows") << QString() << QString() << 50.0 << 2.0 << true;
+    QTest::newRow("a row more") << QString() << QString() << 50.0 << 50.0 + 1.0 / kPage << false;
+    QTest::newRow("scroll bar goes") << QString() << QString() << 50.0 << 0.5 << true;
 }
 
 // Only what changed is drawn again; the screen must then show what a box
@@ -127,10 +178,14 @@ void TestTextBox::newTextOnScreenMatchesAFreshBox_data() {
 void TestTextBox::newTextOnScreenMatchesAFreshBox() {
     QFETCH(QString, before);
     QFETCH(QString, after);
+    QFETCH(double, pagesBefore);
+    QFETCH(double, pagesAfter);
     QFETCH(bool, looksDifferent);
     const auto onScreen = [](TextBox& box) { return box.screen()->grabWindow(box.winId()).toImage(); };
     TextBox box;
-    box.resize(300, 90);
+    box.resize(300, box.sizeForCells(1, kPage).height());
+    if (before.isEmpty()) before = numberedRows(int(pagesBefore * kPage));
+    if (after.isEmpty()) after = numberedRows(int(pagesAfter * kPage));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.setPlainText(before);

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
@@ -25,7 +24,7 @@
 namespace vq {
 namespace {
 
-constexpr QSize kPictureSize(320, 200);  // leaves the browser room on a 600-pixel screen
+constexpr QSize kPictureSize(320, 200);  // asked for; less where the screen is small
 
 QIcon placeIcon(const QStyle& style, BrowsePlace::Kind kind) {
     switch (kind) {
@@ -61,7 +60,7 @@ FrmLoad::FrmLoad(QWidget* parent)
     dirCSV = named(new QTreeView(this), "dirCSV");
     lblFiles = captioned(named(new QLabel(QStringLiteral("Description files (*.inf) :"), this), "lblFiles"));
     fileCSV = named(new QListWidget(this), "fileCSV");
-    pictureCSV = named(new QLabel(this), "pictureCSV");
+    pictureCSV = named(new PreviewPicture(kPictureSize, this), "pictureCSV");
 
     fraFile = captioned(named(new QGroupBox(QStringLiteral("File Description : "), this), "fraFile"));
     static const std::pair<const char*, const char*> fields[kFieldCount] = {
@@ -91,6 +90,7 @@ FrmLoad::FrmLoad(QWidget* parent)
     dirCSV->setHeaderHidden(true);
 
     buildLayout();
+    openAtPreferredSize();
 
     connect(driveCSV, &QComboBox::activated, this, &FrmLoad::choosePlace);
     connect(dirCSV, &QTreeView::clicked, this,
@@ -110,11 +110,6 @@ void FrmLoad::buildLayout() {
     // Small enough minimums that the browser fits a 1024 x 600 screen.
     dirCSV->setMinimumSize(240, 120);
     fileCSV->setMinimumSize(240, 100);
-    pictureCSV->setFixedSize(kPictureSize);
-    pictureCSV->setAlignment(Qt::AlignCenter);
-    pictureCSV->setFrameShape(QFrame::StyledPanel);
-    pictureCSV->setBackgroundRole(QPalette::Base);
-    pictureCSV->setAutoFillBackground(true);
 
     auto* browse = new QVBoxLayout;
     for (QWidget* w :
@@ -248,12 +243,7 @@ QStringList FrmLoad::fileNames() const {
 }
 
 void FrmLoad::showPicture(const QImage& image) {
-    if (image.isNull()) {
-        pictureCSV->clear();
-        return;
-    }
-    pictureCSV->setPixmap(QPixmap::fromImage(
-        image.scaled(kPictureSize - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    pictureCSV->setPicture(image);
 }
 
 void FrmLoad::showDescription(const QStringList& fields) {

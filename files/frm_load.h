@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/browse_places.h"
+#include "files/preview_picture.h"
 #include "language/caption_dialog.h"
 
 #include <QList>
@@ -48,7 +49,7 @@ public:
     QTreeView* dirCSV = nullptr;
     QLabel* lblFiles = nullptr;
     QListWidget* fileCSV = nullptr;
-    QLabel* pictureCSV = nullptr;
+    PreviewPicture* pictureCSV = nullptr;
     QGroupBox* fraFile = nullptr;
     QList<QLabel*> lblField;    // the captions of the description lines
     QList<QLineEdit*> txtFile;  // the description lines, as Field orders them

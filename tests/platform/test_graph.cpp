@@ -7,7 +7,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 using vq::Graph;
 
@@ -49,38 +51,44 @@ int countNear(const QImage& img, QColor color) {
     return n;
 }
 
-int countColor(const QImage& img, QColor color, int row = -1) {
-    int n = 0;
-    const int y0 = row < 0 ? 0 : row, y1 = row < 0 ? img.height() : row + 1;
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == color;
-    return n;
+// How much of `ink` a pixel holds over `ground`, from 0 to 1: a line that
+// falls between two pixel rows counts half in each, whatever the fonts did to
+// the plot area's height. Pixels of other colours (grid, captions) count nothing.
+double inkIn(QColor pixel, QColor ink, QColor ground) {
+    const double d[3] = {ink.redF() - ground.redF(), ink.greenF() - ground.greenF(),
+                         ink.blueF() - ground.blueF()};
+    const double p[3] = {pixel.redF() - ground.redF(), pixel.greenF() - ground.greenF(),
+                         pixel.blueF() - ground.blueF()};
+    const double along =
+        (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const double t = std::clamp(along, 0.0, 1.0);
+    const double off = std::hypot(p[0] - t * d[0], p[1] - t * d[1], p[2] - t * d[2]);
+    return off < 0.05 ? t : 0.0;
 }
 
-// The image column holding most pixels of `color`: where a vertical cursor line stands.
-int columnOf(const QImage& img, QColor color) {
-    int best = -1, bestCount = 0;
-    for (int x = 0; x < img.width(); ++x) {
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y) n += img.pixelColor(x, y) == color;
-        if (n > bestCount) {
-            best = x;
-            bestCount = n;
-        }
-    }
-    return best;
+// The ink of `color` over the ground in each image row (or column).
+QVector<double> inkProfile(const QImage& img, QColor color, QColor ground, Qt::Orientation along) {
+    QVector<double> ink(along == Qt::Horizontal ? img.height() : img.width());
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ink[along == Qt::Horizontal ? y : x] += inkIn(img.pixelColor(x, y), color, ground);
+    return ink;
 }
 
-int rowOf(const QImage& img, QColor color) {
-    int best = -1, bestCount = 0;
-    for (int y = 0; y < img.height(); ++y) {
-        const int n = countColor(img, color, y);
-        if (n > bestCount) {
-            best = y;
-            bestCount = n;
-        }
-    }
-    return best;
+double inkOf(const QImage& img, QColor color, QColor ground) {
+    const QVector<double> rows = inkProfile(img, color, ground, Qt::Horizontal);
+    return std::accumulate(rows.begin(), rows.end(), 0.0);
+}
+
+// Where a vertical (or horizontal) cursor line stands: the column (row) holding most of its ink.
+int columnOf(const QImage& img, QColor color, QColor ground) {
+    const QVector<double> ink = inkProfile(img, color, ground, Qt::Vertical);
+    return int(std::max_element(ink.begin(), ink.end()) - ink.begin());
+}
+
+int rowOf(const QImage& img, QColor color, QColor ground) {
+    const QVector<double> ink = inkProfile(img, color, ground, Qt::Horizontal);
+    return int(std::max_element(ink.begin(), ink.end()) - ink.begin());
 }
 
 // The graph as the window system holds it, not drawn afresh as grab() would.
@@ -208,20 +216,28 @@ private slots:
                 QCOMPARE(g.plotLineStyle(2), line);
                 QCOMPARE(g.plotPointStyle(2), point);
             }();
-            return countNear(g.image(), red);
+            return inkOf(g.image(), red, g.plotAreaColor());
         };
-        const int solid = inkFor(Graph::kLineSolid, Graph::kPointNone);
-        const int dotted = inkFor(Graph::kLineDotted, Graph::kPointNone);
-        const int otherCode = inkFor(7, Graph::kPointNone);
-        const int dots = inkFor(Graph::kLineNone, Graph::kPointDot);
-        const int nothing = inkFor(Graph::kLineNone, Graph::kPointNone);
-        const QString counts =
-            QString("%1 %2 %3 %4 %5").arg(solid).arg(dotted).arg(otherCode).arg(dots).arg(nothing);
-        QVERIFY2(solid >= 700, qPrintable(counts));
+        const double solid = inkFor(Graph::kLineSolid, Graph::kPointNone);
+        const double dotted = inkFor(Graph::kLineDotted, Graph::kPointNone);
+        const double otherCode = inkFor(7, Graph::kPointNone);
+        const double dots = inkFor(Graph::kLineNone, Graph::kPointDot);
+        const double nothing = inkFor(Graph::kLineNone, Graph::kPointNone);
+        const QImage img = g.image();
+        const auto [left, right] = areaColumns(img, img.height() / 2 + 10, g.plotAreaColor());
+        const QString counts = QString("%1 %2 %3 %4 %5 across %6")
+                                   .arg(solid)
+                                   .arg(dotted)
+                                   .arg(otherCode)
+                                   .arg(dots)
+                                   .arg(nothing)
+                                   .arg(right - left);
+        // A solid line of one pixel across the plot area.
+        QVERIFY2(solid >= 0.75 * (right - left) && solid <= 1.5 * (right - left), qPrintable(counts));
         QVERIFY2(dotted > solid / 4 && dotted < solid * 3 / 4, qPrintable(counts));
         QCOMPARE(otherCode, dotted);
         QVERIFY2(dots > solid / 4, qPrintable(counts));
-        QCOMPARE(nothing, 0);
+        QCOMPARE(nothing, 0.0);
     }
 
     void lineWidthReadsBackAndRejectsNonsense() {
@@ -316,7 +332,7 @@ private slots:
         const QImage img = g.image();
         const int row = img.height() / 2;
         const auto [left, right] = areaColumns(img, row, g.plotAreaColor());
-        const int col = columnOf(img, QColor(255, 110, 110));
+        const int col = columnOf(img, QColor(255, 110, 110), g.plotAreaColor());
         QVERIFY(left > 0 && right > left + 400);
         QVERIFY(std::abs(col - (left + right) / 2) <= 2);
 
@@ -341,7 +357,7 @@ private slots:
         QCOMPARE(clicked.count(), 0);
 
         // Dragging past the edge stops at the axis end.
-        const int now = columnOf(g.image(), QColor(255, 110, 110));
+        const int now = columnOf(g.image(), QColor(255, 110, 110), g.plotAreaColor());
         QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(now, row));
         QTest::mouseMove(surface, QPoint(g.width() + 50, row));
         QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(g.width() + 50, row));
@@ -355,7 +371,7 @@ private slots:
         g.setCursorPosition(2, 5, -100);
         g.setCursorVisible(2, true);
         g.replotNow();
-        const int row = rowOf(g.image(), QColor(170, 150, 255));
+        const int row = rowOf(g.image(), QColor(170, 150, 255), g.plotAreaColor());
         QWidget* surface = g.childAt(g.width() / 2, row);
         QSignalSpy moved(&g, &Graph::cursorMoved);
         QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(g.width() / 2, row - 1));

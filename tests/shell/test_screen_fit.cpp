@@ -1,10 +1,12 @@
 // The main window and its dialogs on a 1024 x 600 screen, in every shipped
 // language: every control can be reached and read, none covers another, and
-// only the graph gives up room; enlarged, the graph takes the room. The
+// only the graph (and, with tall fonts, the knobs) gives up room; enlarged,
+// the graph takes the room. The
 // offscreen screen is made that size before the application starts.
 
 #include "measure/measure_readout.h"
 #include "platform/graph.h"
+#include "platform/knob.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 
@@ -134,6 +136,14 @@ QString picturePath(const QString& name) {
     return qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath()) + QLatin1Char('/') + name;
 }
 
+// The graph and the knobs are drawn at any size: they alone may get less than
+// they ask for (never less than their least size), and take it back when the
+// window grows. Which of them gives up room depends on the fonts' heights.
+bool drawnAtAnySize(FrmDSO& w, const QWidget* c) {
+    const Graph* graph = w.controls().graphDSO;
+    return c == graph || graph->isAncestorOf(c) || qobject_cast<const Knob*>(c);
+}
+
 void addLanguageRows() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("tag");
@@ -171,13 +181,13 @@ void TestScreenFit::mainWindowFitsTheSmallScreen() {
     QVERIFY(w.grab().save(picturePath(QStringLiteral("main_window_1024x600_%1.png").arg(tag))));
 
     const QScrollArea& scroll = scrollOf(w);
-    // Everything fits without scrolling; the graph alone is smaller than it asks for.
+    // Everything fits without scrolling; the graph is smaller than it asks for.
     QCOMPARE(scroll.horizontalScrollBar()->maximum(), 0);
     QCOMPARE(scroll.verticalScrollBar()->maximum(), 0);
     const Graph* graph = w.controls().graphDSO;
     QVERIFY(graph->height() < graph->sizeHint().height());
     for (const QWidget* c : controlsOf(*scroll.widget())) {
-        if (c == graph || graph->isAncestorOf(c)) continue;
+        if (drawnAtAnySize(w, c)) continue;
         QVERIFY2(c->height() >= c->sizeHint().height(), qPrintable(nameOf(c)));
     }
     QStringList faults = unreachable(scroll) + layoutFaults(*scroll.widget());
@@ -222,7 +232,7 @@ void TestScreenFit::enlargedTheGraphTakesTheRoom() {
     QVERIFY(graph->height() > smallGraph.height() + 300);
     // Every other control keeps its height and the frames their places beside the graph.
     for (auto it = heights.cbegin(); it != heights.cend(); ++it) {
-        if (it.key() == graph || graph->isAncestorOf(it.key())) continue;
+        if (drawnAtAnySize(w, it.key())) continue;
         QVERIFY2(it.key()->height() == it.value(), qPrintable(nameOf(it.key())));
     }
     QCOMPARE(scroll.horizontalScrollBar()->maximum(), 0);

@@ -172,8 +172,11 @@ std::unique_ptr<QColorDialog> makeColourDialog(QWidget* parent, const ColourQues
 
 std::unique_ptr<QPrintDialog> makePrintSetupDialog(QWidget* parent, const PrintSetupQuestion& question,
                                                    QPrinter& printer) {
-    applyChoice(printer, question.current);
     auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    // Made where printers are installed, the dialog turns the printer to the
+    // system's default one; it opens at the current choice only when that is
+    // given after it.
+    applyChoice(printer, question.current);
     dialog->setObjectName(QStringLiteral("dialogDSO"));
     dialog->setWindowTitle(question.title);
     // A choice of printer and paper for later prints: no range, copies or selection to ask for.

@@ -122,7 +122,8 @@ void TestDialogs::colourDialogStartsAtTheInitialColour() {
     QVERIFY(dialog->testOption(QColorDialog::DontUseNativeDialog));
 }
 
-// No printer installed: the dialog offers the PDF file in the program folder.
+// The dialog opens at the current choice, here the PDF file in the program
+// folder, also where printers are installed and one is the system's default.
 void TestDialogs::printSetupDialogStartsAtTheCurrentPrinter() {
     QWidget parent;
     vq::PrinterChoice current;

@@ -103,14 +103,15 @@ set_target_properties(vq_isolated_home PROPERTIES AUTOMOC OFF)
 # The font sets' fontconfig files (tests/fonts/, written by tests/CMakeLists.txt).
 set(VQ_TEST_FONT_CONFIG_DIR ${CMAKE_BINARY_DIR}/test-fonts)
 
-# vq_add_test(NAME SOURCES src... LIBS lib... [FONTS set])
+# vq_add_test(NAME SOURCES src... LIBS lib... [FONTS set] [PRINTERS])
 # A QtTest executable run by CTest on the offscreen platform. The simulator's
 # path reaches tests through VQ410_SIM; tests run inside the build's bin folder
 # copy of the program folder only when they ask for it. FONTS pins the test to
 # a font set of tests/fonts/ (for instance a desktop whose fixed font is not
-# fixed pitch), whatever fonts the suite runs with.
+# fixed pitch), whatever fonts the suite runs with. PRINTERS lets a test of
+# printing see the machine's print queues, which every other test is kept from.
 function(vq_add_test name)
-  cmake_parse_arguments(T "" "FONTS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PRINTERS" "FONTS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:vq_isolated_home>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
@@ -128,6 +129,10 @@ function(vq_add_test name)
   endif()
   if(T_FONTS)
     list(APPEND env "FONTCONFIG_FILE=${VQ_TEST_FONT_CONFIG_DIR}/${T_FONTS}.conf")
+  endif()
+  # PRINTERS: the test sees the machine's print queues; every other test sees none.
+  if(T_PRINTERS)
+    list(APPEND env "VQ410_TEST_PRINTERS=system")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 240)
 endfunction()

@@ -1,7 +1,8 @@
 // Linked into every test executable: before main runs, HOME and the XDG
 // folders point into a fresh private temporary folder, removed at exit, so a
 // test (and any process it starts) never reads or writes the user's own
-// settings, data or caches, nor prints on the machine's printers.
+// settings, data or caches, nor prints on the machine's printers (a test of
+// printing declared to see them, VQ410_TEST_PRINTERS=system, is the exception).
 
 #include <sys/stat.h>
 
@@ -30,6 +31,9 @@ public:
         point("XDG_RUNTIME_DIR", "runtime");
         // The machine's print queues stay out of the tests, as if none were
         // installed: the print system is asked at a socket where none listens.
+        // The tests of printing itself see them, as on a desktop with printers.
+        const char* printers = std::getenv("VQ410_TEST_PRINTERS");
+        if (printers && std::strcmp(printers, "system") == 0) return;
         const std::string noPrintServer = root_ + "/runtime/no-print-server";
         if (setenv("CUPS_SERVER", noPrintServer.c_str(), 1) != 0) fail("cannot set", "CUPS_SERVER");
     }

@@ -1,13 +1,12 @@
 #include "settings/acquisition_settings.h"
 
-#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
 #include "language/caption_text.h"
 #include "link/command_channel.h"
 #include "link/error_log.h"
 #include "platform/failure.h"
 #include "settings/command_headers.h"
+#include "settings/dialog_flow.h"
 #include "settings/frm_acq.h"
 #include "settings/settings_table.h"
 #include "settings/verified_send.h"
@@ -67,25 +66,16 @@ AcquisitionSettings::AcquisitionSettings(CommandChannel& channel, SettingsTable&
 }
 
 void AcquisitionSettings::cmdAcq_Click() {
-    runHandler(channel_, host_, kHandler, [this] {
-        AcquisitionHold hold(channel_, HoldEnd::ResumeUnlessFailed);
-        if (!dialog_) return;
+    SettingsDialogSteps steps;
+    steps.handler = kHandler;
+    steps.fill = [this] {
+        if (!dialog_) return false;
         fill();
-        dialog_->exec();
-        if (dialog_ && dialog_->resultMark() == kAccepted) {
-            host_.repaintHost();
-            const MessageSink sink = messageSinkOf(host_);
-            sendBurst(
-                channel_, sink,
-                [&] {
-                    for (std::size_t k = 0; k < AcqCmd.size(); ++k)
-                        VerifiedSend(channel_, table_, AcqCmd.rowOf(k), AcqCmd.column, AcqCmd[k],
-                                     kAcquisitionPlan, sink);
-                },
-                int(AcqCmd.size()));
-        }
-        hold.end();
-    });
+        return true;
+    };
+    steps.show = [this] { return showForResult(dialog_); };
+    steps.send = [this](int) { sendColumnVerified(channel_, host_, table_, AcqCmd, kAcquisitionPlan); };
+    runSettingsDialog(channel_, host_, steps);
 }
 
 // A stored index that names no entry of its list cannot be shown, and OK

@@ -2,7 +2,6 @@
 
 #include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/error_log.h"
@@ -10,6 +9,7 @@
 #include "link/scale_tables.h"
 #include "platform/failure.h"
 #include "platform/rounding.h"
+#include "settings/dialog_flow.h"
 #include "settings/frm_channel.h"
 #include "settings/settings_table.h"
 
@@ -57,20 +57,27 @@ ChannelSettings::ChannelSettings(CommandChannel& channel, DialogHost& host, Sett
 void ChannelSettings::cmdCh_Click(int channel) {
     const QString handler = QStringLiteral("cmdCh%1_Click").arg(channel);
     const Headers& headers = channel == 2 ? Ch2Cmd : Ch1Cmd;
-    runHandler(channel_, host_, handler, [&] {
-        // The dialog queries while acquisition runs; a failure logged on the
-        // way (a reply off the options, a broken line) halted it.
-        AcquisitionHold hold(channel_, HoldEnd::ResumeUnlessFailed, AcquisitionHold::Pause::Not);
+    SettingsDialogSteps steps;
+    steps.handler = handler;
+    // The dialog queries while acquisition runs.
+    steps.pause = AcquisitionHold::Pause::Not;
+    steps.fill = [&] {
         host_.showWaiting();
         frm_.ChanColumn = qint16(headers.column);
         fill(headers, handler);
         frm_.setWindowTitle(menuCaption_(channel));
         host_.hideWaiting();
+        return true;
+    };
+    steps.show = [&]() -> std::optional<int> {
         frm_.exec();
-        if (frm_.resultMark.toInt() == 1) send(headers, channel == 2 ? kChannel2Plan : kChannel1Plan);
-        hold.end();
-        readBackScale(channel);
-    });
+        return resultMarkOf(frm_.resultMark).value_or(0);
+    };
+    steps.send = [&](int mark) {
+        if (mark == 1) send(headers, channel == 2 ? kChannel2Plan : kChannel1Plan);
+    };
+    steps.readBack = [&] { readBackScale(channel); };
+    runSettingsDialog(channel_, host_, steps);
 }
 
 void ChannelSettings::fill(const Headers& headers, const QString& handler) {

@@ -1,14 +1,13 @@
 #include "settings/display_settings.h"
 
-#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/error_log.h"
 #include "platform/rounding.h"
 #include "platform/slide.h"
 #include "settings/command_headers.h"
+#include "settings/dialog_flow.h"
 #include "settings/frm_display.h"
 #include "settings/settings_table.h"
 #include "settings/verified_send.h"
@@ -80,31 +79,22 @@ DisplaySettings::DisplaySettings(CommandChannel& channel, SettingsTable& table, 
 }
 
 void DisplaySettings::cmdDisplay_Click() {
-    runHandler(channel_, host_, kHandler, [this] {
-        AcquisitionHold hold(channel_, HoldEnd::ResumeUnlessFailed);
-        if (!dialog_) return;
+    SettingsDialogSteps steps;
+    steps.handler = kHandler;
+    steps.fill = [this] {
+        if (!dialog_) return false;
         host_.showWaiting();
-        if (!fillBrightness(0) || !fillBrightness(1)) return;
+        if (!fillBrightness(0) || !fillBrightness(1)) return false;
         // The instrument is not asked: the choice lives in the table.
         const bool dot = table_.cell(DispCmd.rowOf(kWaveform), DispCmd.column) == kDot;
         (dot ? dialog_->obDot : dialog_->obVector)->setChecked(true);
         host_.hideWaiting();
-        dialog_->exec();
-        if (dialog_ && dialog_->resultMark() == kAccepted) {
-            host_.repaintHost();
-            const MessageSink sink = messageSinkOf(host_);
-            // The dot/vector choice goes too: the instrument draws what the dialog shows.
-            sendBurst(
-                channel_, sink,
-                [&] {
-                    for (std::size_t k = 0; k < DispCmd.size(); ++k)
-                        VerifiedSend(channel_, table_, DispCmd.rowOf(k), DispCmd.column, DispCmd[k],
-                                     kDisplayPlan, sink);
-                },
-                int(DispCmd.size()));
-        }
-        hold.end();
-    });
+        return true;
+    };
+    steps.show = [this] { return showForResult(dialog_); };
+    // The dot/vector choice goes too: the instrument draws what the dialog shows.
+    steps.send = [this](int) { sendColumnVerified(channel_, host_, table_, DispCmd, kDisplayPlan); };
+    runSettingsDialog(channel_, host_, steps);
 }
 
 // Asks the instrument for brightness k and puts its slide there; false when

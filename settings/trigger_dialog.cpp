@@ -1,13 +1,12 @@
 #include "settings/trigger_dialog.h"
 
-#include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/error_log.h"
 #include "platform/failure.h"
 #include "settings/command_headers.h"
+#include "settings/dialog_flow.h"
 #include "settings/frm_trig.h"
 #include "settings/verified_send.h"
 
@@ -87,27 +86,29 @@ void sendColumn(CommandChannel& channel, DialogHost& host, const SettingsTable& 
 }  // namespace
 
 bool cmdTrig_Click(CommandChannel& channel, DialogHost& host, SettingsTable& table, FrmTrig& frmTrig) {
-    return runHandler(channel, host, kTrigHandler, [&] {
-        AcquisitionHold hold(channel, HoldEnd::ResumeUnlessFailed);
+    SettingsDialogSteps steps;
+    steps.handler = kTrigHandler;
+    steps.fill = [&] {
         host.showWaiting();
         fillFromInstrument(channel, host, table, frmTrig);
         host.hideWaiting();
-
+        return true;
+    };
+    steps.show = [&]() -> std::optional<int> {
         const QPointer<FrmTrig> open(&frmTrig);
         frmTrig.exec();
         // The program ended while the dialog was open: it is gone, and nothing is sent.
-        if (!open) return;
+        if (!open) return std::nullopt;
         host.repaintHost();
-        bool isNumber = false;
-        const int result = frmTrig.resultMark().toInt(&isNumber);
-        if (isNumber && result > 0) {
-            requireSendable(table, TrigCmd);
-            if (result == 2) requireSendable(table, TrigAdvCmd);
-            sendColumn(channel, host, table, TrigCmd);
-            if (result == 2) sendColumn(channel, host, table, TrigAdvCmd);
-        }
-        hold.end();
-    });
+        return resultMarkOf(frmTrig.resultMark()).value_or(0);
+    };
+    steps.send = [&](int mark) {
+        requireSendable(table, TrigCmd);
+        if (mark == 2) requireSendable(table, TrigAdvCmd);
+        sendColumn(channel, host, table, TrigCmd);
+        if (mark == 2) sendColumn(channel, host, table, TrigAdvCmd);
+    };
+    return runSettingsDialog(channel, host, steps);
 }
 
 }  // namespace vq

@@ -5,7 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Every command line the program sends to the instrument is built here.
+// The command lines the link builds, and the framing every line goes out
+// in. Two tables live with their subsystems: the settings' headers
+// (settings/command_headers.h), made into lines by setting() and query(),
+// and the measurement queries (measure/measure_items.h), sent as they
+// stand; the console sends what is typed.
 namespace vq::commands {
 
 inline const QString kRun = QStringLiteral(":Run");

@@ -16,10 +16,6 @@ void setWaitsCut(bool cut) {
     g_waitsCut = cut;
 }
 
-bool waitsCut() {
-    return g_waitsCut;
-}
-
 void Delay(qint32 ms) {
     const quint32 start = clock::tickCount();
     for (;;) {

@@ -11,6 +11,5 @@ void Delay(qint32 ms);
 // While set, every Delay returns at once: the program is closing and a
 // handler waiting out its seconds (autoset's ten) must not hold the close up.
 void setWaitsCut(bool cut);
-bool waitsCut();
 
 }  // namespace vq

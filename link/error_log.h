@@ -23,7 +23,6 @@ public:
     static constexpr qint64 kMaxLoadedBytes = 1024 * 1024;
 
     void setMirrorPath(const QString& path);
-    QString mirrorPath() const { return mirrorPath_; }
     // Initial text from a file, its control characters escaped (line ends
     // stay); a missing or unreadable file gives an empty log. A file longer
     // than kMaxLoadedBytes keeps its last entries, as a rotating log does:

@@ -43,10 +43,6 @@ void setTimeScale(double factor) {
     c.scale = factor;
 }
 
-double timeScale() {
-    return instance().scale;
-}
-
 int toRealMs(qint64 ms) {
     if (ms <= 0) return 0;
     const double real = double(ms) / instance().scale;

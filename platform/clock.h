@@ -16,7 +16,6 @@ quint32 realTickCount();
 
 // Program milliseconds per real millisecond (1 in the program; larger in tests).
 void setTimeScale(double factor);
-double timeScale();
 
 // Real milliseconds a wait of `ms` program milliseconds lasts (at least 1 when ms > 0).
 int toRealMs(qint64 ms);

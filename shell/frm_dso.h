@@ -126,7 +126,6 @@ public:
         buildWhenFirstNeeded(QStringLiteral("frmVMeasure"));
         return *frmVMeasure_;
     }
-    MeasurePanel& measurePanel() { return *builtMeasurePanel(); }
     FrmChannel& frmChannel() {
         buildWhenFirstNeeded(QStringLiteral("frmChannel"));
         return *frmChannel_;

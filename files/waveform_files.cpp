@@ -11,7 +11,6 @@ namespace {
 const char* const kExtensions[kPictureTypeCount] = {"wmf", "bmp", "gif", "Ico", "cur",
                                                     "pcx", "tif", "png", "jpg"};
 constexpr bool kOffered[kPictureTypeCount] = {false, true, false, false, false, true, true, true, true};
-constexpr int kFirstCode = 3;
 
 // Endings a user may type or keep from an earlier save; they name the file's kind, not its base.
 bool isKnownExtension(const QString& suffix) {
@@ -27,10 +26,6 @@ bool isKnownExtension(const QString& suffix) {
 
 QString pictureTypeExtension(int index) {
     return index >= 0 && index < kPictureTypeCount ? QString::fromLatin1(kExtensions[index]) : QString();
-}
-
-int pictureTypeCode(int index) {
-    return index + kFirstCode;
 }
 
 bool pictureTypeOffered(int index) {

@@ -12,7 +12,9 @@ class ImageControl;
 inline constexpr int kPictureTypeCount = 9;
 inline constexpr int kDefaultPictureType = 8;  // jpg
 QString pictureTypeExtension(int index);
-int pictureTypeCode(int index);
+constexpr int pictureTypeCode(int index) {
+    return index + 3;
+}
 bool pictureTypeOffered(int index);
 
 // The name the file dialog offers: the local date and time as MMDDhhmmss.

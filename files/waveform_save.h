@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/save_text.h"
+#include "files/waveform_files.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -35,8 +36,6 @@ using LocalClock = std::function<QDateTime()>;
 class WaveformSave : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint16 kDefaultPicType = 11;
-
     WaveformSave(CommandChannel& channel, DialogHost& host, FrmSave& frmSave, WaveformSource source,
                  LocalClock clock = &QDateTime::currentDateTime, QObject* parent = nullptr);
 
@@ -72,7 +71,7 @@ private:
     QImage pictureSave_;
     WaveformRecord record_;
     QString CSVText_;
-    qint16 PicType_ = kDefaultPicType;
+    qint16 PicType_ = qint16(pictureTypeCode(kDefaultPictureType));
     QString PicExt_ = QStringLiteral("jpg");
 };
 

@@ -72,11 +72,8 @@ void LiveAcquisition::redrawChannel(int channel) {
 }
 
 void LiveAcquisition::draw(int channel, const QByteArray& block, bool showText) {
-    const QVector<double> y = decodeTrace(block, positionCounts(positions_.position(channel)));
-    try {
-        graph_.setPlotData(channel, traces_.SampleX.first(y.size()), y);
-    } catch (const Failure&) {
-    }
+    const QVector<double> y =
+        drawTrace(graph_, channel, traces_.SampleX, block, positions_.position(channel));
     // Through the document: the same text, without the editor's own cursor and scroll work.
     if (showText) txtMsg_.setPlainText(traceMessage(channel, y));
 }

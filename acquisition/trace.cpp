@@ -1,8 +1,12 @@
 #include "acquisition/trace.h"
 #include "acquisition/trace_state.h"
 
+#include "acquisition/channel_positions.h"
 #include "link/protocol.h"
+#include "platform/failure.h"
+#include "platform/graph.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vq {
@@ -18,6 +22,16 @@ QVector<double> decodeTrace(const QByteArray& block, int offset) {
     QVector<double> y(count);
     // Added as reals: any shift is representable, none can overflow.
     for (int k = 0; k < count; ++k) y[k] = double(samples[std::size_t(k)]) + double(offset);
+    return y;
+}
+
+QVector<double> drawTrace(Graph& graph, int channel, const QVector<double>& sampleX, const QByteArray& block,
+                          double position) {
+    const QVector<double> y = decodeTrace(block, positionCounts(position));
+    try {
+        graph.setPlotData(channel, sampleX.first(std::min(y.size(), sampleX.size())), y);
+    } catch (const Failure&) {
+    }
     return y;
 }
 

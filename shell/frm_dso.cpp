@@ -36,6 +36,9 @@
 #include "platform/text_box.h"
 #include "platform/toolkit_language.h"
 #include "platform/user_settings.h"
+#include "record_windows/live_recording.h"
+#include "record_windows/recording_status.h"
+#include "record_windows/recording_viewers.h"
 #include "settings/acquisition_settings.h"
 #include "settings/autoset.h"
 #include "settings/channel_settings.h"
@@ -112,6 +115,7 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
     });
     setBusyDisplay(this);
     wireMenus();
+    wireRecording();
     startUp();
 }
 
@@ -125,7 +129,8 @@ FrmDSO::~FrmDSO() {
 
 QList<QObject*> FrmDSO::captionControls() const {
     return menu_.captionControls() + controls_.captionControls() + menu_.addedCaptionControls() +
-           controls_.addedCaptionControls() + controls_.captionKeys();
+           controls_.addedCaptionControls() + controls_.captionKeys() +
+           QList<QObject*>{menu_.mnbRecord, menu_.mnbOpenRecording} + liveRecording_->captionKeys();
 }
 
 SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) {
@@ -525,6 +530,7 @@ void FrmDSO::loadLanguage() {
         std::erase(appliedCaptions_, *applied);
         appliedCaptions_.push_back(std::move(*applied));
         if (FrmAbout* about = aboutBox_.window()) appliedCaptions_.back().applyTo(*about);
+        recordingViewers_->applyCaptions(appliedCaptions_.back());
     }
     showCaptionKeys();
     // The captions that tell a state say it again, in the new language.
@@ -627,6 +633,30 @@ void FrmDSO::wireWaveformFiles() {
         mnbExportWaveform_Click(channel_, *this, snapshot, plainCaption(menu_.mnbExportWaveform->text()),
                                 documentFolder(), messageText());
     });
+}
+
+// File > Record and File > Open Recording: the recording's status at the
+// right of the menu bar, its blocks with the scales the window drew them at.
+void FrmDSO::wireRecording() {
+    auto* status = new RecordingStatus(menuBar());
+    menuBar()->setCornerWidget(status, Qt::TopRightCorner);
+    const auto folder = [] { return programFolder(); };
+    liveRecording_ = std::make_unique<LiveRecording>(
+        channel_, *this, *menu_.mnbRecord, *status,
+        LiveRecording::Sources{[this] {
+                                   return recordedScalesOf(liveView_->scales(), liveView_->positions(),
+                                                           controls_.slideTime->value());
+                               },
+                               [this] {
+                                   RecordingInfo info;
+                                   info.line = serialSettings(gridMeasure);
+                                   info.settingsTable = setupText(gridMeasure);
+                                   return info;
+                               },
+                               folder});
+    recordingViewers_ = std::make_unique<RecordingViewers>(
+        *this, *menu_.mnbOpenRecording, *controls_.graphDSO, liveRecording_->filesCaption(),
+        RecordingViewer::Context{[this](Message entry) { return message(entry); }, folder});
 }
 
 void FrmDSO::showWaiting(const QString& detail) {
@@ -741,6 +771,8 @@ void FrmDSO::shutDown() {
     if (shutDown_) return;
     shutDown_ = true;
     setWaitsCut(false);
+    // The recording is closed whole before anything else ends.
+    liveRecording_->stop(closingUnattended_);
     channel_.UnlockDSO();
     const QString setupPath = programFile(QStringLiteral("default.dso"));
     QString failure;

@@ -45,9 +45,12 @@ class FrmSave;
 class FrmTimeDiv;
 class FrmVMeasure;
 class GraphSetup;
+class LiveRecording;
 class LiveView;
 class MeasurePanel;
 class Printing;
+class RecordingStatus;
+class RecordingViewers;
 class ScalePickers;
 class SerialSetup;
 class StatusReport;
@@ -154,6 +157,9 @@ public:
         buildWhenFirstNeeded(QStringLiteral("frmSave"));
         return *waveformSave_;
     }
+    // File > Record and File > Open Recording.
+    LiveRecording& liveRecording() { return *liveRecording_; }
+    RecordingViewers& recordingViewers() { return *recordingViewers_; }
     bool isShutDown() const { return shutDown_; }
     // A termination signal or the end of --screenshot: closes as the close box
     // does, and a failed save is left to the caller instead of a message box.
@@ -193,6 +199,7 @@ private:
     void buildErrorLogWindow();
     void buildConsole();
     void buildGraphSetup();
+    void wireRecording();
     void loadLanguage();
     void chooseLanguage(int n);
     void showCaptionKeys();
@@ -239,6 +246,8 @@ private:
     std::unique_ptr<WaveformBrowser> browser_;
     FrmSave* frmSave_ = nullptr;
     std::unique_ptr<WaveformSave> waveformSave_;
+    std::unique_ptr<LiveRecording> liveRecording_;
+    std::unique_ptr<RecordingViewers> recordingViewers_;
     QString waitingCaption_;
     QString waitingDetail_;
     textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;

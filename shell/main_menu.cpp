@@ -41,6 +41,10 @@ void MainMenu::build(QMenuBar* bar) {
     mnbSaveWaveform = entry(mnbFile, "mnbSaveWaveform", "Save &Waveform");
     mnbExportWaveform = entry(mnbFile, "mnbExportWaveform", "E&xport Waveform");
     mnbFile->addSeparator();
+    mnbRecord = entry(mnbFile, "mnbRecord", "Recor&d");
+    mnbRecord->setCheckable(true);
+    mnbOpenRecording = entry(mnbFile, "mnbOpenRecording", "Ope&n Recording");
+    mnbFile->addSeparator();
     mnbLoadCSV = entry(mnbFile, "mnbLoadCSV", "Load (*csv)");
     mnbExportCSV = entry(mnbFile, "mnbExportCSV", "Expo&rt (*csv)");
     mnbLoad = entry(mnbFile, "mnbLoad", "&Load");

@@ -19,6 +19,8 @@ struct MainMenu {
     QAction* mnbExportCSV = nullptr;
     QAction* mnbLoad = nullptr;
     QAction* mnbExportWaveform = nullptr;
+    QAction* mnbRecord = nullptr;  // ticked while a recording runs
+    QAction* mnbOpenRecording = nullptr;
     QAction* mnbPrint = nullptr;
     QAction* mnbPrintSetup = nullptr;
     QAction* mnbClose = nullptr;

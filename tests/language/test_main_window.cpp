@@ -174,11 +174,9 @@ void TestMainWindowLanguages::englishAgainRestoresTheBuiltInCaptions() {
 // A caption file written before the Tools menu renames every other control
 // as it did; the menu keeps its designed captions.
 void TestMainWindowLanguages::captionFileWithoutTheToolsMenuStillApplies() {
-    qsizetype keys = 0;
-    const auto russianCaptions = [&keys] {
+    const auto russianCaptions = [] {
         FrmDSO w;
         w.menu().mnbLA[3]->trigger();
-        keys = w.controls().captionKeys().size();
         return captionsOf(w);
     };
     QStringList current;
@@ -199,17 +197,18 @@ void TestMainWindowLanguages::captionFileWithoutTheToolsMenuStillApplies() {
     file.close();
     const QStringList fromOlder = russianCaptions();
 
-    // The Tools menu's three entries, then the Cancel of work under way, come
-    // last but for the window's caption keys.
-    const qsizetype tail = 3 + 1 + keys;
     const QStringList tools{"Tools", "Command List", "Error Log"};
+    const qsizetype at = current.indexOf(QString::fromUtf8("Сервис"));
+    QVERIFY(at > 0);
     QCOMPARE(fromOlder.size(), current.size());
-    QCOMPARE(fromOlder.mid(0, fromOlder.size() - tail), current.mid(0, current.size() - tail));
-    QCOMPARE(fromOlder.mid(fromOlder.size() - keys - 1), current.mid(current.size() - keys - 1));
-    QCOMPARE(fromOlder.mid(fromOlder.size() - tail, 3), tools);
-    QCOMPARE(current.mid(current.size() - tail, 3),
-             (QStringList{QString::fromUtf8("Сервис"), QString::fromUtf8("Список команд"),
-                          QString::fromUtf8("Журнал ошибок")}));
+    const auto withoutTools = [at](QStringList captions) {
+        captions.remove(at, 3);
+        return captions;
+    };
+    QCOMPARE(withoutTools(fromOlder), withoutTools(current));
+    QCOMPARE(fromOlder.mid(at, 3), tools);
+    QCOMPARE(current.mid(at, 3), (QStringList{QString::fromUtf8("Сервис"), QString::fromUtf8("Список команд"),
+                                              QString::fromUtf8("Журнал ошибок")}));
 }
 
 QTEST_MAIN(TestMainWindowLanguages)

@@ -2,6 +2,7 @@
 #include "fake_window.h"
 #include "language/caption_text.h"
 #include "language/localisation.h"
+#include "record_windows/frm_recording.h"
 #include "shell/frm_dso.h"
 #include "test_log_capture.h"
 #include "test_program_folder.h"
@@ -19,10 +20,10 @@
 
 namespace {
 
-const QStringList kWindowOrder{"frmDSO",     "frmAcq",      "frmChannel",  "frmChDiv", "frmCmd",
-                               "frmDisplay", "frmErrLog",   "frmFMeasure", "frmGraph", "frmLoad",
-                               "frmMsg",     "frmRS232",    "frmSave",     "frmSetup", "frmTimeDiv",
-                               "frmTrig",    "frmVMeasure", "frmAbout"};
+const QStringList kWindowOrder{"frmDSO",     "frmAcq",      "frmChannel",  "frmChDiv",    "frmCmd",
+                               "frmDisplay", "frmErrLog",   "frmFMeasure", "frmGraph",    "frmLoad",
+                               "frmMsg",     "frmRS232",    "frmSave",     "frmSetup",    "frmTimeDiv",
+                               "frmTrig",    "frmVMeasure", "frmAbout",    "frmRecording"};
 
 // The windows' captions as designed, which the English file gives unchanged.
 const QStringList kDesignedCaptions{"VELNOR Digitizing Oscilloscope VQ-410",
@@ -42,13 +43,18 @@ const QStringList kDesignedCaptions{"VELNOR Digitizing Oscilloscope VQ-410",
                                     "Time/Div",
                                     "Trigger",
                                     "Voltage Measure",
-                                    "About"};
+                                    "About",
+                                    "Recording"};
 
 using WindowFactory = std::function<vq::CaptionWindow*()>;
 
 // The main window built last; widgets must go before the application does.
 std::unique_ptr<vq::FrmDSO>& lastWindow() {
     static std::unique_ptr<vq::FrmDSO> window;
+    return window;
+}
+std::unique_ptr<vq::FrmRecording>& lastViewer() {
+    static std::unique_ptr<vq::FrmRecording> window;
     return window;
 }
 
@@ -69,6 +75,11 @@ QMap<QString, WindowFactory> realWindows() {
         vq::FrmDSO* w = fresh();
         w->aboutBox().mnbVN_Click();
         return static_cast<vq::CaptionWindow*>(w->aboutBox().window());
+    });
+    // A recording viewer opens beside the main window, one per recording.
+    windows.insert(QStringLiteral("frmRecording"), [] {
+        lastViewer() = std::make_unique<vq::FrmRecording>(QStringLiteral("run.vqrec"));
+        return lastViewer().get();
     });
     return windows;
 }
@@ -137,7 +148,10 @@ QStringList linesNotApplied(const vq::CaptionWindow& window, const QStringList& 
 class TestShippedFiles : public QObject {
     Q_OBJECT
 private slots:
-    void cleanupTestCase() { lastWindow().reset(); }
+    void cleanupTestCase() {
+        lastViewer().reset();
+        lastWindow().reset();
+    }
     void captionFileSections_data() { languages(); }
     void captionFileSections();
     void sectionsNameControlsInOrder_data() { languages(); }

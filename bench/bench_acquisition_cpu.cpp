@@ -5,6 +5,10 @@
 //   bench_acquisition_cpu [SECONDS]   (default 15 for each)
 // Wake-ups are the voluntary context switches of the whole process
 // (getrusage), each one a sleep ended; CPU is user plus system time.
+// Then the window acquiring the same way while File > Record records every
+// block into a file in the temporary folder (on its disk, a sync a block),
+// against the window acquiring alone: the CPU a block costs, the commit
+// thread's included.
 // Then the --fast rate: blocks a second of the window with its tick
 // shortened to 1 ms against `vq410-sim --fast`, beside the plain loop asking
 // back to back.
@@ -16,12 +20,15 @@
 #include "acquisition/live_acquisition.h"
 #include "acquisition/live_view.h"
 #include "link/command_channel.h"
+#include "record/recording_writer.h"
+#include "record_windows/live_recording.h"
 #include "shell/frm_dso.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -88,10 +95,12 @@ bool connectWindow(vq::FrmDSO& window, const QString& port) {
     return window.channel().Connected();
 }
 
-// The window acquiring at its own tick; blocks counted as they are delivered.
-bool acquireWithWindow(const QString& port, int seconds, Run& run) {
+// The window acquiring at its own tick, recording into `recording` when it
+// is given; blocks counted as they are delivered.
+bool acquireWithWindow(const QString& port, int seconds, Run& run, const QString& recording = QString()) {
     vq::FrmDSO window;
     if (!connectWindow(window, port)) return false;
+    if (!recording.isEmpty() && !window.liveRecording().start(recording)) return false;
     int blocks = 0;
     QObject::connect(&window.channel(), &vq::CommandChannel::blockArrived, [&blocks] { ++blocks; });
     runEventLoopFor(2 * kTickMs);  // the first blocks, and everything drawn once
@@ -99,8 +108,9 @@ bool acquireWithWindow(const QString& port, int seconds, Run& run) {
     const Meter meter;
     runEventLoopFor(seconds * 1000);
     run = meter.done(blocks);
+    const bool recorded = recording.isEmpty() || window.liveRecording().writer()->blockCount() >= blocks;
     window.closeUnattended();
-    return true;
+    return recorded;
 }
 
 // The plain loop: a block each tick, the channels in turn, sleeping between.
@@ -167,11 +177,14 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 15;
     vqbench::ProgramFolder folder;
 
-    Run program, raw, programFast, rawFast;
+    Run program, raw, recording, programFast, rawFast;
+    QTemporaryDir recordings;
     {
         vqbench::Sim paced(false);
         if (paced.path().isEmpty()) return fail("the simulator did not start");
         if (!acquireWithWindow(paced.path(), seconds, program)) return fail("the window did not connect");
+        if (!acquireWithWindow(paced.path(), seconds, recording, recordings.filePath("run.vqrec")))
+            return fail("the window did not record every block");
         if (!acquireRaw(paced.path(), seconds, kTickMs, raw))
             return fail("the plain loop did not get whole blocks");
     }
@@ -183,6 +196,7 @@ int main(int argc, char** argv) {
             return fail("the plain loop did not get whole blocks");
     }
     print("vq410 acquiring both channels at 19200 baud", program);
+    print("vq410 acquiring both channels at 19200 baud and recording them", recording);
     print("plain termios loop, same blocks and tick", raw);
     std::printf("--fast: vq410 %.0f blocks/s, plain termios loop %.0f blocks/s\n",
                 programFast.blocksPerSecond(), rawFast.blocksPerSecond());
@@ -196,6 +210,10 @@ int main(int argc, char** argv) {
          {"CPU per block, acquiring at 19200 baud", format("%.3f ms", program.cpuMsPerBlock()),
           format("termios loop %.3f ms", raw.cpuMsPerBlock()),
           vqbench::times(program.cpuMsPerBlock() / raw.cpuMsPerBlock()), "<= 1.5x"},
+         {"CPU per block, recording while acquiring at 19200 baud",
+          format("%.3f ms", recording.cpuMsPerBlock()),
+          format("acquiring alone %.3f ms", program.cpuMsPerBlock()),
+          vqbench::times(recording.cpuMsPerBlock() / program.cpuMsPerBlock()), "<= 1.2x"},
          {"blocks a second, --fast", format("%.0f/s", programFast.blocksPerSecond()),
           format("termios loop %.0f/s", rawFast.blocksPerSecond()),
           vqbench::times(programFast.blocksPerSecond() / rawFast.blocksPerSecond()), ">= 600/s"}});

@@ -38,16 +38,16 @@ RecordingStatus::RecordingStatus(QWidget* parent) : QWidget(parent) {
     setVisible(false);
 }
 
-}  // namespace vq
-
-namespace vq {
-
 void RecordingStatus::showText(const QString& text) {
     if (text == lblRecord_->text()) return;
-    const QSize before = sizeHint();
     lblRecord_->setText(text);
+    // Held at its widest so far: a text that fits repaints the label alone,
+    // without laying out the menu bar every second.
+    const QSize hint = lblRecord_->sizeHint();
+    if (hint.width() <= lblRecord_->minimumWidth() && hint.height() <= lblRecord_->minimumHeight()) return;
+    lblRecord_->setFixedSize(hint.expandedTo(lblRecord_->minimumSize()));
     // The menu bar places its corner widget when it is shown, not when it grows.
-    if (isVisible() && sizeHint().width() > before.width()) {
+    if (isVisible()) {
         hide();
         show();
     }

@@ -640,7 +640,7 @@ void FrmDSO::wireWaveformFiles() {
 void FrmDSO::wireRecording() {
     auto* status = new RecordingStatus(menuBar());
     menuBar()->setCornerWidget(status, Qt::TopRightCorner);
-    const auto folder = [] { return programFolder(); };
+    const auto folder = [] { return documentFolder(); };
     liveRecording_ = std::make_unique<LiveRecording>(
         channel_, *this, *menu_.mnbRecord, *status,
         LiveRecording::Sources{[this] {

@@ -1,14 +1,16 @@
 // Start-up of the real program against a bare Qt 6 main window built by this
 // project (peer_bare_window), started the same way in the same run.
-//   bench_startup [STARTS]   (default 15 of each)
-// Start: process start to the "painted" line of --first-paint (the window
-// shown and painted, nothing encoded or saved; the teardown that follows is
-// not counted), the median of STARTS, the two programs started in turn so
-// that the machine's load falls on both. Each must then exit cleanly.
-// Offscreen always; on the X display as well when DISPLAY is set (xvfb-run).
+//   bench_startup [ROUNDS]   (default 20; each round starts the program, then the peer)
+// On an X display (DISPLAY set; scripts/bench uses xvfb-run): process start
+// to the window's first whole picture in the X server, seen through the
+// Damage extension. Offscreen: process start to the "painted" line of
+// --first-paint (the window shown and painted, nothing encoded or saved).
+// Each start must then exit cleanly. Medians with their quartiles over the
+// rounds, and the quartiles of each round's own ratio.
 // Memory: resident set of the idle window once it has settled.
 
 #include "bench_summary.h"
+#include "x_first_pixels.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,12 +20,14 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -83,32 +87,52 @@ bool exitedCleanly(pid_t pid) {
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Milliseconds from the start of the process to its "painted" line and to its exit.
+// Milliseconds from the start of the process to its "painted" line and, on
+// an X display, to its window's first whole picture in the X server.
 struct StartTimes {
     double paintedMs = -1;
-    double exitMs = -1;
+    double pixelsMs = -1;
 };
 
-// Both times are -1 when the line does not come or the program does not then exit cleanly.
-StartTimes startToFirstPaint(const Program& program) {
+// Both times are -1 when the line or the pixels do not come or the program
+// does not then exit cleanly. `pixels` is null offscreen.
+StartTimes startToFirstPaint(const Program& program, vqbench::XFirstPixels* pixels) {
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0) return {};
     const auto start = std::chrono::steady_clock::now();
-    const auto msSinceStart = [start] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto msSince = [start](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t - start).count();
     };
     const pid_t pid = spawn(program, "--first-paint", output[1]);
     ::close(output[1]);
+    if (pixels) pixels->watch(pid);
     std::string said;
-    char buffer[64];
     StartTimes times;
-    for (ssize_t n; times.paintedMs < 0 && (n = ::read(output[0], buffer, sizeof buffer)) > 0;) {
-        said.append(buffer, size_t(n));
-        if (said.find("painted\n") != std::string::npos) times.paintedMs = msSinceStart();
+    // Until the program has closed its output (it has ended) and, on an X
+    // display, its pixels are in; the server may report them after the end.
+    const auto deadline = start + std::chrono::seconds(20);
+    bool ended = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (pixels && pixels->handleEvents() && times.pixelsMs < 0)
+            times.pixelsMs = msSince(*pixels->pixelsAt());
+        if (ended && (!pixels || times.pixelsMs >= 0)) break;
+        pollfd fds[2] = {{ended ? -1 : output[0], POLLIN, 0}, {pixels ? pixels->fd() : -1, POLLIN, 0}};
+        if (::poll(fds, 2, 100) < 0 && errno != EINTR) break;
+        if (fds[0].revents) {
+            char buffer[64];
+            const ssize_t n = ::read(output[0], buffer, sizeof buffer);
+            if (n <= 0) {
+                ended = true;
+                continue;
+            }
+            said.append(buffer, size_t(n));
+            if (times.paintedMs < 0 && said.find("painted\n") != std::string::npos)
+                times.paintedMs = msSince(std::chrono::steady_clock::now());
+        }
     }
     ::close(output[0]);
-    if (!exitedCleanly(pid) || times.paintedMs < 0) return {};
-    times.exitMs = msSinceStart();
+    if (!ended) kill(pid, SIGKILL);
+    if (!exitedCleanly(pid) || times.paintedMs < 0 || (pixels && times.pixelsMs < 0)) return {};
     return times;
 }
 
@@ -137,55 +161,64 @@ double idleResidentMiB(const Program& program) {
     return samples.back() / 1024.0;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The medians of `starts` starts of each program, taken in turn, on the platform set now.
+// `rounds` starts of each program, taken in turn, on the platform set now.
 struct StartFigures {
-    double program = -1, bare = -1;  // start to the "painted" line
-    double programMin = 0, programMax = 0, bareMin = 0, bareMax = 0;
-    double programExit = -1, bareExit = -1;  // start to exit
+    std::vector<double> program, bare;              // start to the "painted" line
+    std::vector<double> programPixels, barePixels;  // start to the first pixels, on an X display
+    bool failed = true;
 };
 
-StartFigures timeStarts(const Program& vq410, const Program& bare, int starts) {
+StartFigures timeStarts(const Program& vq410, const Program& bare, int rounds,
+                        vqbench::XFirstPixels* pixels) {
     // One start each first, so that neither pays for the first read of the libraries.
-    startToFirstPaint(vq410);
-    startToFirstPaint(bare);
-    std::vector<double> programMs, bareMs, programExitMs, bareExitMs;
-    for (int i = 0; i < starts; ++i) {
-        for (auto [program, painted, exited] :
-             {std::tuple{&vq410, &programMs, &programExitMs}, std::tuple{&bare, &bareMs, &bareExitMs}}) {
-            const StartTimes times = startToFirstPaint(*program);
+    startToFirstPaint(vq410, pixels);
+    startToFirstPaint(bare, pixels);
+    StartFigures f;
+    for (int i = 0; i < rounds; ++i) {
+        for (auto [program, painted, pixelsIn] :
+             {std::tuple{&vq410, &f.program, &f.programPixels}, std::tuple{&bare, &f.bare, &f.barePixels}}) {
+            const StartTimes times = startToFirstPaint(*program, pixels);
             if (times.paintedMs < 0) {
                 std::fprintf(stderr, "%s --first-paint failed\n", program->name);
-                return {};
+                return f;
             }
             painted->push_back(times.paintedMs);
-            exited->push_back(times.exitMs);
+            pixelsIn->push_back(times.pixelsMs);
         }
     }
-    const auto [programMin, programMax] = std::minmax_element(programMs.begin(), programMs.end());
-    const auto [bareMin, bareMax] = std::minmax_element(bareMs.begin(), bareMs.end());
-    return {median(programMs), median(bareMs), *programMin,           *programMax,
-            *bareMin,          *bareMax,       median(programExitMs), median(bareExitMs)};
+    f.failed = false;
+    return f;
 }
 
-void printStarts(const char* where, int starts, const StartFigures& f) {
+void printSeries(const char* what, const std::vector<double>& program, const std::vector<double>& bare) {
+    const vqbench::Spread p = vqbench::spreadOf(program), b = vqbench::spreadOf(bare);
     std::printf(
-        "start to first paint%s, median of %d: vq410 %.1f ms (min %.1f, max %.1f), "
-        "bare Qt main window %.1f ms (min %.1f, max %.1f); to exit: vq410 %.1f ms, bare %.1f ms\n",
-        where, starts, f.program, f.programMin, f.programMax, f.bare, f.bareMin, f.bareMax, f.programExit,
-        f.bareExit);
+        "%s, %zu rounds: vq410 median %.1f ms (quartiles %.1f-%.1f, min %.1f, max %.1f), "
+        "bare Qt main window %.1f ms (quartiles %.1f-%.1f, min %.1f, max %.1f)\n",
+        what, p.runs, p.median, p.lower, p.upper, p.min, p.max, b.median, b.lower, b.upper, b.min, b.max);
+}
+
+// The row of a start-up figure: the medians, their quartiles, and the ratio
+// of the medians with the quartiles of each round's own ratio.
+vqbench::Row startRow(const char* figure, const std::vector<double>& program, const std::vector<double>& bare,
+                      const char* target) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < program.size() && i < bare.size(); ++i)
+        ratios.push_back(program[i] / bare[i]);
+    const vqbench::Spread p = vqbench::spreadOf(program), b = vqbench::spreadOf(bare),
+                          r = vqbench::spreadOf(ratios);
+    return {figure, vqbench::withQuartiles("%.1f", p, " ms"),
+            "bare Qt main window " + vqbench::withQuartiles("%.1f", b, " ms"),
+            vqbench::times(p.median / b.median) + " (rounds " + vqbench::format("%.2f", r.lower) + "–" +
+                vqbench::format("%.2fx", r.upper) + ")",
+            target};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const QString benchFolder = QCoreApplication::applicationDirPath();
     const QString programFolder = benchFolder + QStringLiteral("/../bin");
     const Program vq410{"vq410", (programFolder + QStringLiteral("/vq410")).toStdString()};
@@ -193,18 +226,24 @@ int main(int argc, char** argv) {
                        (benchFolder + QStringLiteral("/peer_bare_window")).toStdString()};
     Environment environment(programFolder);
 
-    const StartFigures offscreen = timeStarts(vq410, bare, starts);
-    if (offscreen.program < 0) return 1;
-    printStarts(", offscreen", starts, offscreen);
-    // On an X display (run under xvfb-run) the bare window sets up its fonts
-    // before its first paint too, as a window on a desktop does.
+    const StartFigures offscreen = timeStarts(vq410, bare, rounds, nullptr);
+    if (offscreen.failed) return 1;
+    printSeries("start to first paint, offscreen", offscreen.program, offscreen.bare);
+    // On an X display (run under xvfb-run) the figure is the window's first
+    // whole picture in the X server, as the user gets it.
     StartFigures onX;
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        vqbench::XFirstPixels pixels;
+        if (!pixels.usable()) {
+            std::fprintf(stderr, "the X display has no Damage extension\n");
+            return 1;
+        }
         Environment::usePlatform("xcb");
-        onX = timeStarts(vq410, bare, starts);
+        onX = timeStarts(vq410, bare, rounds, &pixels);
         Environment::usePlatform("offscreen");
-        if (onX.program < 0) return 1;
-        printStarts(", on the X display", starts, onX);
+        if (onX.failed) return 1;
+        printSeries("start to the painted line, on the X display", onX.program, onX.bare);
+        printSeries("start to first pixels in the X server", onX.programPixels, onX.barePixels);
     }
 
     const double programMiB = idleResidentMiB(vq410), bareMiB = idleResidentMiB(bare);
@@ -215,21 +254,14 @@ int main(int argc, char** argv) {
     std::printf("resident memory of the idle window: vq410 %.1f MB, bare Qt main window %.1f MB\n",
                 programMiB, bareMiB);
 
-    using vqbench::format;
-    const auto startRow = [](const char* figure, double program, double peer, const char* target) {
-        return vqbench::Row{figure, format("%.1f ms", program), format("bare Qt main window %.1f ms", peer),
-                            vqbench::times(program / peer), target};
-    };
-    std::vector<vqbench::Row> rows = {
-        startRow("start to first paint, offscreen", offscreen.program, offscreen.bare, "<= 2.2x"),
-        startRow("start to exit after the first paint, offscreen", offscreen.programExit, offscreen.bareExit,
-                 "-")};
-    if (onX.program >= 0)
-        rows.push_back(
-            startRow("start to first paint, on an X display (Xvfb)", onX.program, onX.bare, "<= 2.2x"));
-    rows.push_back({"resident memory, idle window", format("%.1f MB", programMiB),
-                    format("bare Qt main window %.1f MB", bareMiB), vqbench::times(programMiB / bareMiB),
-                    "<= 1.5x"});
+    std::vector<vqbench::Row> rows;
+    if (!onX.failed)
+        rows.push_back(startRow("start to first pixels on an X display (Xvfb)", onX.programPixels,
+                                onX.barePixels, "<= 1.8x"));
+    rows.push_back(startRow("start to first paint, offscreen", offscreen.program, offscreen.bare, "-"));
+    rows.push_back({"resident memory, idle window", vqbench::format("%.1f MB", programMiB),
+                    vqbench::format("bare Qt main window %.1f MB", bareMiB),
+                    vqbench::times(programMiB / bareMiB), "<= 1.5x"});
     vqbench::printSummary("startup", rows);
     return 0;
 }

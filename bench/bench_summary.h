@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,6 +32,39 @@ inline std::string format(const char* pattern, double value) {
 
 inline std::string times(double ratio) {
     return format("%.2fx", ratio);
+}
+
+// How a figure spreads over the runs of one benchmark: its median and quartiles.
+struct Spread {
+    double median = 0, lower = 0, upper = 0;  // lower and upper quartile
+    double min = 0, max = 0;
+    std::size_t runs = 0;
+};
+
+inline Spread spreadOf(std::vector<double> values) {
+    Spread s;
+    s.runs = values.size();
+    if (values.empty()) return s;
+    std::sort(values.begin(), values.end());
+    // Linear between the nearest ranks, so that 15 runs give the 4th and 12th as quartiles.
+    const auto at = [&values](double q) {
+        const double rank = q * double(values.size() - 1);
+        const std::size_t below = std::size_t(rank);
+        const double above = below + 1 < values.size() ? values[below + 1] : values[below];
+        return values[below] + (rank - double(below)) * (above - values[below]);
+    };
+    s.median = at(0.5);
+    s.lower = at(0.25);
+    s.upper = at(0.75);
+    s.min = values.front();
+    s.max = values.back();
+    return s;
+}
+
+// "12.3 ms (quartiles 11.8–13.0)" with `pattern` for each number.
+inline std::string withQuartiles(const char* pattern, const Spread& s, const char* unit) {
+    return format(pattern, s.median) + unit + " (quartiles " + format(pattern, s.lower) + "–" +
+           format(pattern, s.upper) + ")";
 }
 
 inline void printSummary(const char* benchmark, const std::vector<Row>& rows,

@@ -2,12 +2,12 @@
 
 #include "platform/program_style.h"
 #include "platform/termination_signals.h"
+#include "shell/first_paint.h"
 #include "shell/frm_dso.h"
 #include "shell/program_icon.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,31 +28,6 @@ const char* const kUsage =
     "Environment:\n"
     "  VQ410_HOME   the program folder (setup, language and log files)\n"
     "  VQ410_COMn   the device behind COM port n (default /dev/ttyS(n-1))\n";
-
-// Once the window it watches has had its first paint delivered, prints
-// "painted" on standard output and ends the event loop: the line marks the
-// time to a painted window, without the window's teardown after it.
-class ExitAfterFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // Queued, so the paint of the children and the flush to the screen finish first.
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    std::fputs("painted\n", stdout);
-                    std::fflush(stdout);
-                    QCoreApplication::exit(0);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -75,7 +50,6 @@ int main(int argc, char** argv) {
     // The desktop matches the windows to the menu entry vq410.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vq410"));
     vq::useProgramStyle();
-    QApplication::setWindowIcon(vq::programIcon());
 
     QCommandLineParser parser;
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"));
@@ -101,9 +75,23 @@ int main(int argc, char** argv) {
     vq::FrmDSO window;
     mainWindow = &window;
     if (parser.isSet(screenshot) || parser.isSet(firstPaint)) window.setUnattended();
-    // Left without closing the window: nothing is saved at exit.
-    ExitAfterFirstPaint exitAfterFirstPaint;
-    if (parser.isSet(firstPaint)) window.installEventFilter(&exitAfterFirstPaint);
+    // The icon goes to the desktop once the window is on screen (reading its
+    // pictures and handing them over took a tenth of the start), or after a
+    // second for a window the desktop has not shown.
+    const auto giveIcon = [] {
+        if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(vq::programIcon());
+    };
+    vq::afterFirstPaint(window, giveIcon);
+    QTimer::singleShot(1000, &window, giveIcon);
+    if (parser.isSet(firstPaint)) {
+        // Left without closing the window: nothing is saved at exit. The line
+        // marks the time to a painted window, without the teardown after it.
+        vq::afterFirstPaint(window, [] {
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
     window.show();
 
     if (parser.isSet(screenshot)) {

@@ -70,7 +70,7 @@ private:
 TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
     installAccessibleControls();
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    measureFont();
+    measureRows();
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -79,43 +79,55 @@ TextBox::TextBox(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
 }
 
-void TextBox::measureFont() {
-    const QFont face = font();
-    const QFontMetrics metrics(face);
-    // Advances are fractional: whole-pixel cells would let a long row run past the edge.
-    const QFontMetricsF precise(face);
-    for (int c = 0; c < 256; ++c) latinAdvances_[c] = precise.horizontalAdvance(QChar(c));
-    otherAdvances_.clear();
-    // A fixed pitch font's cell; for a font that is not truly fixed, the width of an average character.
-    QString printable;
-    for (char c = 0x20; c < 0x7F; ++c) printable += QLatin1Char(c);
-    meanAdvance_ = std::max(1.0, precise.horizontalAdvance(printable) / printable.size());
+void TextBox::measureRows() {
+    const QFontMetrics metrics(font());
     lineHeight_ = std::max(1, metrics.lineSpacing());
     ascent_ = metrics.ascent();
+}
+
+TextBox::Cells& TextBox::cells() const {
+    const QFont face = font();
+    if (cells_ && cells_->font == face) return *cells_;
+    Cells c;
+    c.font = face;
+    // Advances are fractional: whole-pixel cells would let a long row run past the edge.
+    const QFontMetricsF precise(face);
+    for (int ch = 0; ch < 256; ++ch) c.latinAdvances[ch] = precise.horizontalAdvance(QChar(ch));
 
     // Shaping a row of 80 numbers costs more than drawing it; their glyphs never change.
-    rawFont_ = QRawFont::fromFont(face);
-    numberGlyphs_ = rawFont_.glyphIndexesForString(kNumberChars.toString());
-    numberAdvances_.clear();
-    for (const QPointF& advance : rawFont_.advancesForGlyphIndexes(numberGlyphs_))
-        numberAdvances_.append(advance.x());
-    const bool complete = numberGlyphs_.size() == kNumberChars.size() &&
-                          std::find(numberGlyphs_.begin(), numberGlyphs_.end(), 0u) == numberGlyphs_.end();
-    if (!complete) numberGlyphs_.clear();
-    run_.setRawFont(rawFont_);
+    c.rawFont = QRawFont::fromFont(face);
+    c.numberGlyphs = c.rawFont.glyphIndexesForString(kNumberChars.toString());
+    for (const QPointF& advance : c.rawFont.advancesForGlyphIndexes(c.numberGlyphs))
+        c.numberAdvances.append(advance.x());
+    const bool complete = c.numberGlyphs.size() == kNumberChars.size() &&
+                          std::find(c.numberGlyphs.begin(), c.numberGlyphs.end(), 0u) == c.numberGlyphs.end();
+    if (!complete) c.numberGlyphs.clear();
+    cells_ = std::move(c);
+    return *cells_;
+}
+
+double TextBox::meanAdvance() const {
+    const QFont face = font();
+    if (!meanAdvance_ || meanAdvance_->first != face) {
+        QString printable;
+        for (char c = 0x20; c < 0x7F; ++c) printable += QLatin1Char(c);
+        meanAdvance_.emplace(
+            face, std::max(1.0, QFontMetricsF(face).horizontalAdvance(printable) / printable.size()));
+    }
+    return meanAdvance_->second;
 }
 
 void TextBox::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        measureFont();
+        measureRows();
         relayout();
         viewport()->update();
     }
 }
 
 QSize TextBox::sizeForCells(int columns, int rows) const {
-    return {int(std::ceil(columns * meanAdvance_)) + 2 * (kMargin + frameWidth()),
+    return {int(std::ceil(columns * meanAdvance())) + 2 * (kMargin + frameWidth()),
             rows * lineHeight_ + 2 * frameWidth()};
 }
 
@@ -170,11 +182,12 @@ double TextBox::rowRoom() const {
 // The advance of the `length` code units at `at`: one character, or a surrogate pair.
 double TextBox::advance(qsizetype at, qsizetype length) const {
     const QChar c = text_[at];
-    if (length == 1 && c.unicode() < 256) return latinAdvances_[c.unicode()];
+    Cells& measured = cells();
+    if (length == 1 && c.unicode() < 256) return measured.latinAdvances[c.unicode()];
     const QString character = text_.mid(at, length);
-    auto known = otherAdvances_.constFind(character);
-    if (known == otherAdvances_.cend())
-        known = otherAdvances_.insert(character, QFontMetricsF(font()).horizontalAdvance(character));
+    auto known = measured.otherAdvances.constFind(character);
+    if (known == measured.otherAdvances.cend())
+        known = measured.otherAdvances.insert(character, QFontMetricsF(font()).horizontalAdvance(character));
     return *known;
 }
 
@@ -219,17 +232,19 @@ void TextBox::relayout() {
 }
 
 bool TextBox::drawNumberRow(QPainter& painter, const QPointF& origin, QStringView row) {
-    if (numberGlyphs_.isEmpty()) return false;
+    const Cells& c = cells();
+    if (c.numberGlyphs.isEmpty()) return false;
     runGlyphs_.resize(row.size());
     runPositions_.resize(row.size());
     double x = 0.0;
     for (qsizetype i = 0; i < row.size(); ++i) {
         const qsizetype k = kNumberChars.indexOf(row[i]);
         if (k < 0) return false;
-        runGlyphs_[i] = numberGlyphs_[k];
+        runGlyphs_[i] = c.numberGlyphs[k];
         runPositions_[i] = QPointF(x, 0.0);
-        x += numberAdvances_[k];
+        x += c.numberAdvances[k];
     }
+    if (run_.rawFont() != c.rawFont) run_.setRawFont(c.rawFont);
     run_.setGlyphIndexes(runGlyphs_);
     run_.setPositions(runPositions_);
     painter.drawGlyphRun(origin, run_);

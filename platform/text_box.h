@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QGlyphRun>
 #include <QHash>
 #include <QRawFont>
@@ -8,6 +9,8 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace vq {
 
@@ -58,7 +61,24 @@ private:
     void relayout();
     void repaintChangedRows(const Shown& before);
     void copyAll() const;
-    void measureFont();
+    // What the box needs of its font to wrap and draw text, measured the
+    // first time it is needed in a font and kept for it: a box that shows no
+    // text never needs it.
+    struct Cells {
+        QFont font;
+        // Advances of the Latin-1 characters, which nearly all text holds, and of any other met.
+        std::array<double, 256> latinAdvances{};
+        QHash<QString, double> otherAdvances;
+        // Glyph and advance of each character of kNumberChars.
+        QRawFont rawFont;
+        QList<quint32> numberGlyphs;
+        QList<double> numberAdvances;
+    };
+    Cells& cells() const;
+    // A fixed pitch font's cell; for a font that is not truly fixed, the
+    // width of an average character. Measured once per font.
+    double meanAdvance() const;
+    void measureRows();
     double advance(qsizetype at, qsizetype length) const;
     // Draws a row of numbers from glyphs looked up once, as drawText would
     // place them; false when the row holds other characters.
@@ -66,18 +86,12 @@ private:
 
     QString text_;
     QList<Row> rows_;
-    // Advances of the Latin-1 characters, which nearly all text holds, and of any other met.
-    std::array<double, 256> latinAdvances_{};
-    mutable QHash<QString, double> otherAdvances_;
-    double meanAdvance_ = 1.0;
+    mutable std::optional<Cells> cells_;
+    mutable std::optional<std::pair<QFont, double>> meanAdvance_;
     int preferredColumns_ = 80;
     int preferredRows_ = 4;
     int lineHeight_ = 1;
     int ascent_ = 0;
-    // Glyph and advance of each character of kNumberChars in the box's font.
-    QRawFont rawFont_;
-    QList<quint32> numberGlyphs_;
-    QList<double> numberAdvances_;
     QGlyphRun run_;
     QList<quint32> runGlyphs_;
     QList<QPointF> runPositions_;

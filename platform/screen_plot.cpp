@@ -2,6 +2,7 @@
 
 #include "platform/packed_picture.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 
 #include <malloc.h>
@@ -183,6 +184,12 @@ ScreenPlot::ScreenPlot(QWidget* parent) : QCustomPlot(parent) {
     packTimer_.setInterval(kPackAfterStillMs);
     connect(&packTimer_, &QTimer::timeout, this, &ScreenPlot::packBuffers);
     connect(this, &QCustomPlot::afterReplot, &packTimer_, qOverload<>(&QTimer::start));
+    // A replot asked for in the queue and then done at once (the first resize
+    // does so) would be done again when its queued call comes: the call is
+    // withdrawn, unless something asked for a replot again meanwhile.
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
+        if (!mReplotQueued) QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    });
     // Before every full replot the buffers it will use are made screen buffers;
     // the replot then assigns them to the layers as it would its own.
     connect(this, &QCustomPlot::beforeReplot, this, [this] {

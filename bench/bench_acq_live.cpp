@@ -46,7 +46,9 @@ std::int64_t nowNs() {
 }
 
 // A pseudo-terminal for the window, its bytes passed to and from the
-// simulator's as they come, with the time each block's last byte was handed on.
+// simulator's as they come, with the time each block was asked for and the
+// time its last byte was handed on. That time is taken just before the last
+// bytes are written, so the window can never see them before it is noted.
 class Relay {
 public:
     explicit Relay(const QString& simPath) {
@@ -75,6 +77,7 @@ public:
     // The device the window opens; empty when the relay could not be set up.
     const QString& path() const { return path_; }
     std::int64_t lastBlockEndNs() const { return lastBlockEnd_.load(); }
+    std::int64_t lastRequestNs() const { return lastRequest_.load(); }
 
 private:
     static bool writeAll(int fd, const char* data, ssize_t n) {
@@ -99,10 +102,10 @@ private:
             }
             if (fds[1].revents & POLLIN) {
                 const ssize_t n = ::read(sim_, buffer, sizeof buffer);
-                if (n > 0 && writeAll(master_, buffer, n) && blockLeft_ > 0) {
-                    blockLeft_ -= int(n);
-                    if (blockLeft_ <= 0) lastBlockEnd_.store(nowNs());
-                }
+                if (n <= 0) continue;
+                if (blockLeft_ > 0 && blockLeft_ <= n) lastBlockEnd_.store(nowNs());
+                if (writeAll(master_, buffer, n) && blockLeft_ > 0)
+                    blockLeft_ -= int(std::min<ssize_t>(n, blockLeft_));
             }
         }
     }
@@ -115,8 +118,10 @@ private:
                 continue;
             }
             if (line_ == vq::commands::waveformRequest(1).toStdString() ||
-                line_ == vq::commands::waveformRequest(2).toStdString())
+                line_ == vq::commands::waveformRequest(2).toStdString()) {
                 blockLeft_ = vq::kBlockSize;
+                lastRequest_.store(nowNs());
+            }
             line_.clear();
         }
     }
@@ -127,6 +132,7 @@ private:
     std::string line_;
     int blockLeft_ = 0;
     std::atomic<std::int64_t> lastBlockEnd_{-1};
+    std::atomic<std::int64_t> lastRequest_{-1};
     std::thread thread_;
 };
 
@@ -224,6 +230,7 @@ struct BlockTimes {
     // the window's handler, the benchmark's runs once that has returned.
     std::vector<double> toHandled;
     std::vector<double> peer;  // the peer's byte handed over to its replot on screen
+    int dropped = 0;           // blocks whose last byte was noted before they were asked for
 };
 
 // The quiet after a block in which the peer's frame is timed; the next block's
@@ -244,6 +251,12 @@ BlockTimes timeBlocks(vq::FrmDSO& window, const Relay& relay, vqbench::MinimalPl
     QEventLoop loop;
     const auto delivered = QObject::connect(&window.channel(), &vq::CommandChannel::blockArrived, [&] {
         lastByteAt = relay.lastBlockEndNs();
+        // A stamp from before the block was asked for belongs to another block: the round is not timed.
+        if (lastByteAt < relay.lastRequestNs()) {
+            lastByteAt = -1;
+            ++times.dropped;
+            return;
+        }
         times.toHandled.push_back(double(nowNs() - lastByteAt) / 1e6);
     });
     QSocketNotifier byteIn(waker.fd(), QSocketNotifier::Read);
@@ -333,6 +346,9 @@ int main(int argc, char** argv) {
         int(blockMs.size()), window.width(), window.height(), block,
         *std::min_element(blockMs.begin(), blockMs.end()), percentile(blockMs, 0.9),
         *std::max_element(blockMs.begin(), blockMs.end()));
+    if (times.dropped > 0)
+        std::printf("  %d blocks left out: their last byte was noted before they were asked for\n",
+                    times.dropped);
     std::printf(
         "  of which last byte to the block handled by the window (decoded, drawn into the graph): median "
         "%.3f ms (max %.3f)\n",

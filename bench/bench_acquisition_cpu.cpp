@@ -1,21 +1,30 @@
 // What acquiring costs the machine: the real main window acquiring both
-// channels from the simulator paced at 19200 baud, offscreen, against a plain
-// termios loop asking the same simulator for the same blocks at the same
-// 1200 ms tick (poll, then read what the line holds), in the same run.
+// channels from the simulator paced at 19200 baud against two plain termios
+// loops asking the same simulator for the same blocks at the same 1200 ms
+// tick, in the same run: one takes every chunk the line brings as it comes
+// (poll, then read what the line holds), the other, the floor, sleeps
+// through the block's time on the line and then reads it at once.
 //   bench_acquisition_cpu [SECONDS]   (default 15 for each)
-// Wake-ups are the voluntary context switches of the whole process
-// (getrusage), each one a sleep ended; CPU is user plus system time.
+// On an X display (QT_QPA_PLATFORM=xcb; scripts/bench uses xvfb-run) the
+// X server's CPU time is counted with each, since it puts the window's
+// pictures on the screen. Wake-ups are the voluntary context switches of
+// the whole process (getrusage), each one a sleep ended; CPU is user plus
+// system time.
 // Then the window acquiring the same way while File > Record records every
 // block into a file in the temporary folder (on its disk, a sync a block),
 // against the window acquiring alone: the CPU a block costs, the commit
 // thread's included.
-// Then the --fast rate: blocks a second of the window with its tick
-// shortened to 1 ms against `vq410-sim --fast`, beside the plain loop asking
+// Then blocks a second as fast as the line allows, against the paced
+// simulator at 19200 and 115200 baud, beside the line's limit. Until the
+// window has that mode of its own, its tick is forced to 1 ms, which has the
+// same effect: a tick while a block is on the line asks for nothing. Last, the
+// same forced tick against `vq410-sim --fast`, beside the plain loop asking
 // back to back.
 
 #include "bench_application.h"
 #include "bench_line.h"
 #include "bench_summary.h"
+#include "x_server_cpu.h"
 
 #include "acquisition/live_acquisition.h"
 #include "acquisition/live_view.h"
@@ -27,6 +36,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -36,11 +46,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 constexpr int kTickMs = 1200;  // the acquisition timer's period
 constexpr int kFastSeconds = 3;
+constexpr int kLineLimitSeconds = 5;
+
+// Blocks a second the line carries at `baud`: the request and the block, ten bits a byte.
+double lineLimit(int baud) {
+    return baud / (10.0 * (vq::kBlockSize + 12));
+}
+
+// Milliseconds a block takes on the line at `baud`.
+int blockMs(int baud) {
+    return int(1000.0 * 10.0 * vq::kBlockSize / baud);
+}
 
 struct Usage {
     double cpuSeconds = 0;
@@ -57,25 +79,36 @@ struct Usage {
 struct Run {
     double seconds = 0;
     int blocks = 0;
-    double cpuSeconds = 0;
+    double cpuSeconds = 0;        // the process
+    double serverCpuSeconds = 0;  // the X server, when it is counted
     long wakeUps = 0;
     double wakeUpsPerSecond() const { return seconds > 0 ? double(wakeUps) / seconds : 0; }
-    double cpuMsPerBlock() const { return blocks > 0 ? 1000.0 * cpuSeconds / blocks : 0; }
+    double cpuMsPerBlock() const {
+        return blocks > 0 ? 1000.0 * (cpuSeconds + serverCpuSeconds) / blocks : 0;
+    }
+    double serverMsPerBlock() const { return blocks > 0 ? 1000.0 * serverCpuSeconds / blocks : 0; }
     double blocksPerSecond() const { return seconds > 0 ? blocks / seconds : 0; }
 };
 
-// Counts what a span of the process costs.
+// The X server whose time is counted, or null.
+const vqbench::XServerCpu* countedServer = nullptr;
+
+// Counts what a span of the process, and of the X server, costs.
 class Meter {
 public:
-    Meter() : start_(Usage::now()) { wall_.start(); }
+    Meter() : start_(Usage::now()), serverStart_(countedServer ? countedServer->seconds() : 0) {
+        wall_.start();
+    }
     Run done(int blocks) const {
         const Usage end = Usage::now();
-        return {double(wall_.nsecsElapsed()) / 1e9, blocks, end.cpuSeconds - start_.cpuSeconds,
+        const double server = countedServer ? countedServer->seconds() - serverStart_ : 0;
+        return {double(wall_.nsecsElapsed()) / 1e9, blocks, end.cpuSeconds - start_.cpuSeconds, server,
                 end.wakeUps - start_.wakeUps};
     }
 
 private:
     Usage start_;
+    double serverStart_;
     QElapsedTimer wall_;
 };
 
@@ -113,8 +146,9 @@ bool acquireWithWindow(const QString& port, int seconds, Run& run, const QString
     return recorded;
 }
 
-// The plain loop: a block each tick, the channels in turn, sleeping between.
-bool acquireRaw(const QString& port, int seconds, int tickMs, Run& run) {
+// The plain loop: a block each tick, the channels in turn, sleeping between;
+// after each request asleep for `asleepMs` first.
+bool acquireRaw(const QString& port, int seconds, int tickMs, Run& run, int asleepMs = 0) {
     const int fd = vqbench::openRawLine(port);
     if (fd < 0) return false;
     vqbench::drainLine(fd);
@@ -124,7 +158,7 @@ bool acquireRaw(const QString& port, int seconds, int tickMs, Run& run) {
     const Meter meter;
     for (qint64 next = 0; clock.elapsed() < seconds * 1000; next += tickMs) {
         if (const qint64 wait = next - clock.elapsed(); wait > 0) QThread::msleep(quint64(wait));
-        if (!vqbench::readBlockRaw(fd, channel)) {
+        if (!vqbench::readBlockRaw(fd, channel, asleepMs)) {
             ::close(fd);
             return false;
         }
@@ -136,8 +170,12 @@ bool acquireRaw(const QString& port, int seconds, int tickMs, Run& run) {
     return true;
 }
 
-// The window's blocks a second with the tick shortened to 1 ms.
-bool fastWithWindow(const QString& port, Run& run) {
+// The window's blocks a second asking as fast as the line allows, for
+// `seconds`. The stand-in for that mode until the window has it: the
+// acquisition tick forced to 1 ms, a hook no user reaches; a tick while a
+// block is on the line asks for nothing, so the next block is asked for
+// within a millisecond of the last one's end, as the mode will.
+bool asFastAsTheLineAllows(const QString& port, int seconds, Run& run) {
     vq::FrmDSO window;
     if (!connectWindow(window, port)) return false;
     int blocks = 0;
@@ -147,10 +185,16 @@ bool fastWithWindow(const QString& port, Run& run) {
     QObject::connect(&fastTick, &QTimer::timeout, &window.liveView().live(),
                      &vq::LiveAcquisition::tmDSO_Timer);
     fastTick.start();
-    runEventLoopFor(500);
+    // From the first block's end on, so that the span holds whole blocks only.
+    QEventLoop first;
+    const auto firstIn =
+        QObject::connect(&window.channel(), &vq::CommandChannel::blockArrived, &first, &QEventLoop::quit);
+    QTimer::singleShot(5000, &first, &QEventLoop::quit);
+    first.exec();
+    QObject::disconnect(firstIn);
     blocks = 0;
     const Meter meter;
-    runEventLoopFor(kFastSeconds * 1000);
+    runEventLoopFor(seconds * 1000);
     run = meter.done(blocks);
     fastTick.stop();
     window.closeUnattended();
@@ -159,8 +203,10 @@ bool fastWithWindow(const QString& port, Run& run) {
 
 void print(const char* what, const Run& r) {
     std::printf(
-        "%s: %.1f s, %d blocks, CPU %.3f s (%.2f %% of a core, %.3f ms a block), %ld wake-ups (%.1f/s)\n",
-        what, r.seconds, r.blocks, r.cpuSeconds, 100.0 * r.cpuSeconds / r.seconds, r.cpuMsPerBlock(),
+        "%s: %.1f s, %d blocks, CPU %.3f s + X server %.3f s (%.2f %% of a core, %.3f ms a block, of which "
+        "X server %.3f), %ld wake-ups (%.1f/s)\n",
+        what, r.seconds, r.blocks, r.cpuSeconds, r.serverCpuSeconds,
+        100.0 * (r.cpuSeconds + r.serverCpuSeconds) / r.seconds, r.cpuMsPerBlock(), r.serverMsPerBlock(),
         r.wakeUps, r.wakeUpsPerSecond());
 }
 
@@ -176,8 +222,13 @@ int main(int argc, char** argv) {
     vqbench::BenchApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 15;
     vqbench::ProgramFolder folder;
+    const vqbench::XServerCpu server;
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (onX && !server.available()) return fail("the X server's CPU time cannot be read");
+    if (onX) countedServer = &server;
+    const char* where = onX ? "on an X display, X server counted" : "offscreen";
 
-    Run program, raw, recording, programFast, rawFast;
+    Run program, recording, raw, floor;
     QTemporaryDir recordings;
     {
         vqbench::Sim paced(false);
@@ -187,35 +238,70 @@ int main(int argc, char** argv) {
             return fail("the window did not record every block");
         if (!acquireRaw(paced.path(), seconds, kTickMs, raw))
             return fail("the plain loop did not get whole blocks");
+        if (!acquireRaw(paced.path(), seconds, kTickMs, floor, blockMs(19200) + 10))
+            return fail("the sleeping loop did not get whole blocks");
     }
+    const int bauds[] = {19200, 115200};
+    Run line[2];
+    for (int i = 0; i < 2; ++i) {
+        if (!folder.setBaud(bauds[i])) return fail("the setup's baud rate could not be set");
+        vqbench::Sim paced(false);
+        if (paced.path().isEmpty()) return fail("the simulator did not start");
+        if (!asFastAsTheLineAllows(paced.path(), kLineLimitSeconds, line[i]))
+            return fail("the window did not connect");
+    }
+    if (!folder.setBaud(19200)) return fail("the setup's baud rate could not be set");
+    Run programFast, rawFast;
     {
         vqbench::Sim fast(true);
         if (fast.path().isEmpty()) return fail("the fast simulator did not start");
-        if (!fastWithWindow(fast.path(), programFast)) return fail("the window did not connect");
+        if (!asFastAsTheLineAllows(fast.path(), kFastSeconds, programFast))
+            return fail("the window did not connect");
         if (!acquireRaw(fast.path(), kFastSeconds, 0, rawFast))
             return fail("the plain loop did not get whole blocks");
     }
+    std::printf("%s\n", onX ? "on an X display; the X server's CPU time is counted with each"
+                            : "offscreen; no X server to count");
     print("vq410 acquiring both channels at 19200 baud", program);
     print("vq410 acquiring both channels at 19200 baud and recording them", recording);
-    print("plain termios loop, same blocks and tick", raw);
-    std::printf("--fast: vq410 %.0f blocks/s, plain termios loop %.0f blocks/s\n",
-                programFast.blocksPerSecond(), rawFast.blocksPerSecond());
+    print("plain termios loop taking every chunk, same blocks and tick", raw);
+    print("plain termios loop asleep through each block (the floor), same blocks and tick", floor);
+    for (int i = 0; i < 2; ++i)
+        std::printf("as fast as the line allows at %d baud: vq410 %.2f blocks/s, the line's limit %.2f/s\n",
+                    bauds[i], line[i].blocksPerSecond(), lineLimit(bauds[i]));
+    std::printf(
+        "--fast simulator, tick forced to 1 ms: vq410 %.0f blocks/s, plain termios loop %.0f blocks/s\n",
+        programFast.blocksPerSecond(), rawFast.blocksPerSecond());
 
     using vqbench::format;
+    const std::string cpuFigure = std::string("CPU per block at 19200 baud, ") + where;
+    const auto lineRow = [&](int i) {
+        return vqbench::Row{"as fast as the line allows, " + std::to_string(bauds[i]) +
+                                " baud (stand-in: tick forced to 1 ms)",
+                            format("%.2f blocks/s", line[i].blocksPerSecond()),
+                            format("the line's limit %.2f/s", lineLimit(bauds[i])),
+                            vqbench::times(line[i].blocksPerSecond() / lineLimit(bauds[i])), ">= 0.95x"};
+    };
     vqbench::printSummary(
         "acquisition_cpu",
         {{"wake-ups a second, acquiring at 19200 baud", format("%.1f/s", program.wakeUpsPerSecond()),
-          format("termios loop %.1f/s", raw.wakeUpsPerSecond()),
+          format("termios loop taking every chunk %.1f/s", raw.wakeUpsPerSecond()),
           vqbench::times(program.wakeUpsPerSecond() / raw.wakeUpsPerSecond()), "<= 30/s"},
-         {"CPU per block, acquiring at 19200 baud", format("%.3f ms", program.cpuMsPerBlock()),
-          format("termios loop %.3f ms", raw.cpuMsPerBlock()),
+         {cpuFigure, format("%.3f ms", program.cpuMsPerBlock()),
+          format("termios loop taking every chunk %.3f ms", raw.cpuMsPerBlock()),
           vqbench::times(program.cpuMsPerBlock() / raw.cpuMsPerBlock()), "<= 1.5x"},
-         {"CPU per block, recording while acquiring at 19200 baud",
+         {cpuFigure, format("%.3f ms", program.cpuMsPerBlock()),
+          format("termios loop asleep through the block %.3f ms", floor.cpuMsPerBlock()),
+          vqbench::times(program.cpuMsPerBlock() / floor.cpuMsPerBlock()), "<= 3x"},
+         {std::string("CPU per block, recording while acquiring at 19200 baud, ") + where,
           format("%.3f ms", recording.cpuMsPerBlock()),
           format("acquiring alone %.3f ms", program.cpuMsPerBlock()),
           vqbench::times(recording.cpuMsPerBlock() / program.cpuMsPerBlock()), "<= 1.2x"},
-         {"blocks a second, --fast", format("%.0f/s", programFast.blocksPerSecond()),
-          format("termios loop %.0f/s", rawFast.blocksPerSecond()),
+         lineRow(0),
+         lineRow(1),
+         {"blocks a second, --fast simulator, tick forced to 1 ms (no user can)",
+          format("%.0f/s", programFast.blocksPerSecond()),
+          format("termios loop back to back %.0f/s", rawFast.blocksPerSecond()),
           vqbench::times(programFast.blocksPerSecond() / rawFast.blocksPerSecond()), ">= 600/s"}});
     return 0;
 }

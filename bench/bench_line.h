@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace vqbench {
@@ -32,6 +33,17 @@ public:
         for (const QFileInfo& file : shipped.entryInfoList(QDir::Files))
             if (!file.isExecutable()) QFile::copy(file.filePath(), dir_.filePath(file.fileName()));
         qputenv("VQ410_HOME", dir_.path().toLocal8Bit());
+    }
+    // The setup's baud rate, for the windows made from now on.
+    bool setBaud(int baud) {
+        QFile setup(dir_.filePath(QStringLiteral("default.dso")));
+        if (!setup.open(QIODevice::ReadWrite)) return false;
+        QByteArray text = setup.readAll();
+        const qsizetype at = text.indexOf("RS232,5,");
+        const qsizetype end = at < 0 ? -1 : text.indexOf(',', at + 8);
+        if (end < 0) return false;
+        text.replace(at + 8, end - at - 8, QByteArray::number(baud));
+        return setup.resize(0) && setup.write(text) == text.size();
     }
 
 private:
@@ -91,10 +103,16 @@ inline void drainLine(int fd, int quietMs = 150) {
 
 // A plain client's block: the request written, then every byte the line holds
 // taken as soon as it is there, until the block is whole. False on a time-out
-// or when what came is not the channel's block from its header on.
-inline bool readBlockRaw(int fd, int channel) {
+// or when what came is not the channel's block from its header on. With
+// `asleepMs`, the client first sleeps that long after the request, so most of
+// the block is read at once.
+inline bool readBlockRaw(int fd, int channel, int asleepMs = 0) {
     const QByteArray request = vq::commands::line(vq::commands::waveformRequest(channel));
     if (::write(fd, request.constData(), size_t(request.size())) != request.size()) return false;
+    if (asleepMs > 0) {
+        const timespec pause{asleepMs / 1000, (asleepMs % 1000) * 1000000L};
+        ::nanosleep(&pause, nullptr);
+    }
     char buffer[vq::kBlockSize];
     int got = 0;
     while (got < vq::kBlockSize) {

@@ -25,6 +25,8 @@ public:
         return *static_cast<BenchApplication*>(QCoreApplication::instance());
     }
 
+    using Matches = std::function<bool(QWidget*)>;
+
     // `painted` runs each time `widget` has reached the screen; a null widget
     // stops every watch.
     void watchPaint(QWidget* widget, std::function<void()> painted) {
@@ -33,14 +35,20 @@ public:
     }
     // A further watch beside those already kept.
     void addPaintWatch(QWidget* widget, std::function<void()> painted) {
-        watches_.push_back({widget, std::move(painted), false});
+        addPaintWatch([widget](QWidget* w) { return w == widget || widget->isAncestorOf(w); },
+                      std::move(painted));
+    }
+    // Each time a widget `matches` holds for has reached the screen; for a
+    // window that does not exist yet.
+    void addPaintWatch(Matches matches, std::function<void()> painted) {
+        watches_.push_back({std::move(matches), std::move(painted), false});
     }
 
     bool notify(QObject* receiver, QEvent* event) override {
         if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(receiver);
             for (Watch& w : watches_)
-                if (widget == w.widget || w.widget->isAncestorOf(widget)) w.paintedInEvent = true;
+                if (w.matches(widget)) w.paintedInEvent = true;
         }
         ++depth_;
         const bool handled = QApplication::notify(receiver, event);
@@ -56,13 +64,23 @@ public:
 
 private:
     struct Watch {
-        QWidget* widget;
+        Matches matches;
         std::function<void()> painted;
         bool paintedInEvent;
     };
     std::vector<Watch> watches_;
     int depth_ = 0;
 };
+
+// The window named `name` and every widget in it.
+inline BenchApplication::Matches inWindowNamed(const QString& name) {
+    return [name](QWidget* w) { return w->window()->objectName() == name; };
+}
+
+// Milliseconds since `clock` started.
+inline double msSince(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
 
 // Handles what is pending (a paint after show(), a queued redraw) before a
 // frame is timed, so that its paint cannot end the frame.

@@ -1,112 +1,72 @@
-// Loading one language's caption file and applying it to every window, as
-// start-up and each Language menu choice do. Target: well under 20 ms.
-#include "../tests/language/fake_window.h"
-#include "language/caption_text.h"
-#include "language/localisation.h"
-#include "shell/frm_dso.h"
+// The Language menu on the real main window, from the choice to the window
+// painted in the new language: the caption files read, the captions applied
+// to the main window and to every dialog (each built first, as once opened),
+// the window laid out again and painted. The first switch to Chinese is timed
+// on its own, since it is the first to need the Chinese fonts; then switches
+// between Russian and Chinese. Budget: 20 ms each.
+//   bench_captions [SWITCHES]   (default 20 after the first)
 
-#include "qt_benchmark_main.h"
+#include "bench_application.h"
+#include "bench_line.h"
+#include "bench_summary.h"
+
+#include "language/localisation.h"
+#include "link/error_log.h"
+#include "shell/frm_dso.h"
+#include "shell/main_menu.h"
 
 #include <QAction>
-#include <QDir>
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QFile>
-#include <QLabel>
-#include <QPushButton>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
-const char* const kWindows[] = {"frmDSO",     "frmAcq",     "frmChannel",  "frmChDiv", "frmCmd",
-                                "frmDisplay", "frmErrLog",  "frmFMeasure", "frmGraph", "frmLoad",
-                                "frmMsg",     "frmRS232",   "frmSave",     "frmSetup", "frmTimeDiv",
-                                "frmTrig",    "frmVMeasure"};
-
-// Windows the size of the program's: a front panel of about a hundred
-// captioned controls and dialogs of a few dozen, control arrays among them.
-std::vector<std::unique_ptr<FakeWindow>> makeWindows() {
-    std::vector<std::unique_ptr<FakeWindow>> windows;
-    for (const char* name : kWindows) {
-        auto window = std::make_unique<FakeWindow>(QString::fromLatin1(name), QString::fromLatin1(name + 3));
-        const int controls = windows.empty() ? 100 : 30;
-        for (int i = 0; i < controls; ++i) {
-            const QString caption = QStringLiteral("Caption %1").arg(i);
-            if (i % 5 == 0)
-                window->add<QLabel>(QStringLiteral("lblArray"), caption);
-            else if (i % 3 == 0)
-                window->add<QCheckBox>(QStringLiteral("cb%1").arg(i), caption);
-            else
-                window->add<QPushButton>(QStringLiteral("cmd%1").arg(i), caption);
-        }
-        windows.push_back(std::move(window));
-    }
-    return windows;
-}
-
-void BM_LoadAllCaptions(benchmark::State& state) {
-    auto windows = makeWindows();
-    QList<vq::CaptionWindow*> order;
-    QString file;
-    for (auto& w : windows) {
-        order << w.get();
-        file += vq::DumpCaptions(*w);
-    }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dso_la3.cap"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("cannot write the caption file");
-        return;
-    }
-    out.write(file.toUtf8());
-    out.close();
-    for (auto _ : state) {
-        vq::LanguageProblems problems;
-        vq::LoadAllCaptions(order, path, problems);
-    }
-    state.counters["lines"] = double(file.count(QLatin1Char('\n')));
-}
-BENCHMARK(BM_LoadAllCaptions)->Unit(benchmark::kMillisecond);
-
-// The real program: the Language menu switching between the shipped Russian
-// and Chinese files, each choice reading both files and applying the captions
-// to the main window and every dialog, each opened once first (a dialog not
-// opened yet takes the captions when it is).
-void BM_LanguageMenuOnRealWindows(benchmark::State& state) {
-    QTemporaryDir home;
-    const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    // Every shipped file: a missing one (the report template) is logged as a failed load.
-    for (const QFileInfo& file : shipped.entryInfoList(QDir::Files))
-        if (!file.isExecutable()) QFile::copy(file.filePath(), home.filePath(file.fileName()));
-    qputenv("VQ410_HOME", home.path().toLocal8Bit());
-    vq::FrmDSO window;
-    window.show();
-    for (const QString& name : vq::unloadOrder()) window.secondaryWindow(name);
-    QApplication::processEvents();
-    int language = 2;
-    for (auto _ : state) {
-        language = language == 2 ? 4 : 2;
-        window.menu().mnbLA[language - 1]->trigger();
-    }
-    if (window.errorLog().text().contains(QStringLiteral("Load")))
-        state.SkipWithError("a language file failed to load");
-    window.close();
-}
-BENCHMARK(BM_LanguageMenuOnRealWindows)->Unit(benchmark::kMillisecond);
-
-void summary(const vqbench::RecordingReporter& results) {
-    vqbench::printBudgetSummary("captions", results,
-                                {{"BM_LoadAllCaptions", "one language applied to every window", 20},
-                                 {"BM_LanguageMenuOnRealWindows", "Language menu on the real windows", 20}});
-}
+constexpr double kBudgetMs = 20;
+constexpr int kChinese = 2, kRussian = 4;  // the Language menu's entries, from 1
 
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN_WITH_SUMMARY(summary)
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    vqbench::BenchApplication app(argc, argv);
+    const int switches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    vqbench::ProgramFolder folder;
+    vq::FrmDSO window;
+    window.show();
+    for (const QString& name : vq::unloadOrder()) window.secondaryWindow(name);
+    vqbench::settle();
+
+    const auto choose = [&window](int language) {
+        return vqbench::msToScreen(window,
+                                   [&window, language] { window.menu().mnbLA[language - 1]->trigger(); });
+    };
+    const double first = choose(kChinese);
+    std::vector<double> later;
+    for (int i = 0; i < switches; ++i) later.push_back(choose(i % 2 ? kChinese : kRussian));
+    const bool failed =
+        window.errorLog().text().contains(QStringLiteral("Load")) || first < 0 ||
+        std::find_if(later.begin(), later.end(), [](double ms) { return ms < 0; }) != later.end();
+    window.closeUnattended();
+    if (failed) {
+        std::fprintf(stderr, "a language file failed to load, or the window was not painted\n");
+        return 1;
+    }
+
+    const vqbench::Spread s = vqbench::spreadOf(later);
+    std::printf(
+        "first switch to Chinese %.2f ms; %zu switches between Russian and Chinese: median %.2f ms "
+        "(quartiles %.2f-%.2f, max %.2f)\n",
+        first, s.runs, s.median, s.lower, s.upper, s.max);
+    using vqbench::format;
+    vqbench::printSummary(
+        "captions",
+        {{"Language menu, first switch to Chinese, to the window painted", format("%.2f ms", first),
+          format("budget %g ms", kBudgetMs), vqbench::times(first / kBudgetMs), "<= 1.00x"},
+         {"Language menu, Russian and Chinese in turn, to the window painted",
+          vqbench::withQuartiles("%.2f", s, " ms"), format("budget %g ms", kBudgetMs),
+          vqbench::times(s.median / kBudgetMs), "<= 1.00x"}},
+        "ratio to budget:");
+    return 0;
+}

@@ -1,104 +1,79 @@
-// Waveform save from the press of OK to the three files closed: the file
-// question answered at once, the description built, the data, description and
-// picture files written whole. Both channels with full blocks, the picture of
-// an 830 x 490 graph with two traces and stamped text; the argument is the
-// picture-format code (10 png is the one with a budget: under 100 ms).
+// Waveform save in the real main window, from the user's Save to the files
+// closed: Save pressed, acquisition stopped and the picture made from the
+// graph with both traces, the dialog painted with it; then, with PNG chosen,
+// OK pressed, the file question answered at once, the description built and
+// the data, description and picture files written whole and closed. The
+// traces are blocks from the simulator. The first save builds the dialog.
+// Budget: 100 ms a save.
+//   bench_waveform_save [SAVES]   (default 15 after the first)
 
-#include "files/frm_save.h"
-#include "files/waveform_save.h"
-#include "handler/dialog_host.h"
-#include "link/command_channel.h"
-#include "link/error_log.h"
-#include "platform/dialogs.h"
-#include "platform/graph.h"
-#include "platform/image_control.h"
-#include "qt_benchmark_main.h"
+#include "bench_application.h"
+#include "bench_line.h"
+#include "bench_summary.h"
+#include "bench_waveforms.h"
+
+#include "shell/frm_dso.h"
 
 #include <QFileInfo>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <benchmark/benchmark.h>
-
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
-class QuietHost : public vq::DialogHost {
-public:
-    QWidget* hostWindow() override { return nullptr; }
-    void showWaiting(const QString&) override {}
-    void hideWaiting() override {}
-    void clearMessages() override {}
-    void appendMessage(const QString&) override {}
-    void showNotice(const QString&) override {}
-    void hideNotice() override {}
-    void repaintHost() override {}
-};
-
-QByteArray block(double phase) {
-    QByteArray b(1014, '\0');
-    for (int i = 0; i < 500; ++i) {
-        const auto v = quint16(qint16(std::lround(150 * std::sin(i / 32.0 + phase))));
-        b[14 + 2 * i] = char(v >> 8);
-        b[15 + 2 * i] = char(v & 0xFF);
-    }
-    return b;
-}
-
-QImage graphPicture() {
-    vq::Graph graph;
-    graph.resize(830, 490);
-    QVector<double> x(500), y1(500), y2(500);
-    for (int i = 0; i < 500; ++i) {
-        x[i] = i - 250;
-        y1[i] = std::round(150 * std::sin(i / 32.0));
-        y2[i] = (i / 50) % 2 ? 60 : -60;
-    }
-    graph.setPlotData(1, x, y1);
-    graph.setPlotData(2, x, y2);
-    graph.setPlotVisible(2, true);
-    graph.replotNow();
-    return graph.image();
-}
-
-void BM_SaveBothChannels(benchmark::State& state) {
-    QTemporaryDir dir;
-    qputenv("VQ410_HOME", dir.path().toLocal8Bit());
-    vq::ErrorLog log;
-    vq::CommandChannel channel(log);
-    QuietHost host;
-    vq::FrmSave dialog;
-    const QImage picture = graphPicture();
-    vq::WaveformRecord record;
-    record.displayed = {true, true};
-    record.blocks = {block(0), block(1)};
-    record.voltsLabels = {QStringLiteral("1.000 V"), QStringLiteral("500.0 mV")};
-    vq::WaveformSave save(channel, host, dialog, {[&] { return picture; }, [&] { return record; }});
-    save.opFiletype_Click(int(state.range(0)) - 3);
-    const QString path = dir.filePath(QStringLiteral("run1.") + save.PicExt());
-    vq::dialogs::ScopedAnswers answers;
-    answers.answerFiles([&](QWidget*, const vq::dialogs::FileQuestion&) { return path; });
-
-    // Timed inside the open dialog; OK closes it, and the next OK saves from the same opening.
-    QTimer::singleShot(0, &dialog, [&] {
-        dialog.pictureTemp->drawText(300, 120, QStringLiteral("Trigger point"));
-        for (auto _ : state) dialog.cmdOK->click();
-        dialog.reject();
-    });
-    save.cmdSave_Click();
-
-    if (!log.text().isEmpty() || QFileInfo(path).size() == 0) state.SkipWithError("the save failed");
-    state.counters["picture_kB"] = double(QFileInfo(path).size()) / 1024.0;
-}
-BENCHMARK(BM_SaveBothChannels)->Arg(10)->Arg(8)->Arg(11)->Arg(9)->Arg(4)->Unit(benchmark::kMillisecond);
-
-void summary(const vqbench::RecordingReporter& results) {
-    vqbench::printBudgetSummary("waveform_save", results,
-                                {{"BM_SaveBothChannels/10", "waveform save, PNG picture", 100}});
-}
+constexpr double kBudgetMs = 100;
 
 }  // namespace
 
-VQ_QT_BENCHMARK_MAIN_WITH_SUMMARY(summary)
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    vqbench::BenchApplication app(argc, argv);
+    const int saves = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    vqbench::ProgramFolder folder;
+    vqbench::Sim sim(true);
+    QTemporaryDir out;
+    vq::FrmDSO window;
+    window.show();
+    vqbench::settle();
+    if (sim.path().isEmpty() || !vqbench::acquireBothChannels(window, sim.path())) {
+        std::fprintf(stderr, "the simulator did not give both channels' blocks\n");
+        return 1;
+    }
+
+    std::vector<vqbench::SaveTimes> times;
+    for (int i = 0; i <= saves; ++i) {
+        const QString path = out.filePath(QStringLiteral("run%1.png").arg(i));
+        times.push_back(vqbench::save(window, path));
+        if (times.back().total() < 0 || QFileInfo(path).size() == 0 ||
+            !QFileInfo::exists(out.filePath(QStringLiteral("run%1.inf").arg(i)))) {
+            std::fprintf(stderr, "save %d failed\n", i + 1);
+            return 1;
+        }
+    }
+    window.closeUnattended();
+
+    std::vector<double> later, laterDialog, laterFiles;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        later.push_back(times[i].total());
+        laterDialog.push_back(times[i].toDialog);
+        laterFiles.push_back(times[i].toFiles);
+    }
+    const vqbench::Spread s = vqbench::spreadOf(later);
+    std::printf(
+        "first save %.2f ms (Save to the dialog painted %.2f, OK to the files closed %.2f); %zu saves after "
+        "it: median %.2f ms (quartiles %.2f-%.2f; dialog %.2f, files %.2f)\n",
+        times[0].total(), times[0].toDialog, times[0].toFiles, s.runs, s.median, s.lower, s.upper,
+        vqbench::spreadOf(laterDialog).median, vqbench::spreadOf(laterFiles).median);
+    using vqbench::format;
+    vqbench::printSummary(
+        "waveform_save",
+        {{"waveform save, PNG, first: Save to the dialog painted, OK to the files closed",
+          format("%.2f ms", times[0].total()), format("budget %g ms", kBudgetMs),
+          vqbench::times(times[0].total() / kBudgetMs), "<= 1.00x"},
+         {"waveform save, PNG, later saves", vqbench::withQuartiles("%.2f", s, " ms"),
+          format("budget %g ms", kBudgetMs), vqbench::times(s.median / kBudgetMs), "<= 1.00x"}},
+        "ratio to budget:");
+    return 0;
+}

@@ -28,7 +28,10 @@ inline QString binFolder() {
 // VQ410_HOME is a folder of the benchmark's own, holding the shipped files.
 class ProgramFolder {
 public:
-    ProgramFolder() {
+    // In the system's folder for temporary files unless `parent` is given.
+    explicit ProgramFolder(const QString& parent = QString())
+        : dir_(parent.isEmpty() ? QDir::tempPath() + QStringLiteral("/vq410-XXXXXX")
+                                : parent + QStringLiteral("/vq410-XXXXXX")) {
         const QDir shipped(binFolder());
         for (const QFileInfo& file : shipped.entryInfoList(QDir::Files))
             if (!file.isExecutable()) QFile::copy(file.filePath(), dir_.filePath(file.fileName()));

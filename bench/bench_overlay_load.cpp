@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -94,9 +95,13 @@ LoadTimes load(vq::FrmDSO& window, const QString& fileName) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of the benchmark's own holding the program folder, as a user's
+    // does: the browser's folder tree starts at the home folder.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
     vqbench::BenchApplication app(argc, argv);
     const int loads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    vqbench::ProgramFolder folder;
+    vqbench::ProgramFolder folder(home.path());
     vqbench::Sim sim(true);
     vq::FrmDSO window;
     window.show();

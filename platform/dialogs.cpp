@@ -2,12 +2,15 @@
 
 #include "platform/user_settings.h"
 
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -29,22 +32,57 @@ QList<QPointer<QDialog>>& openDialogs() {
 // Runs a dialog modally, listed among the open ones while it runs. A parent
 // destroyed meanwhile (the program shutting down) takes the dialog with it:
 // the answer is then Cancel, and the pointer is let go rather than deleted twice.
+int execListed(QDialog& dialog) {
+    const QPointer<QDialog> alive(&dialog);
+    openDialogs().append(alive);
+    const int result = dialog.exec();
+    openDialogs().removeAll(alive);
+    return alive ? result : QDialog::Rejected;
+}
+
 template <typename Dialog>
 int execListed(std::unique_ptr<Dialog>& dialog) {
     const QPointer<QDialog> alive(dialog.get());
-    openDialogs().append(alive);
-    const int result = dialog->exec();
-    openDialogs().removeAll(alive);
+    const int result = execListed(*dialog);
     if (alive) return result;
     [[maybe_unused]] Dialog* gone = dialog.release();
     return QDialog::Rejected;
 }
 
 QString runFileDialog(QWidget* parent, const FileQuestion& question) {
-    std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, question);
-    if (execListed(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
-    return dialog->selectedFiles().constFirst();
+    if (!parent) {
+        std::unique_ptr<QFileDialog> dialog = makeFileDialog(nullptr, question);
+        if (execListed(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+        return dialog->selectedFiles().constFirst();
+    }
+    // The window's dialog for this purpose, which goes with the window.
+    QFileDialog& dialog = fileDialogFor(*parent, question);
+    if (execListed(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
+
+// Sets the dialog up for `question`, whatever an earlier question of the same
+// purpose (so of the same filter) left in it.
+void setUp(QFileDialog& dialog, const FileQuestion& question) {
+    dialog.setWindowTitle(question.title);
+    const bool open = question.mode == FileQuestion::Mode::Open;
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDirectory(question.folder);
+    // Nothing of an earlier answer stays chosen: accepting as is names no file.
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        if (view->selectionModel()) view->selectionModel()->clear();
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->clear();
+    if (!question.fileName.isEmpty()) dialog.selectFile(QDir(question.folder).filePath(question.fileName));
+}
+
+// What tells one purpose's dialog from another's.
+QString purposeOf(const FileQuestion& question) {
+    return QString::number(int(question.mode)) + QLatin1Char('\n') + question.title + QLatin1Char('\n') +
+           question.filter;
+}
+
+const char* const kPurpose = "vqFileDialogPurpose";
 
 bool runMessageBox(QWidget* parent, const MessageQuestion& question) {
     std::unique_ptr<QMessageBox> box = makeMessageBox(parent, question);
@@ -139,11 +177,20 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileQuestion&
     auto dialog = std::make_unique<QFileDialog>(parent, question.title, question.folder, question.filter);
     dialog->setObjectName(QStringLiteral("dialogDSO"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    const bool open = question.mode == FileQuestion::Mode::Open;
-    dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!question.fileName.isEmpty()) dialog->selectFile(QDir(question.folder).filePath(question.fileName));
+    setUp(*dialog, question);
     return dialog;
+}
+
+QFileDialog& fileDialogFor(QWidget& parent, const FileQuestion& question) {
+    const QString purpose = purposeOf(question);
+    for (QFileDialog* kept : parent.findChildren<QFileDialog*>(Qt::FindDirectChildrenOnly))
+        if (kept->property(kPurpose).toString() == purpose) {
+            setUp(*kept, question);
+            return *kept;
+        }
+    QFileDialog* made = makeFileDialog(&parent, question).release();
+    made->setProperty(kPurpose, purpose);
+    return *made;
 }
 
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const MessageQuestion& question) {

@@ -89,6 +89,12 @@ QString saveFileName(QWidget* parent, const QString& title, const QString& folde
 // File and colour dialogs are the toolkit's own (non-native) so they behave the
 // same on every desktop.
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileQuestion& question);
+// The file dialog of the question's purpose (the asking window, open or save,
+// title and filter): made the first time, then kept as a child of the window
+// and set up afresh from each question, so a question does not pay for a new
+// dialog and the dialog keeps its size and the folders visited. The default
+// answerer uses it; a question without a window gets a dialog of its own.
+QFileDialog& fileDialogFor(QWidget& parent, const FileQuestion& question);
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const MessageQuestion& question);
 std::unique_ptr<QColorDialog> makeColourDialog(QWidget* parent, const ColourQuestion& question);
 // The toolkit's print dialog over `printer`, which it is given set up as the

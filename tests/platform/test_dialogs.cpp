@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -24,6 +25,7 @@ class TestDialogs : public QObject {
 private slots:
     void fileDialogIsBuiltFromTheQuestion_data();
     void fileDialogIsBuiltFromTheQuestion();
+    void onePurposeKeepsOneFileDialog();
     void yesNoBoxDefaultsToNo();
     void noticeHasOnlyOk();
     void colourDialogStartsAtTheInitialColour();
@@ -36,21 +38,34 @@ private slots:
 };
 
 void TestDialogs::fileDialogIsBuiltFromTheQuestion_data() {
+    QTest::addColumn<bool>("reused");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("preset");
     QTest::addColumn<bool>("presetExists");
     QTest::addColumn<int>("acceptMode");
     QTest::addColumn<int>("fileMode");
     QTest::newRow("open an existing preset")
-        << int(Mode::Open) << "default.dso" << true << int(QFileDialog::AcceptOpen)
+        << false << int(Mode::Open) << "default.dso" << true << int(QFileDialog::AcceptOpen)
         << int(QFileDialog::ExistingFile);
     QTest::newRow("save over an existing preset")
-        << int(Mode::Save) << "default.dso" << true << int(QFileDialog::AcceptSave)
+        << false << int(Mode::Save) << "default.dso" << true << int(QFileDialog::AcceptSave)
         << int(QFileDialog::AnyFile);
-    QTest::newRow("save under a new name")
-        << int(Mode::Save) << "new.dso" << false << int(QFileDialog::AcceptSave) << int(QFileDialog::AnyFile);
-    QTest::newRow("open without a preset")
-        << int(Mode::Open) << "" << true << int(QFileDialog::AcceptOpen) << int(QFileDialog::ExistingFile);
+    QTest::newRow("save under a new name") << false << int(Mode::Save) << "new.dso" << false
+                                           << int(QFileDialog::AcceptSave) << int(QFileDialog::AnyFile);
+    QTest::newRow("open without a preset") << false << int(Mode::Open) << "" << true
+                                           << int(QFileDialog::AcceptOpen) << int(QFileDialog::ExistingFile);
+    QTest::newRow("open an existing preset, kept from an earlier question")
+        << true << int(Mode::Open) << "default.dso" << true << int(QFileDialog::AcceptOpen)
+        << int(QFileDialog::ExistingFile);
+    QTest::newRow("save over an existing preset, kept from an earlier question")
+        << true << int(Mode::Save) << "default.dso" << true << int(QFileDialog::AcceptSave)
+        << int(QFileDialog::AnyFile);
+    QTest::newRow("save under a new name, kept from an earlier question")
+        << true << int(Mode::Save) << "new.dso" << false << int(QFileDialog::AcceptSave)
+        << int(QFileDialog::AnyFile);
+    QTest::newRow("open without a preset, kept from an earlier question")
+        << true << int(Mode::Open) << "" << true << int(QFileDialog::AcceptOpen)
+        << int(QFileDialog::ExistingFile);
 }
 
 void TestDialogs::fileDialogIsBuiltFromTheQuestion() {
@@ -65,9 +80,21 @@ void TestDialogs::fileDialogIsBuiltFromTheQuestion() {
     if (presetExists) QVERIFY(existing.open(QIODevice::WriteOnly));
     const FileQuestion question{Mode(mode), QStringLiteral("Pick a setup"), dir.path(), preset,
                                 QStringLiteral("*.dso (*.dso)")};
+    QFile other(dir.filePath(QStringLiteral("other.dso")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
 
+    // Made for this question, and kept from an earlier question of the same
+    // purpose that chose another file of the folder: both as the question says.
     QWidget parent;
-    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(&parent, question);
+    QFETCH(bool, reused);
+    if (reused) {
+        FileQuestion earlier = question;
+        earlier.fileName = QStringLiteral("other.dso");
+        QFileDialog& first = fileDialogFor(parent, earlier);
+        QCOMPARE(first.selectedFiles(), QStringList{other.fileName()});
+    }
+    QFileDialog* const dialog = &fileDialogFor(parent, question);
+    QCOMPARE(parent.findChildren<QFileDialog*>().size(), 1);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->parentWidget(), &parent);
     QCOMPARE(dialog->objectName(), QStringLiteral("dialogDSO"));
@@ -84,6 +111,32 @@ void TestDialogs::fileDialogIsBuiltFromTheQuestion() {
     } else {
         QCOMPARE(selected, QStringList{QDir(dir.path()).filePath(preset)});
     }
+}
+
+void TestDialogs::onePurposeKeepsOneFileDialog() {
+    const FileQuestion open{Mode::Open, QStringLiteral("Load setup"), QDir::tempPath(), QString(),
+                            QStringLiteral("*.dso (*.dso)")};
+    auto* window = new QWidget;
+    const QPointer<QFileDialog> dialog = &fileDialogFor(*window, open);
+    QCOMPARE(&fileDialogFor(*window, open), dialog.data());
+
+    // Another mode, title or filter is another purpose; another window has dialogs of its own.
+    FileQuestion save = open;
+    save.mode = Mode::Save;
+    FileQuestion titled = open;
+    titled.title = QStringLiteral("Load overlay");
+    FileQuestion filtered = open;
+    filtered.filter = QStringLiteral("*.csv (*.csv)");
+    QWidget otherWindow;
+    for (QFileDialog* other : {&fileDialogFor(*window, save), &fileDialogFor(*window, titled),
+                               &fileDialogFor(*window, filtered), &fileDialogFor(otherWindow, open)})
+        QVERIFY(other != dialog.data());
+    QCOMPARE(window->findChildren<QFileDialog*>().size(), 4);
+    QCOMPARE(&fileDialogFor(*window, save), &fileDialogFor(*window, save));
+
+    // The dialogs go with their window.
+    delete window;
+    QVERIFY(dialog.isNull());
 }
 
 void TestDialogs::yesNoBoxDefaultsToNo() {

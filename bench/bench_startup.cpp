@@ -6,7 +6,7 @@
 // Damage extension. Offscreen: process start to the "painted" line of
 // --first-paint (the window shown and painted, nothing encoded or saved).
 // Each start must then exit cleanly. Medians with their quartiles over the
-// rounds, and the quartiles of each round's own ratio.
+// rounds; the ratio is the median of each round's own ratio.
 // Memory: resident set of the idle window once it has settled.
 
 #include "bench_summary.h"
@@ -192,14 +192,21 @@ StartFigures timeStarts(const Program& vq410, const Program& bare, int rounds,
 
 void printSeries(const char* what, const std::vector<double>& program, const std::vector<double>& bare) {
     const vqbench::Spread p = vqbench::spreadOf(program), b = vqbench::spreadOf(bare);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < program.size() && i < bare.size(); ++i)
+        ratios.push_back(program[i] / bare[i]);
+    const vqbench::Spread r = vqbench::spreadOf(ratios);
     std::printf(
         "%s, %zu rounds: vq410 median %.1f ms (quartiles %.1f-%.1f, min %.1f, max %.1f), "
-        "bare Qt main window %.1f ms (quartiles %.1f-%.1f, min %.1f, max %.1f)\n",
-        what, p.runs, p.median, p.lower, p.upper, p.min, p.max, b.median, b.lower, b.upper, b.min, b.max);
+        "bare Qt main window %.1f ms (quartiles %.1f-%.1f, min %.1f, max %.1f); ratio of the medians %.2fx, "
+        "each round's ratio median %.2fx (quartiles %.2f-%.2f, min %.2f, max %.2f)\n",
+        what, p.runs, p.median, p.lower, p.upper, p.min, p.max, b.median, b.lower, b.upper, b.min, b.max,
+        p.median / b.median, r.median, r.lower, r.upper, r.min, r.max);
 }
 
-// The row of a start-up figure: the medians, their quartiles, and the ratio
-// of the medians with the quartiles of each round's own ratio.
+// The row of a start-up figure: the medians with their quartiles, and the
+// median of each round's own ratio with its quartiles: a round's two starts
+// follow each other, so a change in the machine's load falls on both.
 vqbench::Row startRow(const char* figure, const std::vector<double>& program, const std::vector<double>& bare,
                       const char* target) {
     std::vector<double> ratios;
@@ -209,7 +216,7 @@ vqbench::Row startRow(const char* figure, const std::vector<double>& program, co
                           r = vqbench::spreadOf(ratios);
     return {figure, vqbench::withQuartiles("%.1f", p, " ms"),
             "bare Qt main window " + vqbench::withQuartiles("%.1f", b, " ms"),
-            vqbench::times(p.median / b.median) + " (rounds " + vqbench::format("%.2f", r.lower) + "–" +
+            vqbench::times(r.median) + " (quartiles " + vqbench::format("%.2f", r.lower) + "–" +
                 vqbench::format("%.2fx", r.upper) + ")",
             target};
 }

@@ -40,7 +40,7 @@ constexpr int kSteps = 2000;
 constexpr qint64 kSyncedBlocks = 1000;
 // What acquiring one block cost the window in CPU in the README's latest
 // table (acquisition_cpu, 19200 baud); recording may add a fifth of it.
-constexpr double kAcquiringCpuMs = 1.091;
+constexpr double kAcquiringCpuMs = 1.130;
 
 vq::RecordedBlock simulated(qint64 n) {
     return vqbench::simulatedBlock(n);

@@ -180,9 +180,8 @@ double TextBox::rowRoom() const {
 }
 
 // The advance of the `length` code units at `at`: one character, or a surrogate pair.
-double TextBox::advance(qsizetype at, qsizetype length) const {
+double TextBox::advance(Cells& measured, qsizetype at, qsizetype length) const {
     const QChar c = text_[at];
-    Cells& measured = cells();
     if (length == 1 && c.unicode() < 256) return measured.latinAdvances[c.unicode()];
     const QString character = text_.mid(at, length);
     auto known = measured.otherAdvances.constFind(character);
@@ -198,6 +197,8 @@ void TextBox::relayout() {
     rows_.clear();
     const double room = rowRoom();
     const qsizetype n = text_.size();
+    // The font is measured only for text to wrap.
+    Cells* const measured = n > 0 ? &cells() : nullptr;
     const auto isLineEnd = [this](qsizetype i) {
         return text_[i] == QLatin1Char('\r') || text_[i] == QLatin1Char('\n');
     };
@@ -209,7 +210,7 @@ void TextBox::relayout() {
         while (end < n && !isLineEnd(end)) {
             const qsizetype length =
                 text_[end].isHighSurrogate() && end + 1 < n && text_[end + 1].isLowSurrogate() ? 2 : 1;
-            const double width = advance(end, length);
+            const double width = advance(*measured, end, length);
             if (x + width > room && end > rowStart) {
                 rows_.append({rowStart, end - rowStart});
                 rowStart = end;

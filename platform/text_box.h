@@ -79,7 +79,7 @@ private:
     // width of an average character. Measured once per font.
     double meanAdvance() const;
     void measureRows();
-    double advance(qsizetype at, qsizetype length) const;
+    double advance(Cells& measured, qsizetype at, qsizetype length) const;
     // Draws a row of numbers from glyphs looked up once, as drawText would
     // place them; false when the row holds other characters.
     bool drawNumberRow(QPainter& painter, const QPointF& origin, QStringView row);

@@ -3,9 +3,9 @@
 // for every command; or the one failure of a command before the first group.
 #include "fuzz/fuzz_support.h"
 
+#include "link/command_list.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
-#include "shell/command_list.h"
 
 #include <cmath>
 

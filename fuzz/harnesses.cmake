@@ -4,7 +4,7 @@
 vq_fuzz_harness(fuzz_setup_file vq_settings)
 vq_fuzz_harness(fuzz_msg_table vq_language)
 vq_fuzz_harness(fuzz_captions vq_language)
-vq_fuzz_harness(fuzz_command_list vq_shell)
+vq_fuzz_harness(fuzz_command_list vq_link)
 vq_fuzz_harness(fuzz_block vq_link)
 vq_fuzz_harness(fuzz_scale_label vq_link)
 vq_fuzz_harness(fuzz_number_pattern vq_link)

@@ -5,6 +5,7 @@
 #include "link/commands.h"
 #include "link/timing.h"
 #include "measure/measure_items.h"
+#include "measure/measure_query.h"
 #include "settings/settings_fields.h"
 #include "settings/verified_send.h"
 
@@ -12,14 +13,6 @@
 
 namespace vq {
 namespace {
-
-constexpr int kCaptionWidth = 10;
-// A reply that stays empty or "N..." is asked for this many more times.
-constexpr int kRetries = 3;
-
-bool unanswered(const QString& reply) {
-    return reply.isEmpty() || reply.startsWith(QLatin1Char('N'));
-}
 
 // Assistive tools call a readout by the item it shows ("Vrms(1)") and read the reading as its description.
 void nameReading(QLabel& label, const QString& item, const QString& reading) {
@@ -30,7 +23,7 @@ void nameReading(QLabel& label, const QString& item, const QString& reading) {
 // Says which reading is being taken, so a long readout never looks hung.
 void tellProgress(DialogHost& host, const QString& query, int channel, int attempt) {
     QString detail = QStringLiteral("%1 channel %2").arg(query).arg(channel);
-    if (attempt > 1) detail += QStringLiteral(" (attempt %1 of %2)").arg(attempt).arg(kRetries + 1);
+    if (attempt > 1) detail += QStringLiteral(" (attempt %1 of %2)").arg(attempt).arg(kMeasureRetries + 1);
     host.showWaiting(detail);
 }
 
@@ -42,17 +35,8 @@ public:
 
     void read(const char* name, const char* query, int c) {
         const QString q = QString::fromLatin1(query);
-        tellProgress(host_, q, c, 1);
-        QString reply = channel_.SendDSOCmd(q);
-        for (int retry = 1; retry <= kRetries && unanswered(reply); ++retry) {
-            // A reply the instrument gave ("Null") may mean it lost the source: set it again.
-            if (!reply.isEmpty()) {
-                channel_.SendDSOCmd(commands::measureSource(c));
-                channel_.SendDSOCmd(commands::kIdentify);
-            }
-            tellProgress(host_, q, c, retry + 1);
-            reply = channel_.SendDSOCmd(q);
-        }
+        const QString reply =
+            readMeasurement(channel_, q, c, [&](int attempt) { tellProgress(host_, q, c, attempt); });
         show(QString::fromLatin1(name), c, reply);
     }
 
@@ -77,11 +61,6 @@ bool selected(const SettingsTable& table, MeasureGroup group, int channel, int i
 }
 
 }  // namespace
-
-QString readoutCaption(const QString& name, int channel, const QString& reply) {
-    const QString title = QStringLiteral("%1(%2)").arg(name).arg(channel);
-    return title.leftJustified(kCaptionWidth, QLatin1Char(' ')) + QStringLiteral(": ") + reply;
-}
 
 void ClearMeasureLabels(const QList<QLabel*>& lblMeasure) {
     for (QLabel* label : lblMeasure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/measure_query.h"
 #include "settings/settings_table.h"
 
 #include <QList>
@@ -11,10 +12,6 @@ namespace vq {
 
 class CommandChannel;
 class DialogHost;
-
-// A reading as its label shows it: the item's name and "(channel)", filled
-// with blanks to 10 characters (never cut), ": " and the reply as received.
-QString readoutCaption(const QString& name, int channel, const QString& reply);
 
 // Empties the sixteen readout labels.
 void ClearMeasureLabels(const QList<QLabel*>& lblMeasure);

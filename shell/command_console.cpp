@@ -105,8 +105,7 @@ void CommandConsole::RunCommand() {
             // The command word stays, ready for a new parameter.
             window_.txtCmd->setText(decision.command);
             dialogs::showMessage(&window_, window_.windowTitle(),
-                                 QStringLiteral("Out of range\n\n%1 takes %2.")
-                                     .arg(decision.command, rangeText(decision.range)));
+                                 kOutOfRange + QStringLiteral("\n\n") + refusalDetail(decision));
             return;
         case RunDecision::Kind::Send:
             break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/command_list.h"
+#include "link/command_list.h"
 
 #include <QList>
 #include <QObject>

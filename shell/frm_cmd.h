@@ -1,7 +1,7 @@
 #pragma once
 
 #include "language/caption_dialog.h"
-#include "shell/command_list.h"
+#include "link/command_list.h"
 
 class QLabel;
 class QLineEdit;

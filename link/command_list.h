@@ -64,4 +64,9 @@ struct RunDecision {
 // known range must lie in it, and one of a command without one is sent as typed.
 RunDecision decideRun(const QList<CommandEntry>& entries, const QString& text);
 
+// What a refused command is told with: "Out of range", then what the command
+// takes (":ACQ:AVER takes a whole number from 0 to 6.").
+inline const QString kOutOfRange = QStringLiteral("Out of range");
+QString refusalDetail(const RunDecision& refused);
+
 }  // namespace vq

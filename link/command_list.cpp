@@ -1,4 +1,4 @@
-#include "shell/command_list.h"
+#include "link/command_list.h"
 
 #include "platform/failure.h"
 
@@ -104,6 +104,10 @@ RunDecision decideRun(const QList<CommandEntry>& entries, const QString& text) {
     const CommandEntry* entry = findCommand(entries, word);
     if (!entry || !entry->range || inRange(*entry->range, text.mid(blank + 1))) return send;
     return {RunDecision::Kind::Refuse, word, *entry->range};
+}
+
+QString refusalDetail(const RunDecision& refused) {
+    return QStringLiteral("%1 takes %2.").arg(refused.command, rangeText(refused.range));
 }
 
 }  // namespace vq

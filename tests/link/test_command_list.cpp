@@ -2,9 +2,9 @@
 // list's text becomes entries, which parameters a range takes, what Run does
 // with the command box's text, and the shipped "dso.cmd".
 
+#include "link/command_list.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
-#include "shell/command_list.h"
 
 #include <QtTest>
 

@@ -3,6 +3,7 @@
 #include "acquisition/channel_positions.h"
 #include "acquisition/trace.h"
 #include "acquisition/trace_state.h"
+#include "link/channel_turn.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "platform/failure.h"
@@ -34,14 +35,8 @@ void LiveAcquisition::tmDSO_Timer() {
     // line: a request now would pile up in the instrument or cut the block.
     if (channel_.blockInFlight() || channel_.busy()) return;
 
-    const bool on1 = traces_.ChannelOn[0];
-    const bool on2 = traces_.ChannelOn[1];
-    if (on1 && on2)
-        traces_.CurrentChannel = traces_.CurrentChannel == 1 ? 2 : 1;
-    else if (on1)
-        traces_.CurrentChannel = 1;
-    else if (on2)
-        traces_.CurrentChannel = 2;
+    traces_.CurrentChannel =
+        qint16(nextChannel(traces_.ChannelOn[0], traces_.ChannelOn[1], traces_.CurrentChannel));
     AcqDSO(traces_.CurrentChannel);
 }
 

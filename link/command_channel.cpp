@@ -186,9 +186,28 @@ bool CommandChannel::blockInFlight() const {
 
 void CommandChannel::setState(const LinkState& state) {
     if (state == state_) return;
+    const bool started = state.acquiring() && !state_.acquiring();
     state_ = state;
     tmDSO_.setEnabled(state_.acquiring());
+    // At the line's pace nothing waits for the timer's first tick.
+    if (started && pace_ == AcquisitionPace::Line) tickSoon();
     emit stateChanged(state_);
+}
+
+void CommandChannel::setAcquisitionPace(AcquisitionPace pace) {
+    if (pace == pace_) return;
+    pace_ = pace;
+    if (pace_ == AcquisitionPace::Line && state_.acquiring()) tickSoon();
+}
+
+// From the event loop, so that whoever switched acquisition on has finished first.
+void CommandChannel::tickSoon() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (state_.acquiring()) emit acquisitionTick();
+        },
+        Qt::QueuedConnection);
 }
 
 QString CommandChannel::exchange(const QString& command) {
@@ -414,6 +433,9 @@ void CommandChannel::onBlock(const QByteArray& block) {
     const int channel = line_->tag().toInt(&isNumber);
     emit blockArrived(isNumber ? channel : 0, block);
     line_->endTransfer();
+    // The line is free from now on: at its pace the next block is asked for
+    // before anything else runs, and its bytes come while this one is used.
+    if (pace_ == AcquisitionPace::Line && state_.acquiring()) emit acquisitionTick();
 }
 
 void CommandChannel::UnlockDSO() {

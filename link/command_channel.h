@@ -20,6 +20,14 @@ namespace vq {
 class ErrorLog;
 class PortLine;
 
+// How often live acquisition asks for a block.
+enum class AcquisitionPace {
+    Tick,  // at every tick of the 1200 ms acquisition timer
+    // As fast as the line allows: the next block is asked for as soon as the
+    // last one is in; the timer's tick still asks again after a block that never came.
+    Line,
+};
+
 // The one door to the instrument's line and the one owner of the link's
 // state. Every command line, query and block request goes through its verbs;
 // nothing else holds the line, and nothing above it learns which kind of
@@ -139,8 +147,14 @@ public:
     // front panel's hand-back still reaches the line.
     void beginShutdown();
 
+    // Tick unless set; set while acquiring, the next block is asked for at once.
+    void setAcquisitionPace(AcquisitionPace pace);
+    AcquisitionPace acquisitionPace() const { return pace_; }
+
 signals:
     void stateChanged(const LinkState& state);
+    // Time to ask for the next block: a tick of the timer or, at the line's
+    // pace, a block just handed on by blockArrived.
     void acquisitionTick();
     void blockArrived(int channel, const QByteArray& block);
 
@@ -154,6 +168,7 @@ private:
     void setState(const LinkState& state);
     void onBlock(const QByteArray& block);
     void noteMissedBlock();
+    void tickSoon();
     void resetOrderOnNewDevice(const QString& deviceBefore);
     void prepareLine();
     void collectStrayLines();
@@ -165,6 +180,7 @@ private:
 
     std::unique_ptr<PortLine> line_;
     Ticker tmDSO_{1200};
+    AcquisitionPace pace_ = AcquisitionPace::Tick;
     LinkTiming timing_;
     LinkState state_;
     int lineUse_ = 0;

@@ -1,5 +1,6 @@
 #include "shell/frm_dso.h"
 
+#include "acquisition/acquisition_pace.h"
 #include "acquisition/cursor_readout.h"
 #include "acquisition/frm_ch_div.h"
 #include "acquisition/frm_time_div.h"
@@ -586,6 +587,7 @@ void FrmDSO::wireMenus() {
     });
     for (int i = 0; i < menu_.mnbLA.size(); ++i)
         connect(menu_.mnbLA[i], &QAction::triggered, this, [this, i] { chooseLanguage(i + 1); });
+    bindAcquisitionPace(*menu_.mnbLinePace, channel_);
 
     // The about box, built at each opening, takes the captions applied so far.
     aboutBox_.setCaptions([this](FrmAbout& about) {

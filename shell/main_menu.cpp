@@ -58,6 +58,8 @@ void MainMenu::build(QMenuBar* bar) {
     mnbConf = entry(mnbSetup, "mnbConf", "&Status Report");
     mnbSetup->addSeparator();
     mnbRS232 = entry(mnbSetup, "mnbRS232", "&RS-232");
+    mnbLinePace = entry(mnbSetup, "mnbLinePace", "As &Fast as the Line Allows");
+    mnbLinePace->setCheckable(true);
     mnbSetup->addSeparator();
     mnbVoltage = entry(mnbSetup, "mnbVoltage", "&Measure");
     mnbFrequence = entry(mnbSetup, "mnbFrequence", "Frequence", false);
@@ -109,7 +111,7 @@ QList<QObject*> MainMenu::captionControls() const {
 }
 
 QList<QObject*> MainMenu::addedCaptionControls() const {
-    return {mnbExportCSV, mnbExportWaveform, mnbTools, mnbCmd, mnbErrLog};
+    return {mnbExportCSV, mnbExportWaveform, mnbLinePace, mnbTools, mnbCmd, mnbErrLog};
 }
 
 }  // namespace vq

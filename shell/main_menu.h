@@ -28,6 +28,7 @@ struct MainMenu {
     QMenu* mnbSetup = nullptr;
     QAction* mnbConf = nullptr;
     QAction* mnbRS232 = nullptr;
+    QAction* mnbLinePace = nullptr;  // checkable: as fast as the line allows
     QAction* mnbVoltage = nullptr;
     QAction* mnbFrequence = nullptr;
     QAction* mnbTrig = nullptr;

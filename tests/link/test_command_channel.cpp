@@ -177,6 +177,43 @@ private slots:
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
     }
 
+    // At the line's pace the next block is asked for as soon as one is in,
+    // from the moment acquisition starts; at the tick's pace nothing is
+    // asked for until the timer ticks, which this program clock never lets it.
+    void linePaceAsksForTheNextBlockAtOnce_data() {
+        QTest::addColumn<bool>("linePace");
+        QTest::newRow("line") << true;
+        QTest::newRow("tick") << false;
+    }
+    void linePaceAsksForTheNextBlockAtOnce() {
+        QFETCH(bool, linePace);
+        clock::setTimeScale(1e-6);
+        Sim sim;
+        VQ_REQUIRE_SIM(sim);
+        Rig rig(sim.device());
+        QSignalSpy blocks(&rig.channel, &CommandChannel::blockArrived);
+        connect(&rig.channel, &CommandChannel::acquisitionTick, &rig.channel, [&] {
+            if (!rig.channel.blockInFlight()) rig.channel.requestBlock(2);
+        });
+        rig.channel.setAcquisitionPace(linePace ? AcquisitionPace::Line : AcquisitionPace::Tick);
+        rig.channel.startAcquisition();
+        if (linePace) {
+            QVERIFY(vq::test::waitUntil([&] { return blocks.size() >= 4; }, 20000));
+        } else {
+            rig.channel.requestBlock(2);
+            QVERIFY(blocks.wait(5000));
+        }
+        rig.channel.StopAcq();
+        QCOMPARE(rig.channel.SendDSOCmd(commands::kIdentify), QStringLiteral("VELNOR,VQ-410,SIM,1.0"));
+        const QStringList asked = sim.lines().filter(QStringLiteral(":ACQ2:POIN"));
+        if (linePace)
+            QVERIFY2(asked.size() >= 4, qPrintable(sim.lines().join(QLatin1Char(' '))));
+        else
+            QCOMPARE(asked.size(), 1);
+        QCOMPARE(rig.log.text(), QString());
+        for (const QList<QVariant>& b : blocks) QCOMPARE(b.at(0).toInt(), 2);
+    }
+
     void sendCmdUsesTheBurstTimeOut() {
         Sim sim({QStringLiteral("--fault"), QStringLiteral("silent")});
         VQ_REQUIRE_SIM(sim);

@@ -1,5 +1,6 @@
 // The main window driven offscreen: start-up state, menus, closing.
 
+#include "acquisition/acquisition_pace.h"
 #include "acquisition/frm_ch_div.h"
 #include "acquisition/frm_time_div.h"
 #include "files/frm_load.h"
@@ -10,6 +11,7 @@
 #include "platform/knob.h"
 #include "platform/lock_switch.h"
 #include "platform/slide.h"
+#include "platform/user_settings.h"
 #include "settings/frm_acq.h"
 #include "settings/frm_channel.h"
 #include "settings/frm_trig.h"
@@ -62,6 +64,7 @@ class TestMainWindow : public QObject {
 private slots:
     void startsIdleWithDesignedState();
     void menusHaveTheirEntriesAndRouting();
+    void linePaceIsKeptForTheNextStart();
     void picturesTheWindow();
     void scaleButtonsOpenTheirPickers();
     void closeAnsweredNoLeavesEverythingRunning();
@@ -160,6 +163,26 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     }
     QCOMPARE(answers.fileQuestions().size(), 1);
     QVERIFY(answers.unanswered().isEmpty());
+}
+
+// Setup > As Fast as the Line Allows paces the channel at once and is kept
+// with the per-user settings, so the next start paces the same way.
+void TestMainWindow::linePaceIsKeptForTheNextStart() {
+    ProgramFolder folder;
+    {
+        FrmDSO w;
+        QAction* entry = w.menu().mnbLinePace;
+        QVERIFY(entry->isCheckable() && !entry->isChecked());
+        QCOMPARE(w.channel().acquisitionPace(), AcquisitionPace::Tick);
+        entry->trigger();
+        QCOMPARE(w.channel().acquisitionPace(), AcquisitionPace::Line);
+    }
+    FrmDSO again;
+    QVERIFY(again.menu().mnbLinePace->isChecked());
+    QCOMPARE(again.channel().acquisitionPace(), AcquisitionPace::Line);
+    again.menu().mnbLinePace->trigger();
+    QCOMPARE(again.channel().acquisitionPace(), AcquisitionPace::Tick);
+    QCOMPARE(userSetting(QString::fromLatin1(kLinePaceSetting), true).toBool(), false);
 }
 
 void TestMainWindow::scaleButtonsOpenTheirPickers() {

@@ -31,6 +31,9 @@ struct CommandEntry {
     bool operator==(const CommandEntry&) const = default;
 };
 
+// The shipped list takes some kilobytes; a list is read up to this much at most.
+inline constexpr qint64 kMaxCommandListBytes = 1024 * 1024;
+
 // The entries of a command list's text, in order. Lines end with CR LF (LF
 // or CR alone too); a line beginning with "'" is a comment, and a line with
 // fewer than two commas makes no entry. Fields are taken exactly as written.

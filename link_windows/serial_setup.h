@@ -15,22 +15,9 @@ namespace vq {
 class CommandChannel;
 class DialogHost;
 
-// The speeds a serial line can be set to, from the slowest to the fastest
-// standard rate of the system's terminals.
-inline constexpr int kSlowestBaud = 50;
-inline constexpr int kFastestBaud = 4000000;
-
-// The port's codes for the texts: 7 data bits for "7", else 8; one stop bit
-// for "1", else two; no parity for "None", odd for "Odd", else even.
-SerialFraming framingOf(const SerialSettings& texts);
-
 // What the user is told when the line cannot be used: why (the device and
 // the system's reason, with its remedy when there is one), then what follows.
 QString lineProblemText(const QString& why, const QString& consequence);
-
-// Why the texts cannot be used before anything is opened (a baud rate that
-// is no whole number in range, no port at all); empty when they can.
-QString textProblem(const SerialSettings& texts);
 
 // The port box's list: "1" and "2", then every port of `devices` that they
 // do not name already, each under its stable name when it has one.

@@ -12,14 +12,14 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-extern "C" void writeSignalByte(int) {
-    const char byte = 1;
+extern "C" void writeSignalByte(int number) {
+    const char byte = char(number);
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
 }  // namespace
 
-void onTerminationSignal(std::function<void()> handler) {
+void onTerminationSignal(std::function<void(int signalNumber)> handler) {
     if (signalPipe[0] >= 0 || ::pipe(signalPipe) != 0) return;
     ::fcntl(signalPipe[0], F_SETFD, FD_CLOEXEC);
     ::fcntl(signalPipe[1], F_SETFD, FD_CLOEXEC);
@@ -28,8 +28,9 @@ void onTerminationSignal(std::function<void()> handler) {
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
         char buffer[16];
-        [[maybe_unused]] ssize_t n = ::read(signalPipe[0], buffer, sizeof buffer);
-        handler();
+        const ssize_t n = ::read(signalPipe[0], buffer, sizeof buffer);
+        // Signals that came together are handled as their last.
+        handler(n > 0 ? int(buffer[n - 1]) : SIGTERM);
     });
 
     struct sigaction action {};

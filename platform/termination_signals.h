@@ -4,9 +4,10 @@
 
 namespace vq {
 
-// Runs `handler` on the user-interface thread when the process receives
-// SIGINT or SIGTERM (through a self-pipe, so the signal handler itself does
-// nothing but write one byte). Call once, after the application object exists.
-void onTerminationSignal(std::function<void()> handler);
+// Runs `handler` with the signal's number on the user-interface thread when
+// the process receives SIGINT or SIGTERM (through a self-pipe, so the signal
+// handler itself does nothing but write one byte). Call once, after the
+// application object exists.
+void onTerminationSignal(std::function<void(int signalNumber)> handler);
 
 }  // namespace vq

@@ -20,30 +20,44 @@ void exportRecordedBlock(const RecordedBlock& block, const QString& path) {
     textfile::write(path, waveformCsv(snapshotOfRecorded(block)), Links::Follow);
 }
 
-qint64 exportTimeRange(Recording& recording, qint64 fromMs, qint64 toMs, const QString& path) {
-    // Written whole and renamed into place by the program's one atomic writer.
-    AtomicFile file(path, Links::Follow);
+QString RangeCsv::table(const RecordedBlock& block) {
+    return waveformCsv(snapshotOfRecorded(block));
+}
+
+void RangeCsv::append(QString table) {
+    if (count_ > 0) table.prepend(QStringLiteral("\r\n"));
+    write_(table.toUtf8());
+    ++count_;
+}
+
+qint64 writeTimeRange(Recording& recording, qint64 fromMs, qint64 toMs,
+                      const std::function<void(const QByteArray&)>& write) {
     // Block by block, so that a range of hours never sits in memory whole.
-    qint64 written = 0;
+    RangeCsv csv(write);
     recording.forEachInTimeRange(fromMs, toMs, [&](const RecordedBlock& block) {
         QString table;
         try {
-            table = waveformCsv(snapshotOfRecorded(block));
+            table = RangeCsv::table(block);
         } catch (const Failure& f) {
             throw Failure(kRecordingSource,
                           QStringLiteral("Block %1 of %2 (%3) cannot be exported: %4")
                               .arg(block.index)
                               .arg(recording.path(), recording::isoTime(block.timeMs), f.description()));
         }
-        if (written > 0) table.prepend(QStringLiteral("\r\n"));
-        const QByteArray bytes = table.toUtf8();
-        file.write(bytes);
-        ++written;
+        csv.append(std::move(table));
     });
-    if (written == 0)
+    if (csv.count() == 0)
         throw Failure(kRecordingSource,
                       QStringLiteral("%1 holds no block from %2 to %3")
                           .arg(recording.path(), recording::isoTime(fromMs), recording::isoTime(toMs)));
+    return csv.count();
+}
+
+qint64 exportTimeRange(Recording& recording, qint64 fromMs, qint64 toMs, const QString& path) {
+    // Written whole and renamed into place by the program's one atomic writer.
+    AtomicFile file(path, Links::Follow);
+    const qint64 written =
+        writeTimeRange(recording, fromMs, toMs, [&file](const QByteArray& bytes) { file.write(bytes); });
     file.commit();
     return written;
 }

@@ -23,8 +23,7 @@ class CommandConsole : public QObject {
 public:
     // Puts a command into the main window's txtTest and sends it there (SendCmd).
     using SendCommand = std::function<void(const QString& command)>;
-    // The shipped list takes some kilobytes; the console reads this much at most.
-    static constexpr qint64 kMaxListBytes = 1024 * 1024;
+    static constexpr qint64 kMaxListBytes = kMaxCommandListBytes;
 
     // Lives as long as `window`, whose controls it answers; `listPath` is "dso.cmd".
     CommandConsole(FrmCmd& window, CommandChannel& channel, DialogHost& host, QString listPath,

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     // settings are saved. It is caught from here on; the event loop acts on it
     // once the window exists.
     vq::FrmDSO* mainWindow = nullptr;
-    vq::onTerminationSignal([&mainWindow] {
+    vq::onTerminationSignal([&mainWindow](int) {
         if (mainWindow) mainWindow->closeUnattended();
     });
 

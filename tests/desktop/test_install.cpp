@@ -50,7 +50,7 @@ void TestInstall::initTestCase() {
 }
 
 void TestInstall::installsEveryPartUnderThePrefix() {
-    for (const char* program : {"bin/vq410", "bin/vq410-sim"}) {
+    for (const char* program : {"bin/vq410", "bin/vq410-sim", "bin/vq410-cli"}) {
         const QFileInfo info(prefix_ + QLatin1Char('/') + QLatin1String(program));
         QVERIFY2(info.isFile() && info.isExecutable(), program);
     }
@@ -74,7 +74,7 @@ void TestInstall::installsEveryPartUnderThePrefix() {
 
 // Each program's page renders without a warning and names every option its --help lists.
 void TestInstall::manualPagesDescribeEveryOption() {
-    for (const char* program : {"vq410", "vq410-sim"}) {
+    for (const char* program : {"vq410", "vq410-sim", "vq410-cli"}) {
         const QString page = prefix_ + QStringLiteral("/share/man/man1/%1.1.gz").arg(QLatin1String(program));
         QVERIFY2(QFileInfo(page).isFile(), qPrintable(page));
         qputenv("MANWIDTH", "80");
@@ -142,6 +142,13 @@ void TestInstall::movedInstallationStartsWithAFreshHome() {
 
     const Run sim = run(prefix_ + QStringLiteral("/bin/vq410-sim"), {QStringLiteral("--help")}, env);
     QVERIFY2(sim.ok(), sim.report().constData());
+
+    // The command-line tool reads the same folder: its command list refuses a value out of range.
+    const Run cli = run(prefix_ + QStringLiteral("/bin/vq410-cli"),
+                        {QStringLiteral("send"), QStringLiteral(":ACQ:AVER 9")}, env);
+    QVERIFY2(cli.exitCode == 2 &&
+                 cli.err == "vq410-cli: Out of range: :ACQ:AVER takes a whole number from 0 to 6.\n",
+             cli.report().constData());
 }
 
 QTEST_GUILESS_MAIN(TestInstall)

@@ -48,13 +48,15 @@ void TestPackage::holdsTheInstallationUnderUsr() {
     }
     QStringList expected = {QStringLiteral("./usr/bin/vq410"),
                             QStringLiteral("./usr/bin/vq410-sim"),
+                            QStringLiteral("./usr/bin/vq410-cli"),
                             QStringLiteral("./usr/share/applications/vq410.desktop"),
                             QStringLiteral("./usr/share/icons/hicolor/scalable/apps/vq410.svg"),
                             QStringLiteral("./usr/share/doc/vq410/README.md"),
                             QStringLiteral("./usr/share/doc/vq410/copyright"),
                             QStringLiteral("./usr/share/doc/vq410/changelog.gz"),
                             QStringLiteral("./usr/share/man/man1/vq410.1.gz"),
-                            QStringLiteral("./usr/share/man/man1/vq410-sim.1.gz")};
+                            QStringLiteral("./usr/share/man/man1/vq410-sim.1.gz"),
+                            QStringLiteral("./usr/share/man/man1/vq410-cli.1.gz")};
     for (const int size : iconSizes())
         expected << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/vq410.png").arg(size);
     QStringList shipped = QDir(QStringLiteral(VQ_SOURCE_DATA_DIR)).entryList(QDir::Files);

@@ -25,7 +25,7 @@ struct Row {
 };
 
 inline std::string format(const char* pattern, double value) {
-    char text[64];
+    char text[160];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
 }

@@ -40,7 +40,8 @@ Commands:
                              send ':TRIG:LEV -1')
   record -o FILE [--for DURATION] [--max-size SIZE] [--channel C]
                              records every block to a recording (.vqrec) until
-                             Ctrl+C, DURATION or SIZE
+                             Ctrl+C, DURATION, or the recording with its log
+                             taking SIZE
   export RECORDING [--from T] [--to T] -o FILE
                              the blocks of a recording that arrived from T to T
                              (its first and last block unless given), as capture

@@ -9,56 +9,19 @@
 #include "link/error_log.h"
 #include "platform/failure.h"
 #include "record/recorder.h"
+#include "record/recording_writer.h"
 #include "settings/setup_file.h"
 
 #include <QDateTime>
 
-#include <deque>
 #include <memory>
 
 namespace vq::cli {
 namespace {
 
 const QString kRecord = QStringLiteral("record : ");
-
-// Blocks committed after the next block is asked for: each commit waits for
-// the disk, and the line goes on meanwhile.
-class Committer {
-public:
-    Committer(Recorder& recorder, LiveBlocks& live, std::optional<qint64> maxBytes)
-        : recorder_(recorder), live_(live), maxBytes_(maxBytes) {}
-
-    void hand(RecordedBlock block) {
-        waiting_.push_back(std::move(block));
-        QMetaObject::invokeMethod(
-            &live_, [this] { commitWaiting(); }, Qt::QueuedConnection);
-    }
-    void commitWaiting() {
-        while (!waiting_.empty() && recorder_.recording()) {
-            const RecordedBlock block = std::move(waiting_.front());
-            waiting_.pop_front();
-            if (const std::optional<Failure> failure = recorder_.append(block)) {
-                LogError(kRecord + failure->description(), failure->source());
-                status_ = kFileNotWritten;
-                live_.stop(kFileNotWritten);
-                return;
-            }
-            if (maxBytes_ && recorder_.fileBytes() >= *maxBytes_) {
-                Session::tell(QStringLiteral("%1 reached its size limit").arg(recorder_.path()));
-                live_.stop(kDone);
-            }
-        }
-        waiting_.clear();
-    }
-    int status() const { return status_; }
-
-private:
-    Recorder& recorder_;
-    LiveBlocks& live_;
-    std::optional<qint64> maxBytes_;
-    std::deque<RecordedBlock> waiting_;
-    int status_ = kDone;
-};
+// Ends the run as --max-size asks: the recording is done.
+constexpr int kDoneAtLimit = -1;
 
 }  // namespace
 
@@ -68,9 +31,10 @@ int runRecord(const CliOptions& options) {
     info.line = session.line();
     info.settingsTable = setupText(session.setup());
     info.startTimeMs = QDateTime::currentMSecsSinceEpoch();
-    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<RecordingWriter> writer;
     try {
-        recorder = std::make_unique<Recorder>(options.output, info);
+        // Commits wait for the disk on a thread of their own; the line goes on meanwhile.
+        writer = std::make_unique<RecordingWriter>(std::make_unique<Recorder>(options.output, info));
     } catch (const Failure& f) {
         LogError(kRecord + f.description(), f.source());
         return kFileNotWritten;
@@ -81,27 +45,37 @@ int runRecord(const CliOptions& options) {
 
     Progress progress;
     LiveBlocks live(session, options.channels, options.pace);
-    Committer committer(*recorder, live, options.maxBytes);
+    bool stopped = false;
+    QObject::connect(writer.get(), &RecordingWriter::stopped, &live,
+                     [&](const QString& source, const QString& description) {
+                         LogError(kRecord + description, source);
+                         stopped = true;
+                         live.stop(kFileNotWritten);
+                     });
     int status = live.run(
         [&](int channel, const QByteArray& raw) {
-            committer.hand({0, QDateTime::currentMSecsSinceEpoch(), channel, raw, report.scales()});
-            progress.blocks(recorder->blockCount() + 1, bytesText(recorder->fileBytes()));
-            return kDone;
+            writer->append({0, QDateTime::currentMSecsSinceEpoch(), channel, raw, report.scales()});
+            progress.blocks(live.arrived(), bytesText(writer->fileBytes()));
+            if (options.maxBytes && writer->fileBytes() >= *options.maxBytes) {
+                Session::tell(QStringLiteral("%1 reached its size limit").arg(writer->path()));
+                return kDoneAtLimit;
+            }
+            return int(kDone);
         },
         std::nullopt, options.forMs);
-    committer.commitWaiting();
     progress.finish();
     // Ctrl+C is how a recording is ended.
-    if (session.signalNumber() && status == signalStatus(session.signalNumber())) status = kDone;
-    if (const std::optional<Failure> failure = recorder->finish(QDateTime::currentMSecsSinceEpoch())) {
+    if (status == kDoneAtLimit || (session.signalNumber() && status == signalStatus(session.signalNumber())))
+        status = kDone;
+    if (const std::optional<Failure> failure = writer->finish(QDateTime::currentMSecsSinceEpoch())) {
         LogError(kRecord + failure->description(), failure->source());
         return kFileNotWritten;
     }
-    if (committer.status() != kDone) return committer.status();
+    if (stopped) return kFileNotWritten;
     if (options.json)
-        printJson({{"file", recorder->path()},
-                   {"blocks", recorder->blockCount()},
-                   {"bytes", recorder->fileBytes()},
+        printJson({{"file", writer->path()},
+                   {"blocks", writer->blockCount()},
+                   {"bytes", writer->fileBytes()},
                    {"seconds", double(progress.elapsedMs()) / 1000.0}});
     return status;
 }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <csignal>
@@ -112,6 +113,28 @@ private slots:
             QCOMPARE(block.scales.voltsDiv[0], QStringLiteral("1.000 V"));
             QCOMPARE(block.scales.timeDiv, QStringLiteral("500.0 us"));
         }
+    }
+
+    // --max-size ends a recording as its end would, once it takes that much of
+    // the disk with its log: closed whole, no larger, status 0, told once.
+    void aRecordEndsAtItsSizeLimit() {
+        Sim sim;
+        VQ_REQUIRE_SIM(sim);
+        ProgramFolder folder;
+        const QString path = folder.file(QStringLiteral("limited.vqrec"));
+        const CliRun run =
+            cli(folder, {QStringLiteral("--port"), sim.device(), QStringLiteral("record"),
+                         QStringLiteral("-o"), path, QStringLiteral("--max-size"), QStringLiteral("256k"),
+                         QStringLiteral("--rate"), QStringLiteral("line"), QStringLiteral("--json")});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QStringLiteral("vq410-cli: %1 reached its size limit\n").arg(path));
+        // The limit is checked as each block is handed on, so one more block's pages may pass it.
+        QVERIFY2(QFileInfo(path).size() <= 256 * 1024 + 16 * 1024,
+                 qPrintable(QString::number(QFileInfo(path).size())));
+        vq::Recording recording(path);
+        QVERIFY(recording.info().endTimeMs.has_value());
+        QVERIFY(recording.blockCount() >= 10);
+        QVERIFY(run.out.contains(QStringLiteral("\"blocks\":%1").arg(recording.blockCount())));
     }
 
     // The simulator's trace is triggered and free of noise, so every block of

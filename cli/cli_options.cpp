@@ -187,8 +187,10 @@ QString checkWords(const CliOptions& o) {
     if (c == QLatin1String("capture") && o.format == QLatin1String("inf") &&
         (o.output.isEmpty() || o.output == QLatin1String("-")))
         return QStringLiteral("--format inf writes two files a block: give -o FILE");
-    if (o.json && o.output == QLatin1String("-"))
-        return QStringLiteral("--json and -o - would both write to standard output");
+    const bool dataToStandardOutput =
+        o.output == QLatin1String("-") || (c == QLatin1String("capture") && o.output.isEmpty());
+    if (o.json && dataToStandardOutput)
+        return QStringLiteral("--json and the data would both go to standard output: give -o FILE");
     return {};
 }
 

@@ -31,6 +31,8 @@ private slots:
         QTest::newRow("stored waveforms to standard output")
             << QStringList{"capture", "--format", "inf"} << "give -o FILE";
         QTest::newRow("record without a file") << QStringList{"record"} << "record needs -o FILE";
+        QTest::newRow("json beside the data")
+            << QStringList{"--json", "capture"} << "would both go to standard output";
         QTest::newRow("nothing to send") << QStringList{"send"} << "send needs the command";
         QTest::newRow("unknown measurement") << QStringList{"measure", "Vfoo"} << "no measurement \"Vfoo\"";
         QTest::newRow("baud out of range") << QStringList{"--port", "1", "--baud", "fast", "state"}

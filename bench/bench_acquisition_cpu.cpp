@@ -14,12 +14,10 @@
 // block into a file in the temporary folder (on its disk, a sync a block),
 // against the window acquiring alone: the CPU a block costs, the commit
 // thread's included.
-// Then blocks a second as fast as the line allows, against the paced
-// simulator at 19200 and 115200 baud, beside the line's limit. Until the
-// window has that mode of its own, its tick is forced to 1 ms, which has the
-// same effect: a tick while a block is on the line asks for nothing. Last, the
-// same forced tick against `vq410-sim --fast`, beside the plain loop asking
-// back to back.
+// Then blocks a second with Setup > As Fast as the Line Allows ticked,
+// against the paced simulator at 19200 and 115200 baud, beside the line's
+// limit. Last, the same against `vq410-sim --fast`, beside the plain loop
+// asking back to back.
 
 #include "bench_application.h"
 #include "bench_line.h"
@@ -170,21 +168,14 @@ bool acquireRaw(const QString& port, int seconds, int tickMs, Run& run, int asle
     return true;
 }
 
-// The window's blocks a second asking as fast as the line allows, for
-// `seconds`. The stand-in for that mode until the window has it: the
-// acquisition tick forced to 1 ms, a hook no user reaches; a tick while a
-// block is on the line asks for nothing, so the next block is asked for
-// within a millisecond of the last one's end, as the mode will.
+// The window's blocks a second with Setup > As Fast as the Line Allows
+// ticked, as a user ticks it, for `seconds`.
 bool asFastAsTheLineAllows(const QString& port, int seconds, Run& run) {
     vq::FrmDSO window;
     if (!connectWindow(window, port)) return false;
     int blocks = 0;
     QObject::connect(&window.channel(), &vq::CommandChannel::blockArrived, [&blocks] { ++blocks; });
-    QTimer fastTick;
-    fastTick.setInterval(1);
-    QObject::connect(&fastTick, &QTimer::timeout, &window.liveView().live(),
-                     &vq::LiveAcquisition::tmDSO_Timer);
-    fastTick.start();
+    window.menu().mnbLinePace->trigger();
     // From the first block's end on, so that the span holds whole blocks only.
     QEventLoop first;
     const auto firstIn =
@@ -196,7 +187,7 @@ bool asFastAsTheLineAllows(const QString& port, int seconds, Run& run) {
     const Meter meter;
     runEventLoopFor(seconds * 1000);
     run = meter.done(blocks);
-    fastTick.stop();
+    window.menu().mnbLinePace->trigger();  // the per-user setting back as it was
     window.closeUnattended();
     return true;
 }
@@ -270,14 +261,14 @@ int main(int argc, char** argv) {
         std::printf("as fast as the line allows at %d baud: vq410 %.2f blocks/s, the line's limit %.2f/s\n",
                     bauds[i], line[i].blocksPerSecond(), lineLimit(bauds[i]));
     std::printf(
-        "--fast simulator, tick forced to 1 ms: vq410 %.0f blocks/s, plain termios loop %.0f blocks/s\n",
+        "--fast simulator, as fast as the line allows: vq410 %.0f blocks/s, plain termios loop %.0f blocks/s\n",
         programFast.blocksPerSecond(), rawFast.blocksPerSecond());
 
     using vqbench::format;
     const std::string cpuFigure = std::string("CPU per block at 19200 baud, ") + where;
     const auto lineRow = [&](int i) {
         return vqbench::Row{"as fast as the line allows, " + std::to_string(bauds[i]) +
-                                " baud (stand-in: tick forced to 1 ms)",
+                                " baud",
                             format("%.2f blocks/s", line[i].blocksPerSecond()),
                             format("the line's limit %.2f/s", lineLimit(bauds[i])),
                             vqbench::times(line[i].blocksPerSecond() / lineLimit(bauds[i])), ">= 0.95x"};
@@ -299,7 +290,7 @@ int main(int argc, char** argv) {
           vqbench::times(recording.cpuMsPerBlock() / program.cpuMsPerBlock()), "<= 1.2x"},
          lineRow(0),
          lineRow(1),
-         {"blocks a second, --fast simulator, tick forced to 1 ms (no user can)",
+         {"blocks a second, --fast simulator, as fast as the line allows",
           format("%.0f/s", programFast.blocksPerSecond()),
           format("termios loop back to back %.0f/s", rawFast.blocksPerSecond()),
           vqbench::times(programFast.blocksPerSecond() / rawFast.blocksPerSecond()), ">= 600/s"}});

@@ -261,14 +261,14 @@ int main(int argc, char** argv) {
         std::printf("as fast as the line allows at %d baud: vq410 %.2f blocks/s, the line's limit %.2f/s\n",
                     bauds[i], line[i].blocksPerSecond(), lineLimit(bauds[i]));
     std::printf(
-        "--fast simulator, as fast as the line allows: vq410 %.0f blocks/s, plain termios loop %.0f blocks/s\n",
+        "--fast simulator, as fast as the line allows: vq410 %.0f blocks/s, plain termios loop %.0f "
+        "blocks/s\n",
         programFast.blocksPerSecond(), rawFast.blocksPerSecond());
 
     using vqbench::format;
     const std::string cpuFigure = std::string("CPU per block at 19200 baud, ") + where;
     const auto lineRow = [&](int i) {
-        return vqbench::Row{"as fast as the line allows, " + std::to_string(bauds[i]) +
-                                " baud",
+        return vqbench::Row{"as fast as the line allows, " + std::to_string(bauds[i]) + " baud",
                             format("%.2f blocks/s", line[i].blocksPerSecond()),
                             format("the line's limit %.2f/s", lineLimit(bauds[i])),
                             vqbench::times(line[i].blocksPerSecond() / lineLimit(bauds[i])), ">= 0.95x"};

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "platform/line_settle.h"
 #include "platform/line_stream.h"
 #include "platform/telnet_codec.h"
 
@@ -29,10 +30,6 @@ constexpr int kSliceMs = 2;  // real ms between event passes while waiting
 constexpr int kConnectMs = 5000;
 // A Telnet server answers line control and settings at once; this is ample on any network.
 constexpr int kAnswerMs = 2000;
-// A terminal server passes on a stream in bursts a few milliseconds apart
-// (ser2net waits up to 20 ms for more); a line silent this much longer has
-// stopped sending.
-constexpr quint32 kQuietMs = 50;
 // A network that drops is noticed by the connection itself within about this
 // long: keepalive probes while the line is quiet, and data left unacknowledged.
 constexpr int kKeepIdleS = 4, kKeepIntervalS = 2, kKeepCount = 3;
@@ -187,28 +184,11 @@ void NetworkLine::Impl::connectToServer() {
     settle();
 }
 
-// The instrument may still be sending what it was asked before a connection
-// was lost (the rest of a block, which the server kept for the next client):
-// what comes before the line falls quiet is nobody's reply. A line that never
-// falls quiet is left to the exchanges after the wait.
+// The rest of a block the server kept for the next client is nobody's reply.
 void NetworkLine::Impl::settle() {
     const auto done = useLine();
-    const quint32 quietMs = kQuietMs + lineWaitMs({baud, stream.timing().bitsPerByte, 0}, 2);
-    const quint32 start = clock::realTickCount();
-    const quint32 longest = quint32(std::max(kAnswerMs, timeoutMs));
-    quint32 lastByte = start;
-    quint64 seen = received;
-    while (open()) {
-        waitSlice();
-        const quint32 now = clock::realTickCount();
-        if (received != seen) {
-            seen = received;
-            lastByte = now;
-            stream.discardHeld();
-        }
-        if (now - lastByte >= quietMs || now - start >= longest) break;
-    }
-    stream.discardHeld();
+    settleLine({[this] { return open(); }, [this] { waitSlice(); }, [this] { return received; }}, stream,
+               quint32(std::max(kAnswerMs, timeoutMs)));
 }
 
 QString NetworkLine::Impl::connectProblem() const {

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/device_names.h"
 #include "platform/failure.h"
+#include "platform/line_settle.h"
 #include "platform/line_stream.h"
 
 #include <QEventLoop>
@@ -23,7 +24,8 @@ namespace vq {
 namespace {
 
 const QString kSource = QStringLiteral("RS232");
-constexpr int kSliceMs = 2;  // real ms between event passes while waiting
+constexpr int kSliceMs = 2;            // real ms between event passes while waiting
+constexpr qint64 kLongestSend = 1014;  // bytes of a waveform block, the most the instrument sends at once
 
 bool passed(quint32 now, quint32 deadline) {
     return qint32(now - deadline) >= 0;
@@ -59,6 +61,8 @@ public:
     // waking for every few of them, then reads them all at once.
     QTimer restTimer;
     bool resting = false;
+
+    quint64 received = 0;  // bytes read off the line since the program started
 
     bool hungUp = false;
     bool failureReported = false;
@@ -102,6 +106,7 @@ public:
     void reportWhenIdle();
     void writeThroughToolkit(const QByteArray& bytes);
     void waitSlice();
+    void settle();
 };
 
 void SerialPort::Impl::openPort() {
@@ -237,6 +242,7 @@ void SerialPort::Impl::expire() {
 }
 
 void SerialPort::Impl::route(const QByteArray& bytes) {
+    received += quint64(bytes.size());
     stream.feed(bytes, clock::realTickCount());
     deliverWhenComplete();
 }
@@ -326,6 +332,15 @@ void SerialPort::Impl::waitSlice() {
     QObject::connect(&port, &QSerialPort::bytesWritten, &loop, &QEventLoop::quit);
     loop.exec();
     pump();
+}
+
+// A block another program asked for before it ended may still be on its way:
+// the wait for the line to fall quiet lasts at most a block's time.
+void SerialPort::Impl::settle() {
+    ++busy;
+    const auto done = qScopeGuard([this] { --busy; });
+    settleLine({[this] { return open(); }, [this] { waitSlice(); }, [this] { return received; }}, stream,
+               lineWaitMs(stream.timing(), kLongestSend));
 }
 
 SerialPort::SerialPort(QObject* parent) : Line(parent), d_(std::make_unique<Impl>(this)) {
@@ -432,6 +447,7 @@ void SerialPort::prepare() {
             throw;
         }
         d_->fetchWaiting();
+        d_->settle();
     }
     d_->finishHangUp(false);
     d_->requireOpen();

@@ -33,10 +33,14 @@ struct SimLink {
         channel->applyLineSettings(QStringLiteral("19200"), sim->device());
         // Generous, as the waits are scaled down in these tests.
         channel->setReplyTimeout(20000);
+        // The line opened and fallen quiet before anything is timed.
+        if (channel->SendDSOCmd(QStringLiteral("*IDN?")).isEmpty()) return false;
+        base = sim->markAfter(QStringLiteral("*IDN?"));
         return true;
     }
-    // Lines the simulator received, without their CR LF.
-    QStringList received() const { return sim ? sim->lines() : QStringList(); }
+    // Lines the simulator received since the line was opened, without their CR LF.
+    QStringList received() const { return sim ? sim->linesSince(base) : QStringList(); }
+    qsizetype base = 0;
 };
 
 struct SinkRecord {

@@ -50,6 +50,7 @@ private slots:
     void hangUpIsLoggedOnceAndShownStopped();
     void closeDuringAReplyWaitHandsThePanelBack();
     void languageChangeWhileAcquiringTellsTheState();
+    void closedMidBlockLeavesTheNextConnectInStep();
 };
 
 void TestMainWindowLive::connectWatchMeasureDisconnect() {
@@ -244,4 +245,31 @@ void TestMainWindowLive::languageChangeWhileAcquiringTellsTheState() {
 }
 
 QTEST_MAIN(TestMainWindowLive)
+// A program that ends while a block is on its way leaves the instrument
+// sending the block's rest; the next program's Connect must not take those
+// bytes for the replies to its read-back.
+void TestMainWindowLive::closedMidBlockLeavesTheNextConnectInStep() {
+    ProgramFolder folder;
+    Sim sim({}, QString(), false);  // paced: a block takes half a second on the line
+    VQ_REQUIRE_SIM(sim);
+    pointCom2At(sim);
+    {
+        FrmDSO first;
+        first.show();
+        first.controls().cmdStart->click();
+        QVERIFY(first.channel().state().acquiring());
+        QTRY_VERIFY_WITH_TIMEOUT(sim.lines().contains(QStringLiteral(":ACQ1:POIN")), 15000);
+        QVERIFY(first.channel().blockInFlight());
+        first.closeUnattended();
+    }
+    FrmDSO next;
+    next.show();
+    next.controls().cmdStart->click();
+    QVERIFY(next.channel().Connected());
+    QCOMPARE(next.controls().lblChan1->text(), QStringLiteral("1.000 V"));
+    QCOMPARE(next.controls().lblChan2->text(), QStringLiteral("1.000 V"));
+    QCOMPARE(next.controls().lblTime->text(), QStringLiteral("500.0 us"));
+    QVERIFY2(next.errorLog().text().isEmpty(), qPrintable(next.errorLog().text()));
+}
+
 #include "test_main_window_live.moc"

@@ -19,6 +19,9 @@ public:
     // being done (empty: the label's own caption).
     virtual void showWaiting(const QString& detail = QString()) = 0;
     virtual void hideWaiting() = 0;
+    // The "Waiting" label's own caption, in the language in use: what a
+    // dialog shows beside the controls that wait for the instrument.
+    virtual QString waitingCaption() const { return QStringLiteral("Waiting"); }
     // The message box `txtMsg`.
     virtual void clearMessages() = 0;
     virtual void appendMessage(const QString& line) = 0;  // the line and CR LF, drawn at once

@@ -68,12 +68,13 @@ AcquisitionSettings::AcquisitionSettings(CommandChannel& channel, SettingsTable&
 void AcquisitionSettings::cmdAcq_Click() {
     SettingsDialogSteps steps;
     steps.handler = kHandler;
-    steps.fill = [this] {
-        if (!dialog_) return false;
-        fill();
-        return true;
+    steps.dialog = dialog_.data();
+    steps.ok = dialog_ ? dialog_->cmdOK : nullptr;
+    // Filled from the table alone: nothing is asked.
+    steps.prepare = [this](OpeningReplies&) {
+        if (dialog_) fill();
     };
-    steps.show = [this] { return showForResult(dialog_); };
+    steps.resultMark = [this] { return resultMarkOf(dialog_->resultMark()).value_or(0); };
     steps.send = [this](int) { sendColumnVerified(channel_, host_, table_, AcqCmd, kAcquisitionPlan); };
     runSettingsDialog(channel_, host_, steps);
 }

@@ -11,6 +11,7 @@
 #include "platform/rounding.h"
 #include "settings/dialog_flow.h"
 #include "settings/frm_channel.h"
+#include "settings/opening_replies.h"
 #include "settings/settings_table.h"
 
 #include <QCheckBox>
@@ -61,18 +62,20 @@ void ChannelSettings::cmdCh_Click(int channel) {
     steps.handler = handler;
     // The dialog queries while acquisition runs.
     steps.pause = AcquisitionHold::Pause::Not;
-    steps.fill = [&] {
-        host_.showWaiting();
+    steps.dialog = &frm_;
+    steps.ok = frm_.cmdOK;
+    steps.waitingMark = frm_.lblWaiting;
+    // Until the instrument answers, the controls show what they would keep
+    // without an answer: what the previous opening left.
+    steps.prepare = [&](OpeningReplies& replies) {
         frm_.ChanColumn = qint16(headers.column);
-        fill(headers, handler);
         frm_.setWindowTitle(menuCaption_(channel));
-        host_.hideWaiting();
-        return true;
+        for (std::size_t i = 0; i < 3; ++i) replies.await(commands::query(headers[i]), {frm_.cbCh[int(i)]});
+        replies.await(commands::query(headers[kCoupling]), {frm_.fraCoupling});
+        replies.await(commands::query(headers[kProbe]), {frm_.fraProbe});
     };
-    steps.show = [&]() -> std::optional<int> {
-        frm_.exec();
-        return resultMarkOf(frm_.resultMark).value_or(0);
-    };
+    steps.fill = [&](OpeningReplies& replies) { fill(replies, headers, handler); };
+    steps.resultMark = [&] { return resultMarkOf(frm_.resultMark).value_or(0); };
     steps.send = [&](int mark) {
         if (mark == 1) send(headers, channel == 2 ? kChannel2Plan : kChannel1Plan);
     };
@@ -80,20 +83,24 @@ void ChannelSettings::cmdCh_Click(int channel) {
     runSettingsDialog(channel_, host_, steps);
 }
 
-void ChannelSettings::fill(const Headers& headers, const QString& handler) {
+void ChannelSettings::fill(OpeningReplies& replies, const Headers& headers, const QString& handler) {
+    const auto shown = [&](std::size_t i, int options, const std::function<void(int)>& show) {
+        const QString query = commands::query(headers[i]);
+        const std::optional<QString> reply = replies.ask(query);
+        if (reply) showReply(headers, i, query, *reply, options, handler, show);
+        return reply.has_value();
+    };
     for (std::size_t i = 0; i < 3; ++i)
-        showReply(headers, i, kCheckOptions, handler, [&](int v) { frm_.cbCh[int(i)]->setChecked(v == 1); });
-    showReply(headers, kCoupling, kGroupOptions, handler,
-              [&](int v) { frm_.obCoupling[v]->setChecked(true); });
-    showReply(headers, kProbe, kGroupOptions, handler, [&](int v) { frm_.obProbe[v]->setChecked(true); });
+        if (!shown(i, kCheckOptions, [&](int v) { frm_.cbCh[int(i)]->setChecked(v == 1); })) return;
+    if (!shown(kCoupling, kGroupOptions, [&](int v) { frm_.obCoupling[v]->setChecked(true); })) return;
+    shown(kProbe, kGroupOptions, [&](int v) { frm_.obProbe[v]->setChecked(true); });
 }
 
 // A reply that is no number leaves the control as it was; a number that is
 // no option is logged and the control shows the table's value instead.
-void ChannelSettings::showReply(const Headers& headers, std::size_t i, int options, const QString& handler,
+void ChannelSettings::showReply(const Headers& headers, std::size_t i, const QString& query,
+                                const QString& reply, int options, const QString& handler,
                                 const std::function<void(int)>& show) {
-    const QString query = commands::query(headers[i]);
-    const QString reply = channel_.SendDSOCmd(query);
     const ReplyIndex answered = replyIndex(reply, options);
     if (answered.kind == ReplyIndex::Kind::InRange) show(answered.index);
     if (answered.kind != ReplyIndex::Kind::OutOfRange) return;

@@ -13,6 +13,7 @@ namespace vq {
 class CommandChannel;
 class DialogHost;
 class FrmChannel;
+class OpeningReplies;
 class ScaleDisplay;
 class SettingsTable;
 
@@ -27,7 +28,7 @@ struct ReplyIndex {
 ReplyIndex replyIndex(const QString& reply, int options);
 
 // The channel settings of one channel: `cmdCh1_Click` and `cmdCh2_Click`
-// read the instrument's values into `frmChannel`, show it, send what OK
+// show `frmChannel` and read the instrument's values into it, send what OK
 // wrote into the settings table with read-back, then resume live display
 // and read the channel's volts/div back. Acquisition keeps running meanwhile.
 class ChannelSettings : public QObject {
@@ -47,9 +48,9 @@ public:
 
 private:
     using Headers = CommandHeaders<5>;
-    void fill(const Headers& headers, const QString& handler);
-    void showReply(const Headers& headers, std::size_t i, int options, const QString& handler,
-                   const std::function<void(int)>& show);
+    void fill(OpeningReplies& replies, const Headers& headers, const QString& handler);
+    void showReply(const Headers& headers, std::size_t i, const QString& query, const QString& reply,
+                   int options, const QString& handler, const std::function<void(int)>& show);
     void send(const Headers& headers, const VerifyPlan& plan);
     void readBackScale(int channel);
 

@@ -9,6 +9,7 @@
 #include "settings/command_headers.h"
 #include "settings/dialog_flow.h"
 #include "settings/frm_display.h"
+#include "settings/opening_replies.h"
 #include "settings/settings_table.h"
 #include "settings/verified_send.h"
 
@@ -81,33 +82,41 @@ DisplaySettings::DisplaySettings(CommandChannel& channel, SettingsTable& table, 
 void DisplaySettings::cmdDisplay_Click() {
     SettingsDialogSteps steps;
     steps.handler = kHandler;
-    steps.fill = [this] {
-        if (!dialog_) return false;
-        host_.showWaiting();
-        if (!fillBrightness(0) || !fillBrightness(1)) return false;
+    steps.dialog = dialog_.data();
+    steps.ok = dialog_ ? dialog_->cmdOK : nullptr;
+    steps.waitingMark = dialog_ ? dialog_->lblWaiting : nullptr;
+    steps.prepare = [this](OpeningReplies& replies) {
+        for (std::size_t k = 0; k < kWaveform; ++k) {
+            // Until the instrument answers, the slide shows the stored value.
+            showBrightness(k, QString(), false);
+            replies.await(commands::query(DispCmd[k]), {&slideOf(k), &dialog_->valueLabelOf(slideOf(k))});
+        }
         // The instrument is not asked: the choice lives in the table.
         const bool dot = table_.cell(DispCmd.rowOf(kWaveform), DispCmd.column) == kDot;
         (dot ? dialog_->obDot : dialog_->obVector)->setChecked(true);
-        host_.hideWaiting();
-        return true;
     };
-    steps.show = [this] { return showForResult(dialog_); };
+    steps.fill = [this](OpeningReplies& replies) {
+        for (std::size_t k = 0; k < kWaveform; ++k) {
+            const std::optional<QString> reply = replies.ask(commands::query(DispCmd[k]));
+            if (!reply) return;
+            showBrightness(k, *reply, true);
+        }
+    };
+    steps.resultMark = [this] { return resultMarkOf(dialog_->resultMark()).value_or(0); };
     // The dot/vector choice goes too: the instrument draws what the dialog shows.
     steps.send = [this](int) { sendColumnVerified(channel_, host_, table_, DispCmd, kDisplayPlan); };
     runSettingsDialog(channel_, host_, steps);
 }
 
-// Asks the instrument for brightness k and puts its slide there; false when
-// the dialog went away meanwhile (the program is ending).
-bool DisplaySettings::fillBrightness(std::size_t k) {
-    const QString reply = channel_.SendDSOCmd(commands::query(DispCmd[k]));
-    if (!dialog_) return false;
+// Puts slide k at the instrument's reply, or where the table says; the
+// problems are logged once the reply is in.
+void DisplaySettings::showBrightness(std::size_t k, const QString& reply, bool replied) {
     const int row = DispCmd.rowOf(k);
     const BrightnessChoice choice =
         brightnessFor(reply, table_.cell(row, DispCmd.column), shippedDefaults().cell(row, DispCmd.column));
-    for (const QString& problem : choice.problems) LogError(kHandler + QStringLiteral(" : ") + problem);
+    if (replied)
+        for (const QString& problem : choice.problems) LogError(kHandler + QStringLiteral(" : ") + problem);
     dialog_->setBrightness(slideOf(k), choice.value);
-    return true;
 }
 
 void DisplaySettings::cmdOK_Click() {

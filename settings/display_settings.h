@@ -38,7 +38,7 @@ public:
     void cmdDisplay_Click();
 
 private:
-    bool fillBrightness(std::size_t k);
+    void showBrightness(std::size_t k, const QString& reply, bool replied);
     void cmdOK_Click();
     void cmdCancel_Click();
     Slide& slideOf(std::size_t k) const;

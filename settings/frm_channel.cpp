@@ -1,5 +1,7 @@
 #include "settings/frm_channel.h"
 
+#include "settings/opening_replies.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,7 +59,9 @@ FrmChannel::FrmChannel(QWidget* parent)
     settings->addSpacing(12);
     settings->addWidget(fraCoupling);
     settings->addWidget(fraProbe);
+    lblWaiting = waitingMarkLabel(this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblWaiting);
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -31,6 +32,8 @@ public:
     QList<QRadioButton*> obProbe;  // 0 x1, 1 x10, 2 x100
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    // "Waiting" while the instrument's values are awaited.
+    QLabel* lblWaiting = nullptr;
 
     // The index of the selected option of a group, -1 when none is.
     static int selectedIndex(const QList<QRadioButton*>& group);

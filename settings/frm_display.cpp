@@ -2,6 +2,7 @@
 
 #include "platform/slide.h"
 #include "settings/display_settings.h"
+#include "settings/opening_replies.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -79,7 +80,9 @@ FrmDisplay::FrmDisplay(QWidget* parent)
     options->addWidget(obVector);
     options->addWidget(obDot);
     options->addStretch(1);
+    lblWaiting = waitingMarkLabel(this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblWaiting);
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);

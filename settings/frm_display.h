@@ -27,6 +27,8 @@ public:
     QRadioButton* obDot = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    // "Waiting" while the instrument's values are awaited.
+    QLabel* lblWaiting = nullptr;
 
     // "0" from the showing on and after cancel or the close box, "1" after OK.
     const QString& resultMark() const { return resultMark_; }
@@ -35,13 +37,13 @@ public:
     // Puts a slide at a value from the program; its label follows.
     void setBrightness(Slide& slide, int value);
     int brightness(const Slide& slide) const;
+    // The label that shows a slide's value.
+    QLabel& valueLabelOf(const Slide& slide) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLabel& valueLabelOf(const Slide& slide) const;
-
     QString resultMark_ = QStringLiteral("0");
 };
 

@@ -4,6 +4,7 @@
 #include "link/error_log.h"
 #include "platform/dialogs.h"
 #include "settings/command_headers.h"
+#include "settings/opening_replies.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -133,7 +134,9 @@ void FrmTrig::layOut() {
     top->addSpacing(12);
     top->addWidget(fmAdv);
 
+    lblWaiting = waitingMarkLabel(this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblWaiting);
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);

@@ -30,6 +30,8 @@ public:
     std::array<QLineEdit*, 3> txtTrigAdv{};
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    // "Waiting" while the instrument's values are awaited.
+    QLabel* lblWaiting = nullptr;
 
     // The program selects an entry or sets a text; it is handled as the user's choice.
     void selectTrig(int k, int index);

@@ -8,9 +8,8 @@
 #include "settings/command_headers.h"
 #include "settings/dialog_flow.h"
 #include "settings/frm_trig.h"
+#include "settings/opening_replies.h"
 #include "settings/verified_send.h"
-
-#include <QPointer>
 
 namespace vq {
 namespace {
@@ -19,33 +18,53 @@ void logProblems(const QStringList& problems) {
     for (const QString& problem : problems) LogError(kTrigHandler + QStringLiteral(" : ") + problem);
 }
 
-// Asks the instrument for each list and fills it from the reply, or from the table.
-void fillFromInstrument(CommandChannel& channel, DialogHost& host, const SettingsTable& table,
+// The Advance frame's controls, each the one TrigAdvCmd's entry fills.
+void awaitAdvanced(OpeningReplies& replies, FrmTrig& dialog) {
+    const QList<QWidget*> controls{dialog.cbTrigAdv[0], dialog.cbTrigAdv[1], dialog.txtTrigAdv[0],
+                                   dialog.txtTrigAdv[1], dialog.txtTrigAdv[2]};
+    for (std::size_t j = 0; j < TrigAdvCmd.size(); ++j)
+        replies.await(commands::query(TrigAdvCmd[j]), {controls[qsizetype(j)]});
+}
+
+// The advanced settings from the instrument while the Mode list reads
+// "Advance", else from the table; stops once the dialog has closed.
+void fillAdvanced(OpeningReplies& replies, const SettingsTable& table, FrmTrig& dialog) {
+    const bool ask = dialog.advanceChosen();
+    if (ask) awaitAdvanced(replies, dialog);
+    for (std::size_t j = 0; j < TrigAdvCmd.size(); ++j) {
+        const QString query = commands::query(TrigAdvCmd[j]);
+        std::optional<QString> reply;
+        if (ask && !(reply = replies.ask(query))) return;
+        if (j < 2) {
+            const EntryPick pick = pickEntry(reply, query, table, TrigAdvCmd.rowOf(j), TrigAdvCmd.column,
+                                             int(trigAdvListEntries()[j].size()));
+            logProblems(pick.problems);
+            dialog.selectTrigAdv(int(j), pick.index);
+        } else {
+            // No answer keeps the stored text: the text box writes what it shows into the table.
+            const QString& stored = table.cell(TrigAdvCmd.rowOf(j), TrigAdvCmd.column);
+            dialog.setTrigAdvText(int(j - 2), reply.value_or(QString()).isEmpty() ? stored : *reply);
+        }
+    }
+}
+
+// Asks the instrument for each list and fills it from the reply, or from the
+// table; stops once the dialog has closed.
+void fillFromInstrument(OpeningReplies& replies, DialogHost& host, const SettingsTable& table,
                         FrmTrig& dialog) {
+    // The lists show the table's entries now: an Advance frame shown waits too.
+    if (dialog.advanceChosen()) awaitAdvanced(replies, dialog);
     for (std::size_t k = 0; k < TrigCmd.size(); ++k) {
         const QString query = commands::query(TrigCmd[k]);
-        const QString reply = channel.SendDSOCmd(query);
+        const std::optional<QString> reply = replies.ask(query);
+        if (!reply) return;
         host.appendMessage(query);
         const EntryPick pick = pickEntry(reply, query, table, TrigCmd.rowOf(k), TrigCmd.column,
                                          int(trigListEntries()[k].size()));
         logProblems(pick.problems);
         dialog.selectTrig(int(k), pick.index);
     }
-    const bool ask = dialog.advanceChosen();
-    for (std::size_t j = 0; j < 2; ++j) {
-        const QString query = commands::query(TrigAdvCmd[j]);
-        const std::optional<QString> reply = ask ? std::optional(channel.SendDSOCmd(query)) : std::nullopt;
-        const EntryPick pick = pickEntry(reply, query, table, TrigAdvCmd.rowOf(j), TrigAdvCmd.column,
-                                         int(trigAdvListEntries()[j].size()));
-        logProblems(pick.problems);
-        dialog.selectTrigAdv(int(j), pick.index);
-    }
-    for (std::size_t j = 0; j < 3; ++j) {
-        const QString& stored = table.cell(TrigAdvCmd.rowOf(j + 2), TrigAdvCmd.column);
-        const QString reply = ask ? channel.SendDSOCmd(commands::query(TrigAdvCmd[j + 2])) : QString();
-        // No answer keeps the stored text: the text box writes what it shows into the table.
-        dialog.setTrigAdvText(int(j), reply.isEmpty() ? stored : reply);
-    }
+    fillAdvanced(replies, table, dialog);
 }
 
 // A value that cannot go on the line (a control character typed or loaded
@@ -88,17 +107,16 @@ void sendColumn(CommandChannel& channel, DialogHost& host, const SettingsTable& 
 bool cmdTrig_Click(CommandChannel& channel, DialogHost& host, SettingsTable& table, FrmTrig& frmTrig) {
     SettingsDialogSteps steps;
     steps.handler = kTrigHandler;
-    steps.fill = [&] {
-        host.showWaiting();
-        fillFromInstrument(channel, host, table, frmTrig);
-        host.hideWaiting();
-        return true;
+    steps.dialog = &frmTrig;
+    steps.ok = frmTrig.cmdOK;
+    steps.waitingMark = frmTrig.lblWaiting;
+    // Showing the dialog puts the table's entries in its lists.
+    steps.prepare = [&](OpeningReplies& replies) {
+        for (std::size_t k = 0; k < TrigCmd.size(); ++k)
+            replies.await(commands::query(TrigCmd[k]), {frmTrig.cbTrig[k]});
     };
-    steps.show = [&]() -> std::optional<int> {
-        const QPointer<FrmTrig> open(&frmTrig);
-        frmTrig.exec();
-        // The program ended while the dialog was open: it is gone, and nothing is sent.
-        if (!open) return std::nullopt;
+    steps.fill = [&](OpeningReplies& replies) { fillFromInstrument(replies, host, table, frmTrig); };
+    steps.resultMark = [&] {
         host.repaintHost();
         return resultMarkOf(frmTrig.resultMark()).value_or(0);
     };

@@ -697,6 +697,10 @@ void FrmDSO::hideBusy() {
     controls_.cmdBusyCancel->setVisible(false);
 }
 
+QString FrmDSO::waitingCaption() const {
+    return controls_.lblTest->isHidden() ? controls_.lblTest->text() : waitingCaption_;
+}
+
 void FrmDSO::hideWaiting() {
     QLabel& label = *controls_.lblTest;
     if (label.isHidden()) return;

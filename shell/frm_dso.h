@@ -76,6 +76,7 @@ public:
     QWidget* hostWindow() override { return this; }
     void showWaiting(const QString& detail = QString()) override;
     void hideWaiting() override;
+    QString waitingCaption() const override;
     void clearMessages() override;
     void appendMessage(const QString& line) override;
     void showNotice(const QString& text) override;

@@ -21,10 +21,15 @@ namespace vq::test {
 
 class DialogRig {
 public:
+    // How the simulator sends: at once, or at the pace of the baud rate.
+    enum class Line { Fast, Paced };
+
     // The simulator with `args` and the main window pointed at it, shown.
     // COM2 is the simulator's own link, which goes when it ends: a terminal
     // freed by a stopped simulator may be another test's next moment.
-    explicit DialogRig(const QStringList& args = {}) : sim_(args, linkDir_.filePath(QStringLiteral("com2"))) {
+    explicit DialogRig(const QStringList& args = {}, Line line = Line::Fast,
+                       const QString& baud = QStringLiteral("4800"))
+        : sim_(args, linkDir_.filePath(QStringLiteral("com2")), line == Line::Fast) {
         if (!sim_.ok()) return;
         qputenv("VQ410_COM2", linkDir_.filePath(QStringLiteral("com2")).toLocal8Bit());
         window_ = std::make_unique<FrmDSO>();
@@ -32,7 +37,7 @@ public:
         // only lengthens the reply time-outs, so that a loaded machine that
         // schedules it late does not make a reply miss its time-out.
         SerialSettings stored = serialSettings(window_->settings());
-        stored.baudRate = QStringLiteral("4800");
+        stored.baudRate = baud;
         setSerialSettings(window_->settings(), stored);
         window_->channel().applyLineSettings(stored.baudRate, stored.port);
         window_->show();

@@ -124,10 +124,10 @@ struct Bench {
     }
 
     // Opens the dialog with the button (or the menu entry) of channel n; once
-    // it is shown, `act` looks at it and presses OK or Cancel. Returns what it showed.
+    // it is filled, `act` looks at it and presses OK or Cancel. Returns what it showed.
     Shown open(int channel, const std::function<void(FrmChannel&)>& act, bool byMenu = false) {
         Shown shown;
-        test::onceShown(w->frmChannel(), [&] {
+        test::onceReady(w->frmChannel(), *w->frmChannel().cmdOK, [&] {
             shown = shownBy(*w);
             act(w->frmChannel());
         });

@@ -120,7 +120,7 @@ void TestDisplayDialog::okSendsAllThreeOnceEachWithReadBack() {
     vq::test::onceShown(*rig.controls().lblTest, [&] { waitingWhileAsking = true; });
     bool shown = false;
     QString progress;
-    vq::test::onceShown(frmDisplay, [&] {
+    vq::test::onceReady(frmDisplay, *frmDisplay.cmdOK, [&] {
         const auto leave = DialogRig::closeOnExit(frmDisplay);
         shown = true;
         QVERIFY(rig.controls().lblTest->isHidden());
@@ -178,7 +178,7 @@ void TestDisplayDialog::unconfirmedRepliesGetNoSecondAttempt() {
     auto& frmDisplay = rig.dialog<FrmDisplay>(QStringLiteral("frmDisplay"));
     const qsizetype mark = rig.sim().mark();
     QList<int> seen;
-    vq::test::onceShown(frmDisplay, [&] {
+    vq::test::onceReady(frmDisplay, *frmDisplay.cmdOK, [&] {
         seen << frmDisplay.brightness(*frmDisplay.slideDataBrightness)
              << frmDisplay.brightness(*frmDisplay.slideGraticuleBrightness)
              << int(frmDisplay.obDot->isChecked());
@@ -213,7 +213,7 @@ void TestDisplayDialog::leavingWithoutOkSendsNothing() {
     auto& frmDisplay = rig.dialog<FrmDisplay>(QStringLiteral("frmDisplay"));
     const SettingsTable before = rig.table();
     const qsizetype mark = rig.sim().mark();
-    vq::test::onceShown(frmDisplay, [&] {
+    vq::test::onceReady(frmDisplay, *frmDisplay.cmdOK, [&] {
         frmDisplay.setBrightness(*frmDisplay.slideGraticuleBrightness, 30);
         frmDisplay.obDot->click();
         if (closeBox)
@@ -239,7 +239,7 @@ void TestDisplayDialog::pictures() {
          {std::pair{0, "frmDisplay_en.png"}, std::pair{3, "frmDisplay_ru.png"}}) {
         rig.window().menu().mnbLA[language]->trigger();
         bool saved = false;
-        vq::test::onceShown(frmDisplay, [&] {
+        vq::test::onceReady(frmDisplay, *frmDisplay.cmdOK, [&] {
             saved = DialogRig::picture(frmDisplay, QString::fromLatin1(file));
             frmDisplay.close();
         });

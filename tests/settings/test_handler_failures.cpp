@@ -28,10 +28,14 @@ enum class Handler { Acquisition, Display, Autoset };
 void run(DialogRig& rig, Handler handler, const std::function<void()>& meanwhile) {
     MainControls& p = rig.controls();
     const auto whileShown = [&](QWidget& window, QPushButton* ok) {
-        vq::test::onceShown(window, [&meanwhile, ok] {
+        const auto act = [&meanwhile, ok] {
             meanwhile();
             if (ok) ok->click();
-        });
+        };
+        if (ok)
+            vq::test::onceReady(window, *ok, act);
+        else
+            vq::test::onceShown(window, act);
     };
     switch (handler) {
         case Handler::Acquisition: {

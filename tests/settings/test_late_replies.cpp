@@ -140,7 +140,7 @@ Shown TestLateReplies::open(DialogRig& rig, Case which) {
         }
         case Case::Trigger: {
             FrmTrig& d = *w.frmTrig();
-            vq::test::onceShown(d, [&] {
+            vq::test::onceReady(d, *d.cmdOK, [&] {
                 for (std::size_t k = 0; k < TrigCmd.size(); ++k)
                     shown << qMakePair(TrigCmd[k], d.cbTrig[k]->currentText());
                 d.cmdCancel->click();
@@ -150,7 +150,7 @@ Shown TestLateReplies::open(DialogRig& rig, Case which) {
         }
         case Case::Channel: {
             FrmChannel& d = w.frmChannel();
-            vq::test::onceShown(d, [&] {
+            vq::test::onceReady(d, *d.cmdOK, [&] {
                 for (int k = 0; k < 3; ++k)
                     shown << qMakePair(Ch1Cmd[std::size_t(k)], QString::number(d.cbCh[k]->isChecked()));
                 shown << qMakePair(Ch1Cmd[3], QString::number(FrmChannel::selectedIndex(d.obCoupling)))
@@ -163,7 +163,7 @@ Shown TestLateReplies::open(DialogRig& rig, Case which) {
         }
         case Case::Display: {
             auto& d = rig.dialog<FrmDisplay>(QStringLiteral("frmDisplay"));
-            vq::test::onceShown(d, [&] {
+            vq::test::onceReady(d, *d.cmdOK, [&] {
                 shown << qMakePair(DispCmd[0], QString::number(d.brightness(*d.slideDataBrightness)))
                       << qMakePair(DispCmd[1], QString::number(d.brightness(*d.slideGraticuleBrightness)));
                 d.cmdCancel->click();

@@ -80,7 +80,7 @@ struct Rig {
 
     // Opens the dialog; `whileShown` runs once it is up, then `press` closes it.
     bool open(QPushButton* FrmTrig::*press, const std::function<void()>& whileShown = {}) {
-        test::onceShown(dialog, [this, press, whileShown] {
+        test::onceReady(dialog, *dialog.cmdOK, [this, press, whileShown] {
             shownWaiting = host.waiting;
             for (QComboBox* list : dialog.cbTrig) shownEntries << list->currentIndex();
             if (whileShown) whileShown();
@@ -278,12 +278,13 @@ void TestTriggerDialog::repliesThatNameNoEntryAreLoggedAndTheTableShown() {
     // Source: the table's 3; Mode: 1.5 to the even 2; Slope: text, the table; Coupling: neither, the first.
     QCOMPARE(rig.shownEntries, (QList<int>{3, 2, 1, 0, 0, 0}));
     QCOMPARE(rig.column(TrigCmd.column, 2, 7), (QStringList{"3", "2", "1", "0", "0", "0"}));
+    // The table's entries are shown as the dialog opens, before the replies come.
     QCOMPARE(
         rig.log.messages(),
-        (QStringList{"cmdTrig_Click : Reply \"7\" to :TRIG:SOUR? names no entry of its list (0 to 3); the "
-                     "table's value is shown",
-                     "cmdTrig_Click : Cell (5, 8) holds \"-\", which names no entry of its list (0 to 1); "
-                     "the first entry is shown"}));
+        (QStringList{"cmdTrig_Click : Cell (5, 8) holds \"-\", which names no entry of its list (0 to 1); "
+                     "the first entry is shown",
+                     "cmdTrig_Click : Reply \"7\" to :TRIG:SOUR? names no entry of its list (0 to 3); the "
+                     "table's value is shown"}));
     rig.verifyWhole();
 }
 

@@ -83,7 +83,7 @@ void TestBusy::verifiedSendsShowTheirStepsAndCancelTheRest() {
     Seen seen;
     recordOnceShown(w, seen, true);
     auto& dialog = static_cast<FrmChannel&>(w.frmChannel());
-    test::onceShown(dialog, [&dialog] { dialog.cmdOK->click(); });
+    test::clickWhenReady(dialog, *dialog.cmdOK, *dialog.cmdOK);
     c.cmdCh1->click();
 
     QVERIFY(seen.shown);

@@ -208,7 +208,7 @@ void TestEnlargedView::workToShowBringsTheControlsBack() {
     QVERIFY(w.enlargedView().isEnlarged());
 
     bool seen = false;
-    test::onceShown(*w.frmTrig(), [&] {
+    test::onceReady(*w.frmTrig(), *w.frmTrig()->cmdOK, [&] {
         seen = !w.enlargedView().isEnlarged() && c.rightPanel->isVisible() && c.txtMsg->isVisible() &&
                c.txtMsg->toPlainText().contains(QStringLiteral(":TRIG:SOUR?"));
         w.frmTrig()->cmdCancel->click();

@@ -61,7 +61,7 @@ void TestTriggerButton::buttonAndMenuOpenTheDialog() {
     FrmTrig& dialog = *w.frmTrig();
 
     bool checked = false;
-    test::onceShown(dialog, [&] {
+    test::onceReady(dialog, *dialog.cmdOK, [&] {
         QVERIFY(dialog.isModal());
         QVERIFY(c.lblTest->isHidden());
         QCOMPARE(w.channel().state().phase, LinkPhase::Paused);
@@ -77,7 +77,7 @@ void TestTriggerButton::buttonAndMenuOpenTheDialog() {
     QCOMPARE(c.lblConnect->text(), w.messages().value(7));
     QCOMPARE(c.cmdStart->text(), w.messages().value(2));
 
-    test::clickWhenShown(dialog, *dialog.cmdOK);
+    test::clickWhenReady(dialog, *dialog.cmdOK, *dialog.cmdOK);
     w.menu().mnbTrig->trigger();
     QCOMPARE(c.txtMsg->toPlainText(), linesOf({":TRIG:SOUR 0", ":TRIG:MOD 0", ":TRIG:SLOP 0", ":TRIG:COUP 1",
                                                ":TRIG:REJ 0", ":TRIG:NREJ 0"}));
@@ -113,7 +113,7 @@ void TestTriggerButton::pictures() {
     const QString out = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());
     QStringList problems;
     bool pictured = false;
-    test::onceShown(dialog, [&] {
+    test::onceReady(dialog, *dialog.cmdOK, [&] {
         problems << test::squeezedCaptions(dialog);
         const bool plain = dialog.grab().save(out + QStringLiteral("/frm_trig_%1.png").arg(name));
         const int narrow = dialog.width();
@@ -148,7 +148,10 @@ void TestTriggerButton::programEndsWhileTheDialogIsOpen() {
     QVERIFY(!w.frmTrig());
     QVERIFY(w.controls().lblTest->isHidden());
     QVERIFY(!w.channel().state().acquiring());
-    QTRY_COMPARE(sim.linesSince(mark), kQueries + QStringList{":SYST:UNL"});
+    // The queries stop with the dialog: the one on the line is answered, no later one is sent.
+    QTRY_VERIFY(sim.linesSince(mark).endsWith(QStringLiteral(":SYST:UNL")));
+    const QStringList asked = sim.linesSince(mark).mid(0, sim.linesSince(mark).size() - 1);
+    QVERIFY2(!asked.isEmpty() && kQueries.mid(0, asked.size()) == asked, qPrintable(asked.join(' ')));
     QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
 }
 

@@ -17,16 +17,18 @@
 
 namespace vq::test {
 
-// Runs `action` from the event loop the first time `window` is shown after
-// this call (for a modal dialog: inside its exec, once it is up).
-inline void onceShown(QWidget& window, std::function<void()> action) {
+// Runs `action` from the event loop the first time `widget` receives an
+// event for which `seen` holds.
+inline void onceSeen(QWidget& widget, std::function<bool(QWidget&, QEvent&)> seen,
+                     std::function<void()> action) {
     class Filter : public QObject {
     public:
-        Filter(QWidget& window, std::function<void()> action) : QObject(&window), action_(std::move(action)) {
-            window.installEventFilter(this);
+        Filter(QWidget& widget, std::function<bool(QWidget&, QEvent&)> seen, std::function<void()> action)
+            : QObject(&widget), seen_(std::move(seen)), action_(std::move(action)) {
+            widget.installEventFilter(this);
         }
         bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Show) {
+            if (seen_(*static_cast<QWidget*>(watched), *event)) {
                 watched->removeEventFilter(this);
                 QMetaObject::invokeMethod(
                     watched, [action = std::move(action_)] { action(); }, Qt::QueuedConnection);
@@ -36,9 +38,45 @@ inline void onceShown(QWidget& window, std::function<void()> action) {
         }
 
     private:
+        std::function<bool(QWidget&, QEvent&)> seen_;
         std::function<void()> action_;
     };
-    new Filter(window, std::move(action));
+    new Filter(widget, std::move(seen), std::move(action));
+}
+
+// Runs `action` from the event loop the first time `window` is shown after
+// this call (for a modal dialog: inside its exec, once it is up).
+inline void onceShown(QWidget& window, std::function<void()> action) {
+    onceSeen(
+        window, [](QWidget&, QEvent& event) { return event.type() == QEvent::Show; }, std::move(action));
+}
+
+// Runs `action` from the event loop once `window` is shown and its `ok`
+// button can be pressed: a settings dialog that asks the instrument as it
+// opens is then filled, every reply in.
+inline void onceReady(QWidget& window, QAbstractButton& ok, std::function<void()> action) {
+    QPointer<QAbstractButton> target(&ok);
+    onceShown(window, [target, action = std::move(action)]() mutable {
+        if (!target) return;
+        if (target->isEnabled()) {
+            action();
+            return;
+        }
+        onceSeen(
+            *target,
+            [](QWidget& button, QEvent& event) {
+                return event.type() == QEvent::EnabledChange && button.isEnabled();
+            },
+            std::move(action));
+    });
+}
+
+// Presses `button` once its dialog is shown and its `ok` can be pressed.
+inline void clickWhenReady(QWidget& window, QAbstractButton& ok, QAbstractButton& button) {
+    QPointer<QAbstractButton> target(&button);
+    onceReady(window, ok, [target] {
+        if (target) target->click();
+    });
 }
 
 // Presses `button` once its dialog is shown.

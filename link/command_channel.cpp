@@ -81,6 +81,10 @@ void CommandChannel::noteTimeout(const Failure& failure) {
 }
 
 void CommandChannel::applyLineSettings(const QString& baudText, const QString& port) {
+    if (const std::optional<Failure> refused = setLine(baudText, port)) noteNotKept(*refused);
+}
+
+std::optional<Failure> CommandChannel::setLine(const QString& baudText, const QString& port) {
     bool ok = false;
     const int baud = baudText.trimmed().toInt(&ok);
     if (!ok || baud <= 0)
@@ -91,8 +95,20 @@ void CommandChannel::applyLineSettings(const QString& baudText, const QString& p
     const QString deviceBefore = line_->name();
     line_->setPortText(device);
     resetOrderOnNewDevice(deviceBefore);
-    line_->setBaudRate(baud);
+    std::optional<Failure> refused;
+    try {
+        line_->setBaudRate(baud);
+    } catch (const Failure& f) {
+        if (!f.isNotKept()) throw;
+        refused = f;  // the program's speed stands: its time-outs follow it
+    }
     timing_.BaudRate = baud;
+    return refused;
+}
+
+// The line works on as the far end keeps it: told once, acquisition untouched.
+void CommandChannel::noteNotKept(const Failure& refused) {
+    LogNotice(kLineSource + QStringLiteral(" : ") + refused.description(), refused.source());
 }
 
 void CommandChannel::applyFraming(int dataBits, int stopCode, int parityCode) {
@@ -108,36 +124,36 @@ std::optional<Failure> CommandChannel::changeLine(const QString& baudText, const
     const qint32 timingBefore = timing_.BaudRate;
     const ReplyOrder orderBefore = order_;
     std::optional<Failure> refused;
-    // What the device does not keep leaves it open at its own framing; every other failure closes it.
-    const auto keptOpen = [&](const Failure& f) {
-        if (!line_->isOpen()) return false;
-        refused = f;
-        return true;
+    // What the far end does not keep leaves the line working as it is; every other failure closes it.
+    const auto keep = [&](std::optional<Failure> notKept) {
+        if (notKept) refused = std::move(notKept);
     };
     try {
-        applyLineSettings(baudText, port);
+        keep(setLine(baudText, port));
         try {
             line_->setFraming(framing);
         } catch (const Failure& f) {
-            if (!keptOpen(f)) throw;
+            if (!f.isNotKept()) throw;
+            refused = f;
         }
         if (!line_->isOpen()) {
             LineUse use(*this);
-            try {
-                prepareLine();
-            } catch (const Failure& f) {
-                if (!keptOpen(f)) throw;
-            }
+            collectStrayLines();
+            keep(readyLine());
+            blockAwaited_ = false;
         }
     } catch (const Failure&) {
         // The line as it was: the same device still open, or the old one opened by the next exchange.
-        try {
-            line_->setPortText(portBefore);
-            line_->setBaudRate(baudBefore);
-            line_->setFraming(framingBefore);
-        } catch (const Failure&) {
-            // The old settings were the device's before; a framing it never kept stays as it was.
-        }
+        // The old settings were the device's before; one it never kept stays as it was.
+        const auto restore = [](const std::function<void()>& step) {
+            try {
+                step();
+            } catch (const Failure&) {
+            }
+        };
+        restore([&] { line_->setPortText(portBefore); });
+        restore([&] { line_->setBaudRate(baudBefore); });
+        restore([&] { line_->setFraming(framingBefore); });
         timing_.BaudRate = timingBefore;
         order_ = orderBefore;
         lineReleased();
@@ -239,8 +255,20 @@ QString CommandChannel::exchange(const QString& command) {
 // most its own time-out, as before.
 void CommandChannel::prepareLine() {
     collectStrayLines();
-    line_->prepare();
+    const std::optional<Failure> refused = readyLine();
     blockAwaited_ = false;  // a block pending is abandoned, not lost
+    if (refused) noteNotKept(*refused);
+}
+
+// Settings the far end does not keep leave the line ready; they are handed back.
+std::optional<Failure> CommandChannel::readyLine() {
+    try {
+        line_->prepare();
+    } catch (const Failure& f) {
+        if (!f.isNotKept()) throw;
+        return f;
+    }
+    return std::nullopt;
 }
 
 // Lines that came while nobody read are sorted before the port drops them,
@@ -407,7 +435,7 @@ bool CommandChannel::readyForBlock() {
     collectStrayLines();
     const quint32 now = clock::realTickCount();
     if (order_.markersDue(now, quint32(line_->timeout()))) {
-        line_->prepare();
+        if (const std::optional<Failure> refused = readyLine()) noteNotKept(*refused);
         writeMarkers(now);
     }
     return order_.settled(clock::realTickCount(), patience);

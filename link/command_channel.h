@@ -41,14 +41,15 @@ public:
     ~CommandChannel() override;
 
     // The stored baud rate and port, applied to the line; raises vq::Failure
-    // ("Type mismatch") when the baud text is no usable number or the port is empty.
+    // ("Type mismatch") when the baud text is no usable number or the port is
+    // empty. A speed the far end does not keep is logged; the line works on.
     void applyLineSettings(const QString& baudText, const QString& port);
     // Data bits 7 or 8, stop-bit code 0 or 2, parity code 0 none, 1 even, 3 odd.
     void applyFraming(int dataBits, int stopCode, int parityCode);
     // Baud rate, port and framing together, with the line opened on them at
     // once. When the device cannot be opened or refuses the speed, the line is
-    // left as it was and the failure raised (its kind kept). Framing the
-    // device does not keep is returned once the rest applies.
+    // left as it was and the failure raised (its kind kept). Settings the far
+    // end does not keep (Failure::kNotKept) are returned once the rest applies.
     std::optional<Failure> changeLine(const QString& baudText, const QString& port,
                                       const SerialFraming& framing);
     QString deviceName() const;
@@ -170,7 +171,10 @@ private:
     void noteMissedBlock();
     void tickSoon();
     void resetOrderOnNewDevice(const QString& deviceBefore);
+    std::optional<Failure> setLine(const QString& baudText, const QString& port);
+    void noteNotKept(const Failure& refused);
     void prepareLine();
+    std::optional<Failure> readyLine();
     void collectStrayLines();
     void writeMarkers(quint32 nowMs);
     bool readyForBlock();

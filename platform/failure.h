@@ -18,6 +18,8 @@ public:
     static constexpr int kLineDown = 2;
     // A file longer than any file of its kind: refused, not read whole.
     static constexpr int kTooLarge = 3;
+    // The far end keeps settings of its own (framing, speed): the line works, as it then is.
+    static constexpr int kNotKept = 4;
 
     Failure(QString source, QString description, int number = kGeneric)
         : source_(std::move(source)),
@@ -30,6 +32,7 @@ public:
     int number() const { return number_; }
     bool isTimeout() const { return number_ == kReadTimeout; }
     bool isLineDown() const { return number_ == kLineDown; }
+    bool isNotKept() const { return number_ == kNotKept; }
     const char* what() const noexcept override { return what_.c_str(); }
 
 private:

@@ -15,7 +15,8 @@ namespace vq {
 // of an abandoned block read the same. Every wait handles user-interface
 // events. Failures throw vq::Failure with the source "RS232": a read time-out
 // has number 30312 (Failure::kReadTimeout), a line that cannot be reached or
-// went down Failure::kLineDown.
+// went down Failure::kLineDown, settings the far end does not keep
+// Failure::kNotKept (the line works on, as it then is).
 class Line : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +24,8 @@ public:
 
     // The line settings apply at once on an open line, otherwise at the next
     // open. A value no line can use is refused before anything changes; what
-    // the far end does not keep fails afterwards, naming what the line then is.
+    // the far end does not keep fails afterwards with kNotKept, naming what
+    // the line then is, once for each change and once when the line opens.
     virtual void setBaudRate(int baud) = 0;
     virtual int baudRate() const = 0;
     virtual void setFraming(const SerialFraming& framing) = 0;
@@ -39,8 +41,9 @@ public:
     virtual QString name() const = 0;
 
     // Called before every write: opens the line when it is closed (failing
-    // with kLineDown when it cannot be reached), drops input nobody asked for
-    // and abandons a block read still pending.
+    // with kLineDown when it cannot be reached, with kNotKept once it is
+    // ready when the far end keeps settings of its own), drops input nobody
+    // asked for and abandons a block read still pending.
     virtual void prepare() = 0;
     // The bytes go out unchanged, in order; returns once they are on their way.
     virtual void write(const QByteArray& bytes) = 0;

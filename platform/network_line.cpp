@@ -89,6 +89,8 @@ public:
     bool failureReported = false;
     QString hangUpText;
     bool settingsUnchecked = false;  // settings were asked for but their answers not checked
+    bool answersAwaited = false;     // the answers to them were waited for
+    bool heard = false;              // the server has sent anything on this connection
     quint64 received = 0;            // data bytes received on this connection
     QString refusalReported;
 
@@ -126,6 +128,8 @@ public:
     void waitForAnswers();
     QString refusal() const;
     void checkSettings(bool reportAlways);
+    void checkWhenAnswered();
+    void tellServerSetsTheLine() const;
     void sendProtocol();
     void fetchWaiting();
     void pump();
@@ -152,6 +156,8 @@ void NetworkLine::Impl::connectToServer() {
     hungUp = false;
     failureReported = false;
     settingsUnchecked = false;
+    answersAwaited = false;
+    heard = false;
     const QHostAddress ip(address.host);
     if (ip.isNull())
         socket.connectToHost(address.host, address.port);
@@ -223,6 +229,7 @@ void NetworkLine::Impl::askForSettings(bool reportAlways) {
     sendProtocol();
     if (busy > 0) {
         settingsUnchecked = true;
+        answersAwaited = false;
         return;
     }
     waitForAnswers();
@@ -287,7 +294,32 @@ void NetworkLine::Impl::checkSettings(bool reportAlways) {
     }
     if (!reportAlways && text == refusalReported) return;
     refusalReported = text;
-    throw Failure(kSource, text);
+    throw Failure(kSource, text, Failure::kNotKept);
+}
+
+// Raw bytes carry no line control: a change the user makes on a line in use
+// is told, so that nobody waits for it to reach the instrument.
+void NetworkLine::Impl::tellServerSetsTheLine() const {
+    if (telnet || !open()) return;
+    throw Failure(kSource,
+                  QStringLiteral("%1 carries raw bytes, so the line keeps the terminal server's settings; "
+                                 "%2 only pace the program's waits for replies. Set the line in the "
+                                 "server's configuration, or use rfc2217:// to set it from here")
+                      .arg(name, describe(baud, framing.dataBits, framing.parityCode, framing.stopCode)),
+                  Failure::kNotKept);
+}
+
+// The answers are judged once they can be: a server that has said nothing
+// at all yet is stalled (or its device silent), which the exchange's own
+// time-out tells; it is waited for once, and judged once it speaks.
+void NetworkLine::Impl::checkWhenAnswered() {
+    pump();
+    if (!heard && answersAwaited) return;
+    waitForAnswers();
+    answersAwaited = true;
+    if (!heard) return;
+    settingsUnchecked = false;
+    checkSettings(false);
 }
 
 void NetworkLine::Impl::sendProtocol() {
@@ -349,6 +381,7 @@ void NetworkLine::Impl::wakeFromRest() {
 
 void NetworkLine::Impl::route(const QByteArray& bytes) {
     acknowledgeAtOnce();
+    heard = heard || !bytes.isEmpty();
     if (telnet) {
         QByteArray data;
         codec.feed(bytes, data);
@@ -476,9 +509,11 @@ const NetworkAddress& NetworkLine::address() const {
 
 void NetworkLine::setBaudRate(int baud) {
     if (baud <= 0) throw Failure(kSource, QStringLiteral("Baud rate %1 is not usable").arg(baud));
+    if (baud == d_->baud) return;
     d_->baud = baud;
     d_->syncTiming();
     d_->askForSettings(true);
+    d_->tellServerSetsTheLine();
 }
 
 int NetworkLine::baudRate() const {
@@ -492,9 +527,11 @@ void NetworkLine::setFraming(const SerialFraming& framing) {
         throw Failure(kSource, QStringLiteral("Stop-bit code %1 is not usable").arg(framing.stopCode));
     if (framing.parityCode != 0 && framing.parityCode != 1 && framing.parityCode != 3)
         throw Failure(kSource, QStringLiteral("Parity code %1 is not usable").arg(framing.parityCode));
+    if (framing == d_->framing) return;
     d_->framing = framing;
     d_->syncTiming();
     d_->askForSettings(true);
+    d_->tellServerSetsTheLine();
 }
 
 SerialFraming NetworkLine::framing() const {
@@ -546,11 +583,7 @@ void NetworkLine::prepare() {
     d_->requireOpen();
     d_->abandonBlock();
     d_->stream.discardHeld();
-    if (d_->settingsUnchecked) {
-        d_->settingsUnchecked = false;
-        d_->waitForAnswers();
-        d_->checkSettings(false);
-    }
+    if (d_->settingsUnchecked) d_->checkWhenAnswered();
 }
 
 void NetworkLine::write(const QByteArray& bytes) {

@@ -172,8 +172,10 @@ void SerialPort::Impl::applyFraming(Framing aspects, bool reportAlways) {
     if (bitsKept && parityKept) framingReported.clear();
     if (refused.isEmpty() || (!reportAlways && framingReported == key)) return;
     framingReported = key;
-    throw Failure(kSource, QStringLiteral("%1 cannot use %2; it keeps its own framing")
-                               .arg(device, refused.join(QStringLiteral(" or "))));
+    throw Failure(kSource,
+                  QStringLiteral("%1 cannot use %2; it keeps its own framing")
+                      .arg(device, refused.join(QStringLiteral(" or "))),
+                  Failure::kNotKept);
 }
 
 // Moves bytes the system already holds into the buffers without running
@@ -405,7 +407,7 @@ void SerialPort::setFraming(const SerialFraming& framing) {
     } catch (const Failure& f) {
         refused << f.description();
     }
-    if (!refused.isEmpty()) throw Failure(kSource, refused.join(QStringLiteral("; ")));
+    if (!refused.isEmpty()) throw Failure(kSource, refused.join(QStringLiteral("; ")), Failure::kNotKept);
 }
 
 SerialFraming SerialPort::framing() const {

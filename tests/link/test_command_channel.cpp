@@ -84,18 +84,22 @@ private slots:
         QCOMPARE(sim.log(), QByteArray(":Stop\r\n:SYST:UNL\r\n*IDN?\r\n"));
     }
 
-    void failedQueryIsSentOnceMore() {
+    void framingNotKeptAtOpenIsLoggedOnceAndTheQueryAnswered() {
         Sim sim;
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.device());
-        // The pseudo-terminal keeps 8 data bits: the first prepare reports it
-        // once, with the port left open, and the re-send goes through.
+        // The pseudo-terminal keeps 8 data bits: the open says so once, and
+        // the line works on as it is, for this query and the next.
         rig.channel.applyFraming(7, 0, 0);
-        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QString());
-        QVERIFY(rig.channel.LinkOk());
-        QCOMPARE(rig.log.text(), QString());
-        QCOMPARE(sim.log(), QByteArray(":TIM:SCAL?\r\n"));
         QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
+        QVERIFY(rig.channel.LinkOk());
+        QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TIM:SCAL?")), QStringLiteral("500.0 us"));
+        const QStringList entries = rig.log.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(entries.size(), 1);
+        QVERIFY2(entries.first().contains(QStringLiteral("RS232 - RS232 : ") + sim.device()) &&
+                     entries.first().contains(QStringLiteral("cannot use 7 data bits")),
+                 qPrintable(entries.first()));
+        QCOMPARE(sim.log(), QByteArray(":TIM:SCAL?\r\n:TIM:SCAL?\r\n"));
     }
 
     void failuresAreLoggedOnceWithoutRetryingForever_data() {

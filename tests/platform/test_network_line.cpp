@@ -191,9 +191,16 @@ void TestNetworkLine::rawLineLeavesTheServersSettings() {
     const auto line = lineTo(server.tcp());
     QVERIFY(line);
     QCOMPARE(exchange(*line, "*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
-    // Changing the program's settings neither fails nor reaches the remote line.
-    line->setBaudRate(9600);
-    line->setFraming({7, 2, 1});
+    // A change on the line in use does not reach the remote line, and says so;
+    // the same settings again are no change.
+    const std::optional<Failure> told = failureOf([&] { line->setBaudRate(9600); });
+    QVERIFY(told && told->isNotKept());
+    QVERIFY2(told->description().startsWith(server.tcp() + " carries raw bytes") &&
+                 told->description().contains("9600 baud, 8 data bits, no parity, 1 stop bit"),
+             qPrintable(told->description()));
+    QVERIFY(failureOf([&] { line->setFraming({7, 2, 1}); }));
+    QVERIFY(!failureOf([&] { line->setBaudRate(9600); }));
+    QVERIFY(line->isOpen());
     QCOMPARE(exchange(*line, "*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
     QCOMPARE(sim.lineSettings(), QString("19200 8N1"));
     QCOMPARE(line->baudRate(), 9600);
@@ -213,7 +220,7 @@ void TestNetworkLine::refusedLineControlIsToldOnce() {
                  refused->description().contains("refuses line control") &&
                  refused->description().contains("keeps the server's settings"),
              qPrintable(refused->description()));
-    QVERIFY(!refused->isLineDown());
+    QVERIFY(refused->isNotKept());
     // The line works at the server's settings, and the refusal is not told again.
     QVERIFY(line->isOpen());
     QCOMPARE(exchange(*line, "*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
@@ -230,11 +237,16 @@ void TestNetworkLine::serverWithoutTelnetIsTold() {
     const QString portText = QString(bridge.server.tcp()).replace("tcp://", "rfc2217://");
     const auto line = lineTo(portText);
     QVERIFY(line);
+    // A server that has said nothing yet may be stalled: that is left to the time-outs.
+    QVERIFY(!failureOf([&] { line->prepare(); }));
+    QVERIFY(line->isOpen());
+    // Once it has answered a query, its silence on line control is told, once.
+    failureOf([&] { exchange(*line, "*IDN?"); });  // the instrument got the offers' bytes before it
+    QCOMPARE(exchange(*line, "*IDN?"), QByteArray("VELNOR,VQ-410,SIM,1.0\n"));
     const std::optional<Failure> told = failureOf([&] { line->prepare(); });
-    QVERIFY(told);
+    QVERIFY(told && told->isNotKept());
     QVERIFY2(told->description().contains(portText + " did not answer line control"),
              qPrintable(told->description()));
-    QVERIFY(line->isOpen());
     QVERIFY(!failureOf([&] { line->prepare(); }));
 }
 

@@ -21,7 +21,9 @@ const QString kOkHandler = QStringLiteral("cmdOK_Click");
 }  // namespace
 
 QString lineProblemText(const QString& why, const QString& consequence) {
-    return why + QStringLiteral(".\n\n") + consequence;
+    // A reason that asks a question ends with it.
+    const bool ended = why.endsWith(QLatin1Char('?')) || why.endsWith(QLatin1Char('.'));
+    return why + (ended ? QStringLiteral("\n\n") : QStringLiteral(".\n\n")) + consequence;
 }
 
 QList<PortChoice> portChoices(const QList<SerialDevice>& devices) {

@@ -30,6 +30,11 @@ const BoxDesign kDesign[FrmRS232::kBoxes] = {
     {"Com Port   :", {"1", "2"}},
 };
 
+const char* const kPortHints[] = {
+    "Or a network port: rfc2217://HOST:PORT (this program sets the line)",
+    "or tcp://HOST:PORT (raw bytes; the server sets the line)",
+};
+
 const SerialSettings kInitialTexts{QStringLiteral("19200"), QStringLiteral("8"), QStringLiteral("1"),
                                    QStringLiteral("None"), QStringLiteral("2")};
 
@@ -85,6 +90,14 @@ FrmRS232::FrmRS232(QWidget* parent)
         grid->addWidget(box, i, 1);
         lblRS232.append(label);
         cbRS232.append(box);
+    }
+    // The hint is as wide as the boxes may grow, so a network address shows whole as it is typed.
+    grid->setRowMinimumHeight(kBoxes, fraRS232->fontMetrics().height() / 2);
+    for (const char* text : kPortHints) {
+        auto* hint = captioned(new QLabel(QString::fromLatin1(text), fraRS232));
+        hint->setObjectName(QStringLiteral("lblPortHint"));
+        grid->addWidget(hint, grid->rowCount(), 0, 1, 2);
+        lblPortHint.append(hint);
     }
     grid->setColumnStretch(1, 1);
 

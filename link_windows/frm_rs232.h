@@ -20,7 +20,8 @@ struct PortChoice {
     bool operator==(const PortChoice&) const = default;
 };
 
-// The serial settings dialog: five combo boxes that also take typed text.
+// The serial settings dialog: five combo boxes that also take typed text,
+// and a hint that the port may be a network port.
 class FrmRS232 : public CaptionDialog {
 public:
     // The boxes of cbRS232 and their labels lblRS232, by index.
@@ -31,6 +32,8 @@ public:
     QGroupBox* fraRS232 = nullptr;
     QList<QLabel*> lblRS232;
     QList<QComboBox*> cbRS232;
+    // Under the port box: the two forms of a network port, one a line.
+    QList<QLabel*> lblPortHint;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 

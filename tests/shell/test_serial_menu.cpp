@@ -1,6 +1,6 @@
 // Setup > RS-232 in the real main window against the simulator: the dialog
 // opens filled from the setup, OK reaches the line and the setup while live
-// acquisition keeps running; its pictures in English and Russian.
+// acquisition keeps running; its captions and pictures in every language.
 
 #include "acquisition/live_view.h"
 #include "acquisition/trace_state.h"
@@ -17,8 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -56,7 +58,8 @@ class TestSerialMenu : public QObject {
 private slots:
     void initTestCase() { clock::setTimeScale(10.0); }
     void menuOpensTheStoredTextsAndOkKeepsAcquisitionRunning();
-    void russianCaptions();
+    void captionsInEveryLanguage_data();
+    void captionsInEveryLanguage();
 };
 
 void TestSerialMenu::menuOpensTheStoredTextsAndOkKeepsAcquisitionRunning() {
@@ -99,21 +102,61 @@ void TestSerialMenu::menuOpensTheStoredTextsAndOkKeepsAcquisitionRunning() {
     qunsetenv("VQ410_COM2");
 }
 
-void TestSerialMenu::russianCaptions() {
+void TestSerialMenu::captionsInEveryLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("hint");  // the start of the hint's first line
+    QTest::newRow("English") << 1 << "en"
+                             << "RS-232 Setup"
+                             << "Or a network port: rfc2217://HOST:PORT";
+    QTest::newRow("Chinese") << 2 << "zh"
+                             << "RS-232 设置"
+                             << "或网络端口：rfc2217://主机:端口";
+    QTest::newRow("French") << 3 << "fr"
+                            << "Réglages RS-232"
+                            << "Ou un port réseau : rfc2217://HÔTE:PORT";
+    QTest::newRow("Russian") << 4 << "ru"
+                             << "Настройка RS-232"
+                             << "Или сетевой порт: rfc2217://ХОСТ:ПОРТ";
+    QTest::newRow("fifth") << 5 << "la5"
+                           << "RS-232 Setup"
+                           << "Or a network port: rfc2217://HOST:PORT";
+}
+
+// The dialog in each language: its hint names both forms of a network port,
+// and no caption is cut; its picture for the eye.
+void TestSerialMenu::captionsInEveryLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, tag);
+    QFETCH(QString, title);
+    QFETCH(QString, hint);
     ProgramFolder folder;
     FrmDSO w;
     w.show();
-    w.menu().mnbLA[3]->trigger();
+    w.menu().mnbLA[language - 1]->trigger();
     FrmRS232& dialog = dialogOf(w);
-    QString frame;
+    QStringList hints;
+    QStringList squeezed;
+    QRect place;
+    QRect screen;
     test::onceShown(dialog, [&] {
-        frame = dialog.fraRS232->title();
-        savePicture(dialog, QStringLiteral("frmRS232_ru.png"));
+        for (const QLabel* line : dialog.lblPortHint)
+            if (line->isVisible()) hints << line->text();
+        squeezed = test::squeezedCaptions(dialog);
+        place = dialog.frameGeometry();
+        screen = dialog.screen()->availableGeometry();
+        savePicture(dialog, QStringLiteral("frmRS232_%1.png").arg(tag));
         dialog.cmdCancel->click();
     });
     w.menu().mnbRS232->trigger();
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Настройка RS-232"));
-    QCOMPARE(frame, QStringLiteral("Параметры порта"));
+    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(hints.size(), 2);
+    QVERIFY2(hints.first().startsWith(hint), qPrintable(hints.first()));
+    QVERIFY2(hints.last().contains(QStringLiteral("tcp://")), qPrintable(hints.last()));
+    QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(QStringLiteral(", "))));
+    QVERIFY2(screen.contains(place),
+             qPrintable(QStringLiteral("%1 x %2").arg(place.width()).arg(place.height())));
 }
 
 QTEST_MAIN(TestSerialMenu)

@@ -135,9 +135,19 @@ quint32 LineStream::restMs(quint32 nowMs) const {
         const quint32 lead = kRestLeadMs + transfer / kRestLeadFraction;
         transfer = transfer > lead ? transfer - lead : 0;
     }
+    // Bytes may reach the program later than the line sent them, in bursts: a
+    // terminal server that keeps Nagle's algorithm holds what it has until
+    // its last burst is acknowledged, which a resting reader does late. So
+    // the rest also ends ahead of the block's last byte as the line's pace
+    // counted from the first byte has it, and the last bursts are read as they come.
+    const quint32 pace = lineWaitMs({timing_.baud, timing_.bitsPerByte, 0}, blockCount_);
+    const quint32 sinceFirst = nowMs - blockFirstByteMs_;
+    const quint32 paceLeft = pace > sinceFirst ? pace - sinceFirst : 0;
+    const quint32 paceLead = kRestLeadMs + paceLeft / kRestLeadFraction;
+    const quint32 untilDue = paceLeft > paceLead ? paceLeft - paceLead : 0;
     // The rest ends by the block's deadline, so a silent line still ends it on time.
     const quint32 untilDeadline = passed(nowMs, blockDeadline_) ? 0 : blockDeadline_ - nowMs;
-    const quint32 rest = std::min({transfer, kLongestRestMs, untilDeadline});
+    const quint32 rest = std::min({transfer, untilDue, kLongestRestMs, untilDeadline});
     return rest < kShortestRestMs ? 0 : rest;
 }
 

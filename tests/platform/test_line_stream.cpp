@@ -299,7 +299,8 @@ private slots:
     }
 
     // While a block comes at the line's pace the reader may sleep for about the
-    // time its missing bytes take, waking a little before the last of them,
+    // time its missing bytes take, waking a little before the last of them
+    // and before the line's pace from the first byte has the last one due,
     // never past the block's deadline, never long enough to fill the
     // terminal's input buffer, and not at all for a short wait.
     void restCoversTheMissingBytes_data() {
@@ -321,8 +322,10 @@ private slots:
             {"25 bytes to go, the rest ends before the last", 9600, 100, 75, 0, 10, 21},
             {"15 bytes to go", 9600, 100, 85, 0, 10, 10},
             {"12 bytes to go", 9600, 100, 88, 0, 10, 0},
-            {"2000 bytes to go at 115200 baud, the longer rest ends earlier", 115200, 2100, 100, 0, 20, 163},
-            {"deadline in 13 ms", 9600, 100, 50, 0, 140, 13},
+            {"2000 bytes to go at 115200 baud, the longer rest ends earlier", 115200, 2100, 100, 0, 20, 152},
+            {"a first burst, the rest held back: the rest ends before the block is due", 9600, 1000, 10, 0,
+             900, 132},
+            {"deadline in 13 ms, the last byte due by the pace already", 9600, 100, 50, 0, 140, 0},
             {"deadline in 8 ms", 9600, 100, 50, 0, 145, 0},
             {"deadline passed", 9600, 100, 50, 0, 200, 0},
             {"complete", 9600, 100, 100, 0, 20, 0},

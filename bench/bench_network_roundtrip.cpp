@@ -1,13 +1,12 @@
-// Round trip of one query through a real ser2net on the loopback (the
-// network line, rfc2217://), beside the same query through the simulator's
-// pseudo-terminal directly (the serial port): both against vq410-sim, paced
-// at 19200 baud as the instrument's line is, and again with --fast, where the
-// pace hides nothing and the difference is what the server and the network
-// add to each query.
-#include "platform/failure.h"
-#include "platform/network_line.h"
-#include "platform/port_text.h"
-#include "platform/serial_port.h"
+// Round trip of one query through SendDSOCmd, the command channel as the
+// program uses it, with the port text picking the line: through a real
+// ser2net on the loopback (rfc2217://), beside the same query through the
+// simulator's pseudo-terminal directly (its device path). Both against
+// vq410-sim, paced at 19200 baud as the instrument's line is, and again with
+// --fast, where the pace hides nothing and the difference is what the server
+// and the network add to each query.
+#include "link/command_channel.h"
+#include "link/error_log.h"
 
 #include "bench_line.h"
 #include "qt_benchmark_main.h"
@@ -15,50 +14,42 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QScopeGuard>
+
 #include <cstdio>
 #include <memory>
 #include <tuple>
 
 namespace {
 
-const QByteArray kQuery = "*IDN?\r\n";
+// A query of the vocabulary with a reply of its own: the marker query takes another path after a time-out.
+const QString kQuery = QStringLiteral(":TIM:SCAL?");
 
-// One exchange as the command channel makes it; false when no reply came.
-template <typename Line>
-bool roundTrip(Line& line) {
-    try {
-        line.setTextReply(true);
-        line.prepare();
-        line.write(kQuery);
-        const QByteArray reply = line.read();
-        line.endTransfer();
-        return reply.startsWith("VELNOR");
-    } catch (const vq::Failure&) {
-        return false;
-    }
-}
-
-template <typename Line>
-void measure(benchmark::State& state, Line& line) {
-    if (!roundTrip(line)) {
+void measure(benchmark::State& state, const QString& port) {
+    vq::ErrorLog log;
+    vq::ErrorLog::install(&log);
+    const auto uninstall = qScopeGuard([] { vq::ErrorLog::install(nullptr); });
+    vq::CommandChannel channel(log);
+    channel.applyLineSettings(QStringLiteral("19200"), port);
+    channel.setReplyTimeout(1000);
+    if (channel.SendDSOCmd(kQuery).isEmpty()) {
         state.SkipWithError("the simulator did not answer");
         return;
     }
     for (auto _ : state) {
-        if (!roundTrip(line)) {
+        const QString reply = channel.SendDSOCmd(kQuery);
+        benchmark::DoNotOptimize(reply);
+        if (!channel.LinkOk()) {
             state.SkipWithError("query timed out");
             break;
         }
     }
+    if (!log.text().isEmpty()) state.SkipWithError(qPrintable(log.text()));
 }
 
 void BM_PtyRoundTrip(benchmark::State& state, bool fast) {
     const vqbench::Sim sim(fast);
-    vq::SerialPort port;
-    port.setPortNumber(sim.path());
-    port.setBaudRate(19200);
-    port.setTimeout(1000);
-    measure(state, port);
+    measure(state, sim.path());
 }
 
 void BM_Ser2netRoundTrip(benchmark::State& state, bool fast, vq::test::Ser2net::Tuning tuning) {
@@ -68,10 +59,7 @@ void BM_Ser2netRoundTrip(benchmark::State& state, bool fast, vq::test::Ser2net::
         state.SkipWithError(qPrintable(server.error()));
         return;
     }
-    vq::NetworkLine line(vq::parsePortText(server.rfc2217()).address);
-    line.setBaudRate(19200);
-    line.setTimeout(1000);
-    measure(state, line);
+    measure(state, server.rfc2217());
 }
 
 using Tuning = vq::test::Ser2net::Tuning;
@@ -95,7 +83,7 @@ void summary(const vqbench::RecordingReporter& results) {
     std::vector<vqbench::Row> rows;
     for (const auto& [pty, network, figure, target] :
          {std::tuple{"paced", "paced", "query round trip at 19200 baud, ser2net as installed", "<= 1.3x"},
-          std::tuple{"paced", "paced_nodelay", "query round trip at 19200 baud, ser2net nodelay", "-"},
+          std::tuple{"paced", "paced_nodelay", "query round trip at 19200 baud, ser2net nodelay", "<= 1.3x"},
           std::tuple{"fast", "fast", "query round trip, --fast, ser2net as installed", "-"},
           std::tuple{"fast", "fast_nodelay", "query round trip, --fast, ser2net nodelay", "-"}}) {
         const auto* peer = results.find(std::string("BM_PtyRoundTrip/") + pty);

@@ -66,8 +66,10 @@ private slots:
         QVERIFY(tool.signal(signal));
         const CliRun run = tool.finish();
         QCOMPARE(run.status, 128 + signal);
+        // The simulator logs what it read a moment after the tool has ended.
+        QTRY_COMPARE_WITH_TIMEOUT(sim.lines().value(sim.lines().size() - 1), QStringLiteral(":SYST:UNL"),
+                                  5000);
         QCOMPARE(sim.lines().count(QStringLiteral(":SYST:UNL")), 1);
-        QCOMPARE(sim.lines().last(), QStringLiteral(":SYST:UNL"));
         const QStringList tables = QString::fromUtf8(fileBytes(path)).split(QStringLiteral("\r\n\r\n"));
         QVERIFY2(tables.size() >= 2, qPrintable(run.err));
         for (const QString& table : tables) {
@@ -95,7 +97,7 @@ private slots:
         const CliRun run = tool.finish();
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
-        QCOMPARE(sim.lines().count(QStringLiteral(":SYST:UNL")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.lines().count(QStringLiteral(":SYST:UNL")), 1, 5000);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
         QCOMPARE(integrityOf(path), QStringLiteral("ok"));
         vq::Recording recording(path);

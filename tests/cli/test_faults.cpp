@@ -113,7 +113,7 @@ private slots:
         QVERIFY2(run.err.contains(QStringLiteral("/nonexistent/folder")), qPrintable(run.err));
         // The sentinel is the only line the instrument ever saw.
         setInstrument(sim, {QStringLiteral("*IDN?")});
-        QCOMPARE(sim.lines(), (QStringList{"*IDN?", ":SYST:UNL"}));
+        QTRY_COMPARE_WITH_TIMEOUT(sim.lines(), (QStringList{"*IDN?", ":SYST:UNL"}), 5000);
     }
 
     void aFileThatIsNoRecordingIsRefused() {

@@ -140,8 +140,9 @@ void TestProgram::terminationSignalEndsAnOpenToolkitDialog() {
     qInfo("exited %lld ms after the signal", qint64(sinceSignal.elapsed()));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
+    // The simulator logs what it read a moment after the program has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(sim.lines().value(sim.lines().size() - 1), QStringLiteral(":SYST:UNL"), 5000);
     QCOMPARE(sim.lines().count(QStringLiteral(":SYST:UNL")), 1);
-    QCOMPARE(sim.lines().constLast(), QStringLiteral(":SYST:UNL"));
     const QByteArray saved = folder.read(QStringLiteral("default.dso"));
     QVERIFY(saved.startsWith('R'));
     QCOMPARE(saved.count("\r\n"), 13);

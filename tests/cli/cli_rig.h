@@ -65,6 +65,11 @@ inline void setInstrument(const Sim& sim, const QStringList& commands) {
     for (const QString& command : commands) rig.channel.SendDSOCmd(command);
     rig.channel.UnlockDSO();
     QCOMPARE(rig.log.text(), QString());
+    // Settings are not answered: the simulator has read them all once it has
+    // logged the hand-back, so a mark taken next counts only what follows.
+    if (!commands.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(sim.lines().value(sim.lines().size() - 1), QStringLiteral(":SYST:UNL"),
+                                  5000);
 }
 
 }  // namespace vq::test

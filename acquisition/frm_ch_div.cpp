@@ -11,8 +11,7 @@
 
 namespace vq {
 
-FrmChDiv::FrmChDiv(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmChDiv"), QStringLiteral("Volts/Div"), parent) {
+FrmChDiv::FrmChDiv(QWidget* parent) : CaptionDialog(WindowId::ChDiv, parent) {
     fraVoltDiv = captioned(new QGroupBox(QStringLiteral("Volt/Div"), this));
     fraVoltDiv->setObjectName(QStringLiteral("fraVoltDiv"));
     // Columns of millivolts and volts, each row of the knob's table once.

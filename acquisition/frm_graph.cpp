@@ -23,8 +23,7 @@ T* named(const char* name, Args&&... args) {
 
 }  // namespace
 
-FrmGraph::FrmGraph(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmGraph"), QStringLiteral("Graph Setup"), parent) {
+FrmGraph::FrmGraph(QWidget* parent) : CaptionDialog(WindowId::Graph, parent) {
     buildControls();
     layOut();
     // Exactly one box of a row is ticked from the start; every opening fills the rows from the graph.

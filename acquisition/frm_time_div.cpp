@@ -10,8 +10,7 @@
 
 namespace vq {
 
-FrmTimeDiv::FrmTimeDiv(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmTimeDiv"), QStringLiteral("Time/Div"), parent) {
+FrmTimeDiv::FrmTimeDiv(QWidget* parent) : CaptionDialog(WindowId::TimeDiv, parent) {
     fraTimeDiv = captioned(new QGroupBox(QStringLiteral("Time/Div"), this));
     fraTimeDiv->setObjectName(QStringLiteral("fraTimeDiv"));
     // A column per unit: nanoseconds, microseconds, milliseconds, seconds.

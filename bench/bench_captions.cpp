@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     vqbench::ProgramFolder folder;
     vq::FrmDSO window;
     window.show();
-    for (const QString& name : vq::unloadOrder()) window.secondaryWindow(name);
+    for (vq::WindowId id : vq::unloadOrder()) window.windows().window(id);
     vqbench::settle();
 
     const auto choose = [&window](int language) {

@@ -163,11 +163,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    vq::FrmTrig& trig = *window.frmTrig();
-    vq::FrmChannel& chan = window.frmChannel();
-    auto& disp = dynamic_cast<vq::FrmDisplay&>(*window.secondaryWindow(QStringLiteral("frmDisplay")));
-    auto& acq = dynamic_cast<vq::FrmAcq&>(*window.secondaryWindow(QStringLiteral("frmAcq")));
-    vq::FrmVMeasure& meas = window.frmVMeasure();
+    vq::WindowShelf& shelf = window.windows();
+    vq::FrmTrig& trig = *shelf.window<vq::FrmTrig>(vq::WindowId::Trig);
+    vq::FrmChannel& chan = *shelf.window<vq::FrmChannel>(vq::WindowId::Channel);
+    vq::FrmDisplay& disp = *shelf.window<vq::FrmDisplay>(vq::WindowId::Display);
+    vq::FrmAcq& acq = *shelf.window<vq::FrmAcq>(vq::WindowId::Acq);
+    vq::FrmVMeasure& meas = *shelf.window<vq::FrmVMeasure>(vq::WindowId::VMeasure);
     std::vector<Dialog> asking{{"Trigger", c.cmdTrig, &trig, trig.cmdOK, trig.cmdCancel},
                                {"Channel 1", c.cmdCh1, &chan, chan.cmdOK, chan.cmdCancel},
                                {"Channel 2", c.cmdCh2, &chan, chan.cmdOK, chan.cmdCancel},

@@ -2,6 +2,7 @@
 // iteration is one toggle (enlarge, then back on the next) with the layout
 // done, the graph redrawn at its new size and the whole window painted.
 // Target: under 16 ms, one frame.
+#include "shell/enlarged_view.h"
 #include "shell/frm_dso.h"
 
 #include "qt_benchmark_main.h"

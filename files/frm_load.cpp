@@ -48,8 +48,7 @@ Control* named(Control* control, const char* name) {
 
 }  // namespace
 
-FrmLoad::FrmLoad(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmLoad"), QStringLiteral("Load Waveform"), parent) {
+FrmLoad::FrmLoad(QWidget* parent) : CaptionDialog(WindowId::Load, parent) {
     lblPlaces = captioned(named(new QLabel(QStringLiteral("Places :"), this), "lblPlaces"));
     driveCSV = named(new QComboBox(this), "driveCSV");
     txtPath = named(new QLineEdit(this), "txtPath");

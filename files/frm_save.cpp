@@ -34,8 +34,7 @@ T* named(const char* name, Args&&... args) {
 
 }  // namespace
 
-FrmSave::FrmSave(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmSave"), QStringLiteral("Save Waveform"), parent) {
+FrmSave::FrmSave(QWidget* parent) : CaptionDialog(WindowId::Save, parent) {
     pictureTemp = named<ImageControl>("pictureTemp");
     fraPicture = named<QScrollArea>("fraPicture");
     fraPicture->setWidget(pictureTemp);

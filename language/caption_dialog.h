@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/caption_window.h"
+#include "language/window_table.h"
 
 #include <QDialog>
 #include <QList>
@@ -14,9 +15,10 @@ namespace vq {
 // it keeps its state.
 class CaptionDialog : public QDialog, public CaptionWindow {
 public:
-    CaptionDialog(const QString& name, const QString& caption, QWidget* parent = nullptr) : QDialog(parent) {
-        setObjectName(name);
-        setWindowTitle(caption);
+    // Named and captioned as the window table's row for `id` says.
+    explicit CaptionDialog(WindowId id, QWidget* parent = nullptr) : QDialog(parent) {
+        setObjectName(windowRow(id).objectName());
+        setWindowTitle(windowRow(id).designCaption());
         setModal(true);
     }
 

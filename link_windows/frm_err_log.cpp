@@ -8,8 +8,7 @@
 
 namespace vq {
 
-FrmErrLog::FrmErrLog(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmErrLog"), QStringLiteral("Error Log"), parent) {
+FrmErrLog::FrmErrLog(QWidget* parent) : CaptionDialog(WindowId::ErrLog, parent) {
     txtErrLog = captioned(new TextBox(this));
     txtErrLog->setObjectName(QStringLiteral("txtErrLog"));
     // An entry with a long message on one row, fourteen rows before it scrolls,

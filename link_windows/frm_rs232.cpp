@@ -61,8 +61,7 @@ QString storedText(const QComboBox& box) {
 
 }  // namespace
 
-FrmRS232::FrmRS232(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmRS232"), QStringLiteral("RS-232 Setup"), parent) {
+FrmRS232::FrmRS232(QWidget* parent) : CaptionDialog(WindowId::RS232, parent) {
     fraRS232 = captioned(new QGroupBox(QStringLiteral("Serial Setup"), this));
     fraRS232->setObjectName(QStringLiteral("fraRS232"));
     auto* grid = new QGridLayout(fraRS232);

@@ -30,8 +30,7 @@ void placeBoxes(QGroupBox* frame, const QList<QCheckBox*>& boxes) {
 
 }  // namespace
 
-FrmVMeasure::FrmVMeasure(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmVMeasure"), kDesignCaption, parent) {
+FrmVMeasure::FrmVMeasure(QWidget* parent) : CaptionDialog(WindowId::VMeasure, parent) {
     buildControls();
     layOut();
     connect(cmdSelectAll, &QPushButton::clicked, this, [this] { setChannelBoxes(1, true); });

@@ -18,8 +18,6 @@ namespace vq {
 // OK and Cancel do is up to its opener.
 class FrmVMeasure : public CaptionDialog {
 public:
-    static inline const QString kDesignCaption = QStringLiteral("Voltage Measure");
-
     explicit FrmVMeasure(QWidget* parent = nullptr);
 
     QLabel* lblChannel1 = nullptr;   // "Channel One :"

@@ -33,8 +33,7 @@ QLabel* labelFor(const QString& name, const QString& caption, QWidget* buddy, QW
 
 }  // namespace
 
-FrmAcq::FrmAcq(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmAcq"), QStringLiteral("Acquisition"), parent) {
+FrmAcq::FrmAcq(QWidget* parent) : CaptionDialog(WindowId::Acq, parent) {
     cbMode = listOf(QStringLiteral("cbMode"), acquisitionModes(), this);
     cbAverage = listOf(QStringLiteral("cbAverage"), averageCounts(), this);
     cbLength = listOf(QStringLiteral("cbLength"), recordLengths(), this);

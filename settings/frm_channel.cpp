@@ -27,8 +27,7 @@ QList<QRadioButton*> optionGroup(QGroupBox* frame, const char* name, const QStri
 
 }  // namespace
 
-FrmChannel::FrmChannel(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmChannel"), QStringLiteral("Channel Setup"), parent) {
+FrmChannel::FrmChannel(QWidget* parent) : CaptionDialog(WindowId::Channel, parent) {
     auto* checks = new QVBoxLayout;
     for (const char* caption : {"Display On", "Invert On", "BW Limit On"}) {
         auto* box = captioned(new QCheckBox(QString::fromLatin1(caption), this));

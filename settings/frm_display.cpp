@@ -52,8 +52,7 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 }  // namespace
 
-FrmDisplay::FrmDisplay(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmDisplay"), QStringLiteral("Display Setup"), parent) {
+FrmDisplay::FrmDisplay(QWidget* parent) : CaptionDialog(WindowId::Display, parent) {
     slideDataBrightness = captioned(
         brightnessSlide(QStringLiteral("slideDataBrightness"), QStringLiteral("Data Brightness : "), this));
     lblDataBright = valueLabel(QStringLiteral("lblDataBright"), this);

@@ -28,8 +28,7 @@ QString withLineEnds(QString text) {
 
 }  // namespace
 
-FrmSetup::FrmSetup(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmSetup"), QStringLiteral("Setup"), parent) {
+FrmSetup::FrmSetup(QWidget* parent) : CaptionDialog(WindowId::Setup, parent) {
     txtSetup = new QPlainTextEdit(this);
     txtSetup->setObjectName(QStringLiteral("txtSetup"));
     QFont face(QStringLiteral("Times New Roman"), kReportPoints);

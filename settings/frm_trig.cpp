@@ -46,9 +46,7 @@ QComboBox* list(const char* name, const QStringList& entries) {
 }  // namespace
 
 FrmTrig::FrmTrig(SettingsTable& table, QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmTrig"), QStringLiteral("Trigger"), parent),
-      table_(table),
-      choices_(table) {
+    : CaptionDialog(WindowId::Trig, parent), table_(table), choices_(table) {
     buildControls();
     layOut();
 }

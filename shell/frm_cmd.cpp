@@ -23,8 +23,7 @@ constexpr int kEntryRole = Qt::UserRole;
 
 }  // namespace
 
-FrmCmd::FrmCmd(QWidget* parent)
-    : CaptionDialog(QStringLiteral("frmCmd"), QStringLiteral("VQ-410 Command List"), parent) {
+FrmCmd::FrmCmd(QWidget* parent) : CaptionDialog(WindowId::Cmd, parent) {
     lblDescTitle = captioned(named<QLabel>("lblDescTitle", QStringLiteral("Command : ")));
     lblDescription = named<QLabel>("lblDescription");
     lblDescription->setWordWrap(true);

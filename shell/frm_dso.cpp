@@ -1,34 +1,25 @@
 #include "shell/frm_dso.h"
 
 #include "acquisition/acquisition_pace.h"
+#include "acquisition/acquisition_windows.h"
 #include "acquisition/cursor_readout.h"
-#include "acquisition/frm_ch_div.h"
-#include "acquisition/frm_time_div.h"
-#include "acquisition/graph_setup.h"
 #include "acquisition/live_view.h"
 #include "acquisition/scale_controls.h"
-#include "acquisition/scale_pickers.h"
-#include "files/frm_load.h"
-#include "files/frm_save.h"
+#include "files/file_windows.h"
 #include "files/overlays.h"
 #include "files/printing.h"
 #include "files/quick_csv.h"
-#include "files/waveform_browser.h"
 #include "files/waveform_export.h"
-#include "files/waveform_save.h"
 #include "language/caption_key.h"
+#include "language/caption_text.h"
 #include "language/localisation.h"
 #include "link/delay.h"
-#include "link/error_log.h"
 #include "link_windows/connect_button.h"
-#include "link_windows/error_log_window.h"
-#include "link_windows/frm_rs232.h"
-#include "link_windows/serial_setup.h"
-#include "measure/frm_vmeasure.h"
-#include "measure/measure_panel.h"
+#include "link_windows/link_windows.h"
+#include "measure/measure_windows.h"
 #include "platform/dialogs.h"
-#include "platform/double_click.h"
 #include "platform/failure.h"
+#include "platform/folder_lock.h"
 #include "platform/graph.h"
 #include "platform/lock_switch.h"
 #include "platform/picture_printer.h"
@@ -40,21 +31,14 @@
 #include "record_windows/live_recording.h"
 #include "record_windows/recording_status.h"
 #include "record_windows/recording_viewers.h"
-#include "settings/acquisition_settings.h"
 #include "settings/autoset.h"
-#include "settings/channel_settings.h"
-#include "settings/display_settings.h"
-#include "settings/frm_acq.h"
-#include "settings/frm_channel.h"
-#include "settings/frm_display.h"
-#include "settings/frm_setup.h"
 #include "settings/settings_fields.h"
+#include "settings/settings_windows.h"
 #include "settings/setup_file.h"
 #include "settings/setup_menu.h"
-#include "settings/status_report.h"
-#include "settings/trigger_dialog.h"
-#include "shell/command_console.h"
+#include "shell/enlarged_view.h"
 #include "shell/frm_msg.h"
+#include "shell/shell_windows.h"
 #include "shell/window_place.h"
 
 #include <QAction>
@@ -85,7 +69,7 @@ constexpr int kCloseRetryMs = 20;
 
 FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmDSO"));
-    setWindowTitle(kDesignCaption);
+    setWindowTitle(windowRow(WindowId::DSO).designCaption());
     // The controls scroll when the screen is smaller than they need, so no
     // caption or screen makes the window larger than the screen it is on.
     auto* scroll = new QScrollArea(this);
@@ -134,26 +118,8 @@ QList<QObject*> FrmDSO::captionControls() const {
            QList<QObject*>{menu_.mnbRecord, menu_.mnbOpenRecording} + liveRecording_->captionKeys();
 }
 
-SecondaryWindow* FrmDSO::secondaryWindow(const QString& name) {
-    buildWhenFirstNeeded(name);
-    for (const auto& w : dialogs_)
-        if (w->objectName() == name) return w.get();
-    return nullptr;
-}
-
-void FrmDSO::buildWhenFirstNeeded(const QString& name) {
-    const auto pending = unbuilt_.find(name);
-    if (pending == unbuilt_.end() || shutDown_) return;
-    const std::function<void()> build = std::move(pending->second);
-    unbuilt_.erase(pending);
-    build();
-}
-
-void FrmDSO::adopt(std::unique_ptr<SecondaryWindow> window) {
-    // The captions of start-up and of every language chosen since, in turn,
-    // as if the window had been built at start-up.
-    for (const CaptionText& captions : appliedCaptions_) captions.applyTo(*window);
-    dialogs_.push_back(std::move(window));
+bool FrmDSO::holdsProgramFolder() const {
+    return folderLock_ && folderLock_->held();
 }
 
 void FrmDSO::startUp() {
@@ -182,6 +148,7 @@ void FrmDSO::startUp() {
     update();
 
     buildDialogs();
+    wireButtons();
     removeStaleTemporaries();
     setupEncoding_ = loadStartupSetup(gridMeasure, programFile(QStringLiteral("default.dso"))).encoding;
     applyStoredLine();
@@ -222,151 +189,54 @@ bool FrmDSO::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // The dialogs are built hidden, most of them when first opened or asked for,
-// taking then the captions the windows built before them took; the cheap
-// ones the main window's own work needs are built here. Windows of no
-// behaviour yet are placeholders.
+// taking then the captions the windows built before them took; each
+// subsystem's factory says which it builds at start-up.
 void FrmDSO::buildDialogs() {
-    const auto add = [this](auto window) {
-        auto* typed = window.get();
-        dialogs_.push_back(std::move(window));
-        return typed;
-    };
-    frmMsg_ = add(std::make_unique<FrmMsg>(this));
-    addSettingsDialogs();
-    buildSerialSetup();
-    addMeasureDialog();
-    addPrintingAndReport();
-    buildErrorLogWindow();
-    buildConsole();
-    buildGraphSetup();
-    wireWaveformFiles();
-    buildScaleDialogs();
-    QStringList builtLater;
-    for (const auto& [name, build] : unbuilt_) builtLater << name;
-    addPlaceholderWindows(dialogs_, this, builtLater);
+    MainControls& c = controls_;
+    addShellWindows(windows_, {programFile(QStringLiteral("dso.cmd")),
+                               [this](const QString& command) {
+                                   controls_.txtTest->setText(command);
+                                   SendCmd();
+                               },
+                               *c.cmdDSOcmd});
+    addSettingsWindows(
+        windows_, {gridMeasure, liveView_->scales(), messageText(),
+                   [this](int n) { return plainCaption((n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text()); },
+                   [this](const QString& text, const QFont& font) { printing().printText(text, font); },
+                   *c.cmdCh1, *c.cmdCh2, *c.cmdTrig, *c.cmdAcq, *c.cmdDisplay, *menu_.mnbConf});
+    addLinkWindows(windows_, {errorLog_, programFile(QStringLiteral("dso.err")),
+                              [this] { return serialSettings(gridMeasure); },
+                              [this](const SerialSettings& texts) { setSerialSettings(gridMeasure, texts); },
+                              *menu_.mnbRS232, *menu_.mnbErrLog, *c.lblDSOCmd});
+    addMeasureWindows(windows_, {gridMeasure, c.lblMeasure, *c.cmdVMeasure, *c.cmdFMeasure});
+    addAcquisitionWindows(windows_, {liveView_->scales(), *c.graphDSO, *c.cmdChannel1, *c.cmdChannel2,
+                                     *c.cmdTime, *c.cmdGraph});
+    addFileWindows(windows_, {*liveView_, *c.graphDSO, *c.cmdSave, *c.cmdLoad});
 }
 
-// The channel setup and the two scale pickers, built at their first use; the
-// pickers share one behaviour, so either name builds both.
-void FrmDSO::buildScaleDialogs() {
-    unbuilt_[QStringLiteral("frmChannel")] = [this] {
-        auto window = std::make_unique<FrmChannel>(this);
-        frmChannel_ = window.get();
-        channelSettings_ = std::make_unique<ChannelSettings>(
-            channel_, *this, gridMeasure, liveView_->scales(), *frmChannel_,
-            [this](int n) { return plainCaption((n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text()); });
-        adopt(std::move(window));
-    };
-    const auto buildPickers = [this] {
-        unbuilt_.erase(QStringLiteral("frmChDiv"));
-        unbuilt_.erase(QStringLiteral("frmTimeDiv"));
-        auto chDiv = std::make_unique<FrmChDiv>(this);
-        auto timeDiv = std::make_unique<FrmTimeDiv>(this);
-        frmChDiv_ = chDiv.get();
-        frmTimeDiv_ = timeDiv.get();
-        scalePickers_ =
-            std::make_unique<ScalePickers>(channel_, *this, liveView_->scales(), *frmChDiv_, *frmTimeDiv_);
-        adopt(std::move(chDiv));
-        adopt(std::move(timeDiv));
-    };
-    unbuilt_[QStringLiteral("frmChDiv")] = buildPickers;
-    unbuilt_[QStringLiteral("frmTimeDiv")] = buildPickers;
-
-    const auto channelSetup = [this](int n) {
-        buildWhenFirstNeeded(QStringLiteral("frmChannel"));
-        if (channelSettings_) channelSettings_->cmdCh_Click(n);
-    };
-    connect(controls_.cmdCh1, &QPushButton::clicked, this, [channelSetup] { channelSetup(1); });
-    connect(controls_.cmdCh2, &QPushButton::clicked, this, [channelSetup] { channelSetup(2); });
-    const auto pickers = [this]() -> ScalePickers* {
-        buildWhenFirstNeeded(QStringLiteral("frmChDiv"));
-        return scalePickers_.get();
-    };
-    connect(controls_.cmdChannel1, &QPushButton::clicked, this, [pickers] {
-        if (ScalePickers* p = pickers()) p->cmdChannel_Click(1);
-    });
-    connect(controls_.cmdChannel2, &QPushButton::clicked, this, [pickers] {
-        if (ScalePickers* p = pickers()) p->cmdChannel_Click(2);
-    });
-    connect(controls_.cmdTime, &QPushButton::clicked, this, [pickers] {
-        if (ScalePickers* p = pickers()) p->cmdTime_Click();
-    });
-}
-
-// The measurement selection and its readout into the sixteen labels.
-void FrmDSO::addMeasureDialog() {
-    unbuilt_[QStringLiteral("frmVMeasure")] = [this] {
-        auto measure = std::make_unique<FrmVMeasure>(this);
-        frmVMeasure_ = measure.get();
-        measurePanel_ =
-            std::make_unique<MeasurePanel>(channel_, *this, gridMeasure, *frmVMeasure_, controls_.lblMeasure);
-        adopt(std::move(measure));
-    };
-    connect(controls_.cmdVMeasure, &QPushButton::clicked, this, [this] {
-        if (MeasurePanel* panel = builtMeasurePanel()) panel->cmdVMeasure_Click();
-    });
-    connect(controls_.cmdFMeasure, &QPushButton::clicked, this, [this] {
-        if (MeasurePanel* panel = builtMeasurePanel()) panel->cmdFMeasure_Click();
-    });
-}
-
-MeasurePanel* FrmDSO::builtMeasurePanel() {
-    buildWhenFirstNeeded(QStringLiteral("frmVMeasure"));
-    return measurePanel_.get();
-}
-
-// The settings dialogs and the commands that open them; the trigger and
-// display dialogs, whose lists and slides cost start-up most, are built at
-// their first use.
-void FrmDSO::addSettingsDialogs() {
-    unbuilt_[QStringLiteral("frmTrig")] = [this] {
-        auto trig = std::make_unique<FrmTrig>(gridMeasure, this);
-        trig->setMessages(messageText());
-        frmTrig_ = trig.get();
-        adopt(std::move(trig));
-    };
-    auto acq = std::make_unique<FrmAcq>(this);
-    acquisitionSettings_ = std::make_unique<AcquisitionSettings>(channel_, gridMeasure, *this, *acq);
-    dialogs_.push_back(std::move(acq));
-    unbuilt_[QStringLiteral("frmDisplay")] = [this] {
-        auto display = std::make_unique<FrmDisplay>(this);
-        displaySettings_ = std::make_unique<DisplaySettings>(channel_, gridMeasure, *this, *display);
-        adopt(std::move(display));
-    };
-
-    connect(controls_.cmdTrig, &QPushButton::clicked, this, [this] {
-        if (FrmTrig* trig = frmTrig()) cmdTrig_Click(channel_, *this, gridMeasure, *trig);
-    });
-    connect(controls_.cmdAcq, &QPushButton::clicked, this, [this] { acquisitionSettings_->cmdAcq_Click(); });
-    connect(controls_.cmdDisplay, &QPushButton::clicked, this, [this] {
-        buildWhenFirstNeeded(QStringLiteral("frmDisplay"));
-        if (displaySettings_) displaySettings_->cmdDisplay_Click();
-    });
-    connect(controls_.cmdAutoset, &QPushButton::clicked, this, [this] {
+// What the main window's buttons do that opens no dialog of its own.
+void FrmDSO::wireButtons() {
+    MainControls& c = controls_;
+    connect(c.cmdAutoset, &QPushButton::clicked, this, [this] {
         cmdAutoset_Click(channel_, *this, gridMeasure, liveView_->scales(), message(Message::Standby));
     });
-}
-
-// File > Print and Print Setup, and the status report window, which reads
-// its template now and prints on the printer Print Setup chose.
-void FrmDSO::addPrintingAndReport() {
-    unbuilt_[QStringLiteral("frmSetup")] = [this] {
-        auto report = std::make_unique<FrmSetup>(this);
-        statusReport_ = std::make_unique<StatusReport>(
-            gridMeasure, *this, *report, programFolder(),
-            [this](const QString& text, const QFont& font) { printing().printText(text, font); },
-            [this](Message entry) { return message(entry); });
-        adopt(std::move(report));
-    };
-
     // The save dialog's "print" goes to the printer Print Setup chose too.
     setPicturePrinter([this](const QImage& picture) { printing().printPicture(picture); });
-    connect(controls_.cmdPrint, &QPushButton::clicked, this, [this] { printing().cmdPrint_Click(); });
+    connect(c.cmdPrint, &QPushButton::clicked, this, [this] { printing().cmdPrint_Click(); });
     connect(menu_.mnbPrintSetup, &QAction::triggered, this,
             [this] { printing().mnbPrintSetup_Click(controls_.capPrintSetup->text()); });
-    connect(menu_.mnbConf, &QAction::triggered, this, [this] {
-        buildWhenFirstNeeded(QStringLiteral("frmSetup"));
-        if (statusReport_) statusReport_->mnbConf_Click();
+    connect(c.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(*controls_.graphDSO); });
+    connect(c.cmdLoadCSV, &QPushButton::clicked, this, [this] {
+        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, liveView_->scales(),
+                         documentFolder(), messageText(), controls_.capLoadCSV->text());
+    });
+    connect(c.cmdExportCSV, &QPushButton::clicked, this,
+            [this] { cmdExportCSV_Click(*this, *controls_.txtMsg, programFolder(), messageText()); });
+    connect(menu_.mnbExportWaveform, &QAction::triggered, this, [this] {
+        const WaveformSnapshot snapshot =
+            snapshotOf(liveView_->traces(), liveView_->scales(), controls_.slideTime->value());
+        mnbExportWaveform_Click(channel_, *this, snapshot, plainCaption(menu_.mnbExportWaveform->text()),
+                                documentFolder(), messageText());
     });
 }
 
@@ -448,64 +318,6 @@ void FrmDSO::applyStoredLine() {
     }
 }
 
-void FrmDSO::buildSerialSetup() {
-    unbuilt_[QStringLiteral("frmRS232")] = [this] {
-        auto window = std::make_unique<FrmRS232>(this);
-        serialSetup_ = new SerialSetup(
-            *window, channel_, *this, [this] { return serialSettings(gridMeasure); },
-            [this](const SerialSettings& texts) { setSerialSettings(gridMeasure, texts); });
-        adopt(std::move(window));
-    };
-    connect(menu_.mnbRS232, &QAction::triggered, this, [this] {
-        buildWhenFirstNeeded(QStringLiteral("frmRS232"));
-        if (serialSetup_) serialSetup_->mnbRS232_Click();
-    });
-}
-
-void FrmDSO::buildErrorLogWindow() {
-    auto window = std::make_unique<FrmErrLog>(this);
-    frmErrLog_ = window.get();
-    errorLogWindow_ =
-        new ErrorLogWindow(*window, errorLog_, channel_, *this, programFile(QStringLiteral("dso.err")));
-    const auto open = [this] {
-        if (errorLogWindow_) errorLogWindow_->lblDSOCmd_DblClick();
-    };
-    onDoubleClick(*controls_.lblDSOCmd, open);
-    connect(menu_.mnbErrLog, &QAction::triggered, this, open);
-    dialogs_.push_back(std::move(window));
-}
-
-void FrmDSO::buildConsole() {
-    unbuilt_[QStringLiteral("frmCmd")] = [this] {
-        auto window = std::make_unique<FrmCmd>(this);
-        frmCmd_ = window.get();
-        console_ = new CommandConsole(*window, channel_, *this, programFile(QStringLiteral("dso.cmd")),
-                                      [this](const QString& command) {
-                                          controls_.txtTest->setText(command);
-                                          SendCmd();
-                                      });
-        adopt(std::move(window));
-    };
-    connect(controls_.cmdDSOcmd, &QPushButton::clicked, this, [this] {
-        buildWhenFirstNeeded(QStringLiteral("frmCmd"));
-        if (console_) console_->cmdDSOcmd_Click();
-    });
-    connect(menu_.mnbCmd, &QAction::triggered, controls_.cmdDSOcmd, &QPushButton::click);
-}
-
-void FrmDSO::buildGraphSetup() {
-    unbuilt_[QStringLiteral("frmGraph")] = [this] {
-        auto window = std::make_unique<FrmGraph>(this);
-        frmGraph_ = window.get();
-        graphSetup_ = new GraphSetup(*window, *controls_.graphDSO, channel_, *this);
-        adopt(std::move(window));
-    };
-    connect(controls_.cmdGraph, &QPushButton::clicked, this, [this] {
-        buildWhenFirstNeeded(QStringLiteral("frmGraph"));
-        if (graphSetup_) graphSetup_->cmdGraph_Click();
-    });
-}
-
 void FrmDSO::loadLanguage() {
     const QString language = languageText(gridMeasure);
     const int number = languageNumber(language);
@@ -513,25 +325,15 @@ void FrmDSO::loadLanguage() {
     // A window not built yet stands in by name, so that a caption file without
     // its section is still told; it takes the text when it is built.
     std::vector<std::unique_ptr<UnbuiltCaptionWindow>> standIns;
-    QList<CaptionWindow*> windows{this};
-    for (const QString& name : captionWindowOrder().mid(1)) {
-        if (unbuilt_.count(name)) {
-            standIns.push_back(std::make_unique<UnbuiltCaptionWindow>(name));
-            windows.append(standIns.back().get());
-        } else if (SecondaryWindow* w = secondaryWindow(name)) {
-            windows.append(w);
-        }
-    }
+    const QList<CaptionWindow*> windows = windows_.captionWindows(*this, standIns);
     const QString waitingShown = controls_.lblTest->text();
     LanguageProblems problems;
     auto applied = vq::loadLanguage(language, programFolder(), windows, MessageTable, problems);
     for (const LanguageProblem& problem : problems) LogError(problem.message, problem.source);
     if (applied) {
-        // Applied again, a text overwrites all it set before, so only its last turn counts.
-        std::erase(appliedCaptions_, *applied);
-        appliedCaptions_.push_back(std::move(*applied));
-        if (FrmAbout* about = aboutBox_.window()) appliedCaptions_.back().applyTo(*about);
-        recordingViewers_->applyCaptions(appliedCaptions_.back());
+        if (FrmAbout* about = aboutBox_.window()) applied->applyTo(*about);
+        recordingViewers_->applyCaptions(*applied);
+        windows_.captionsApplied(std::move(*applied));
     }
     showCaptionKeys();
     // The captions that tell a state say it again, in the new language.
@@ -576,6 +378,7 @@ void FrmDSO::wireMenus() {
     routeTo(menu_.mnbDisplay, controls_.cmdDisplay);
     routeTo(menu_.mnbCh1, controls_.cmdCh1);
     routeTo(menu_.mnbCh2, controls_.cmdCh2);
+    routeTo(menu_.mnbCmd, controls_.cmdDSOcmd);
 
     connect(menu_.mnbLoadSetup, &QAction::triggered, this, [this] {
         mnbLoadSetup_Click(this, gridMeasure, documentFolder(), messageText(),
@@ -590,51 +393,9 @@ void FrmDSO::wireMenus() {
     bindAcquisitionPace(*menu_.mnbLinePace, channel_);
 
     // The about box, built at each opening, takes the captions applied so far.
-    aboutBox_.setCaptions([this](FrmAbout& about) {
-        for (const CaptionText& captions : appliedCaptions_) captions.applyTo(about);
-    });
+    aboutBox_.setCaptions([this](FrmAbout& about) { windows_.applyCaptionsTo(about); });
     connect(menu_.mnbVN, &QAction::triggered, this, [this] { aboutBox_.mnbVN_Click(); });
     connect(controls_.cmdClose, &QPushButton::clicked, this, &FrmDSO::cmdClose_Click);
-}
-
-// The browser, the overlays, quick CSV load and export, and Export Waveform.
-void FrmDSO::wireWaveformFiles() {
-    MainControls& c = controls_;
-    unbuilt_[QStringLiteral("frmSave")] = [this] {
-        auto window = std::make_unique<FrmSave>(this);
-        frmSave_ = window.get();
-        waveformSave_ = std::make_unique<WaveformSave>(channel_, *this, *frmSave_,
-                                                       liveWaveformSource(*liveView_, *controls_.graphDSO));
-        adopt(std::move(window));
-    };
-    connect(c.cmdSave, &QPushButton::clicked, this, [this] {
-        buildWhenFirstNeeded(QStringLiteral("frmSave"));
-        if (waveformSave_) waveformSave_->cmdSave_Click();
-    });
-    unbuilt_[QStringLiteral("frmLoad")] = [this] {
-        auto window = std::make_unique<FrmLoad>(this);
-        frmLoad_ = window.get();
-        browser_ = std::make_unique<WaveformBrowser>(channel_, *this, *controls_.graphDSO, *frmLoad_,
-                                                     [] { return documentFolder(); });
-        adopt(std::move(window));
-    };
-    connect(c.cmdLoad, &QPushButton::clicked, this, [this] {
-        buildWhenFirstNeeded(QStringLiteral("frmLoad"));
-        if (browser_) browser_->cmdLoad_Click();
-    });
-    connect(c.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(*controls_.graphDSO); });
-    connect(c.cmdLoadCSV, &QPushButton::clicked, this, [this] {
-        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, liveView_->scales(),
-                         documentFolder(), messageText(), controls_.capLoadCSV->text());
-    });
-    connect(c.cmdExportCSV, &QPushButton::clicked, this,
-            [this] { cmdExportCSV_Click(*this, *controls_.txtMsg, programFolder(), messageText()); });
-    connect(menu_.mnbExportWaveform, &QAction::triggered, this, [this] {
-        const WaveformSnapshot snapshot =
-            snapshotOf(liveView_->traces(), liveView_->scales(), controls_.slideTime->value());
-        mnbExportWaveform_Click(channel_, *this, snapshot, plainCaption(menu_.mnbExportWaveform->text()),
-                                documentFolder(), messageText());
-    });
 }
 
 // File > Record and File > Open Recording: the recording's status at the
@@ -718,12 +479,13 @@ void FrmDSO::appendMessage(const QString& line) {
 }
 
 void FrmDSO::showNotice(const QString& text) {
-    if (frmMsg_) frmMsg_->showText(text);
+    if (auto* notice = windows_.window<FrmMsg>(WindowId::Msg)) notice->showText(text);
 }
 
 void FrmDSO::hideNotice() {
-    if (frmMsg_ && frmMsg_->isVisible()) {
-        frmMsg_->hide();
+    auto* notice = windows_.window<FrmMsg>(WindowId::Msg);
+    if (notice && notice->isVisible()) {
+        notice->hide();
         repaint();
     }
 }
@@ -761,7 +523,7 @@ void FrmDSO::closeEvent(QCloseEvent* event) {
         event->ignore();
         setWaitsCut(true);
         dialogs::cancelOpenDialogs();
-        for (const auto& dialog : dialogs_)
+        for (CaptionDialog* dialog : windows_.builtWindows())
             if (dialog->isVisible() && dialog->isModal()) dialog->reject();
         QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
         return;
@@ -799,14 +561,7 @@ void FrmDSO::shutDown() {
         if (!failure.isEmpty())
             LogError(QStringLiteral("Close : the window's place is not kept: ") + failure);
     }
-    for (const QString& name : unloadOrder()) {
-        for (auto it = dialogs_.begin(); it != dialogs_.end(); ++it) {
-            if ((*it)->objectName() == name) {
-                dialogs_.erase(it);
-                break;
-            }
-        }
-    }
+    windows_.unload();
 }
 
 }  // namespace vq

@@ -5,7 +5,7 @@
 
 namespace vq {
 
-FrmMsg::FrmMsg(QWidget* parent) : CaptionDialog(QStringLiteral("frmMsg"), QStringLiteral("Message"), parent) {
+FrmMsg::FrmMsg(QWidget* parent) : CaptionDialog(WindowId::Msg, parent) {
     setModal(false);
     lblMsg = captioned(new QLabel(QStringLiteral("Standby"), this));
     lblMsg->setObjectName(QStringLiteral("lblMsg"));

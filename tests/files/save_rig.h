@@ -52,7 +52,7 @@ inline void whileSaveShown(FrmSave& dialog, std::function<void()> body, bool* ra
 // returns once the dialog has closed.
 inline bool saveWith(FrmDSO& w, std::function<void()> body) {
     bool ran = false;
-    whileSaveShown(w.frmSave(), std::move(body), &ran);
+    whileSaveShown(*w.windows().window<FrmSave>(WindowId::Save), std::move(body), &ran);
     w.controls().cmdSave->click();
     return ran;
 }

@@ -5,7 +5,9 @@
 // in a mount namespace of the test's own, since root writes through any
 // mode; without root, its mode makes it read-only.
 
+#include "files/frm_save.h"
 #include "language/messages.h"
+#include "link_windows/frm_err_log.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/text_box.h"
@@ -109,7 +111,7 @@ void TestFailedSaves::savesIntoAReadOnlyFolderAreTold() {
          }},
         {"report.sir", "report.sir", Message::SaveFailed, true,
          [](FrmDSO& w, ScopedAnswers& a, const QString& path) {
-             auto* report = static_cast<FrmSetup*>(w.secondaryWindow(QStringLiteral("frmSetup")));
+             auto* report = static_cast<FrmSetup*>(w.windows().window(WindowId::Setup));
              a.queueFile(path);
              test::onceShown(*report, [report] {
                  report->cmdSave->click();
@@ -121,7 +123,8 @@ void TestFailedSaves::savesIntoAReadOnlyFolderAreTold() {
         {"run", "run.csv", Message::SaveFailed, false,
          [](FrmDSO& w, ScopedAnswers& a, const QString& path) {
              a.queueFile(path);
-             QVERIFY(test::saveWith(w, [&w] { w.frmSave().cmdOK->click(); }));
+             QVERIFY(
+                 test::saveWith(w, [&w] { w.windows().window<FrmSave>(WindowId::Save)->cmdOK->click(); }));
          }},
         {"export.csv", "export.csv", Message::SaveFailed, true,
          [](FrmDSO& w, ScopedAnswers& a, const QString& path) {
@@ -201,7 +204,8 @@ void TestFailedSaves::noWriteGoesThroughALinkInTheProgramFolder() {
         answers.queuePrintSetup(pdf);
         w.menu().mnbPrintSetup->trigger();
         w.controls().cmdPrint->click();
-        test::clickWhenShown(*w.frmErrLog(), *w.frmErrLog()->cmdClose);
+        test::clickWhenShown(*w.windows().window<FrmErrLog>(WindowId::ErrLog),
+                             *w.windows().window<FrmErrLog>(WindowId::ErrLog)->cmdClose);
         w.menu().mnbErrLog->trigger();
         w.close();
     }

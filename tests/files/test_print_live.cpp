@@ -188,7 +188,7 @@ void TestPrintLive::statusReportPrintsOnTheSamePrinter() {
     FrmDSO w;
     w.show();
     w.controls().cmdStart->click();
-    auto* report = static_cast<FrmSetup*>(w.secondaryWindow(QStringLiteral("frmSetup")));
+    auto* report = static_cast<FrmSetup*>(w.windows().window(WindowId::Setup));
     QVERIFY(report);
     dialogs::ScopedAnswers answers;
     answers.queueMessage(true);

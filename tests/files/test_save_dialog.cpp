@@ -2,6 +2,8 @@
 // where the mouse goes down, Undo, Erase All, print, the state kept from one
 // opening to the next and the defaults after the close box; its pictures.
 
+#include "files/frm_save.h"
+#include "files/waveform_save.h"
 #include "language/caption_text.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
@@ -56,8 +58,8 @@ void TestSaveDialog::stampsOnlyWithTextInputAndUndoesThem() {
     ScopedAnswers answers;
     answers.answerMessages([](QWidget*, const MessageQuestion&) { return true; });
     const bool ran = test::saveWith(w, [&] {
-        FrmSave& d = w.frmSave();
-        const QImage captured = w.waveformSave().pictureSave();
+        FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
+        const QImage captured = w.windows().behaviour<WaveformSave>(WindowId::Save)->pictureSave();
         QCOMPARE(captured.size(), w.controls().graphDSO->size());
         QCOMPARE(d.pictureTemp->picture(), captured);
 
@@ -102,7 +104,7 @@ void TestSaveDialog::printSendsTheStampedPicture() {
         printed.append(picture);
     });
     const bool ran = test::saveWith(w, [&] {
-        FrmSave& d = w.frmSave();
+        FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
         d.cbWord->click();
         stamp(d, QStringLiteral("on paper"), QPoint(60, 60));
         d.cmdPrint->click();
@@ -126,10 +128,10 @@ void TestSaveDialog::reopeningKeepsTheChoicesButNotTheStamps() {
     ProgramFolder folder;
     FrmDSO w;
     w.show();
-    QCOMPARE(w.waveformSave().PicType(), qint16(11));
-    QCOMPARE(w.waveformSave().PicExt(), QStringLiteral("jpg"));
+    QCOMPARE(w.windows().behaviour<WaveformSave>(WindowId::Save)->PicType(), qint16(11));
+    QCOMPARE(w.windows().behaviour<WaveformSave>(WindowId::Save)->PicExt(), QStringLiteral("jpg"));
     QVERIFY(test::saveWith(w, [&] {
-        FrmSave& d = w.frmSave();
+        FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
         QVERIFY(d.opFiletype[8]->isChecked());
         d.opFiletype[6]->click();
         d.txtAuthor->setText(QStringLiteral("Ada"));
@@ -138,14 +140,15 @@ void TestSaveDialog::reopeningKeepsTheChoicesButNotTheStamps() {
         stamp(d, QStringLiteral("gone next time"), QPoint(30, 30));
         d.cmdCancel->click();
     }));
-    QCOMPARE(w.waveformSave().PicType(), qint16(9));
-    QCOMPARE(w.waveformSave().PicExt(), QStringLiteral("tif"));
+    QCOMPARE(w.windows().behaviour<WaveformSave>(WindowId::Save)->PicType(), qint16(9));
+    QCOMPARE(w.windows().behaviour<WaveformSave>(WindowId::Save)->PicExt(), QStringLiteral("tif"));
     QVERIFY(test::saveWith(w, [&] {
-        FrmSave& d = w.frmSave();
+        FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
         QVERIFY(d.opFiletype[6]->isChecked());
         QCOMPARE(d.txtAuthor->text(), QStringLiteral("Ada"));
         QCOMPARE(d.txtDes->text(), QStringLiteral("first run"));
-        QCOMPARE(d.pictureTemp->picture(), w.waveformSave().pictureSave());
+        QCOMPARE(d.pictureTemp->picture(),
+                 w.windows().behaviour<WaveformSave>(WindowId::Save)->pictureSave());
         d.cmdCancel->click();
     }));
 }
@@ -155,17 +158,17 @@ void TestSaveDialog::theCloseBoxStartsTheNextOpeningFromTheDefaults() {
     FrmDSO w;
     w.show();
     QVERIFY(test::saveWith(w, [&] {
-        FrmSave& d = w.frmSave();
+        FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
         d.opFiletype[5]->click();
-        QCOMPARE(w.waveformSave().PicType(), qint16(8));
+        QCOMPARE(w.windows().behaviour<WaveformSave>(WindowId::Save)->PicType(), qint16(8));
         d.txtAuthor->setText(QStringLiteral("Ada"));
         d.cbWord->click();
         d.close();
     }));
-    QCOMPARE(w.waveformSave().PicType(), qint16(11));
-    QCOMPARE(w.waveformSave().PicExt(), QStringLiteral("jpg"));
+    QCOMPARE(w.windows().behaviour<WaveformSave>(WindowId::Save)->PicType(), qint16(11));
+    QCOMPARE(w.windows().behaviour<WaveformSave>(WindowId::Save)->PicExt(), QStringLiteral("jpg"));
     QVERIFY(test::saveWith(w, [&] {
-        FrmSave& d = w.frmSave();
+        FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
         QVERIFY(d.opFiletype[8]->isChecked());
         QVERIFY(d.txtAuthor->text().isEmpty());
         QVERIFY(!d.cbWord->isChecked());
@@ -191,13 +194,13 @@ void TestSaveDialog::aFormatChosenWithoutAClickIsTheOneSaved() {
     ScopedAnswers answers;
     answers.queueFile(folder.file(QStringLiteral("run.bmp")));
     QVERIFY(test::saveWith(w, [&] {
-        FrmSave& d = w.frmSave();
+        FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
         QVERIFY(test::toggle(*d.opFiletype[1], how));
         QVERIFY(d.opFiletype[1]->isChecked());
         QVERIFY(!d.opFiletype[8]->isChecked());
         d.cmdOK->click();
     }));
-    QCOMPARE(w.waveformSave().PicExt(), QStringLiteral("bmp"));
+    QCOMPARE(w.windows().behaviour<WaveformSave>(WindowId::Save)->PicExt(), QStringLiteral("bmp"));
     QCOMPARE(answers.fileQuestions().size(), 1);
     QCOMPARE(answers.fileQuestions().constFirst().filter, QStringLiteral("*.bmp (*.bmp)"));
     QVERIFY(folder.read(QStringLiteral("run.bmp")).startsWith("BM"));
@@ -211,7 +214,7 @@ void TestSaveDialog::theProgramEndingWhileTheDialogIsOpen() {
     w.show();
     QVERIFY(test::saveWith(w, [&] { w.closeUnattended(); }));
     QVERIFY(w.isShutDown());
-    QVERIFY(!w.secondaryWindow(QStringLiteral("frmSave")));
+    QVERIFY(!w.windows().window(WindowId::Save));
     QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
 }
 
@@ -242,7 +245,7 @@ void TestSaveDialog::picturesOfTheDialog() {
     const QString name =
         QStringLiteral("save_dialog_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(test::saveWith(w, [&] {
-        FrmSave& d = w.frmSave();
+        FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QCOMPARE(plainCaption(d.cmdCancel->text()), cancel);
         d.txtAuthor->setText(QStringLiteral("Ada Lovelace"));

@@ -47,7 +47,7 @@ namespace {
 // Opens the browser with the main window's Load button; `whileOpen` runs once
 // it is shown, and the browser is closed afterwards if it is still open.
 void browse(FrmDSO& w, const std::function<void(FrmLoad&)>& whileOpen) {
-    FrmLoad& f = w.frmLoad();
+    FrmLoad& f = *w.windows().window<FrmLoad>(WindowId::Load);
     vq::test::onceShown(f, [&f, whileOpen] {
         whileOpen(f);
         if (f.isVisible()) f.cmdCancel->click();
@@ -133,7 +133,7 @@ void TestWaveformBrowser::opensAtTheLastFolderWithAcquisitionPaused() {
         checked = true;
     });
     QVERIFY(checked);
-    QVERIFY(!w.frmLoad().isVisible());
+    QVERIFY(!w.windows().window<FrmLoad>(WindowId::Load)->isVisible());
     QVERIFY(w.channel().state().acquiring());
 
     // Each opening returns to the program folder.
@@ -156,12 +156,16 @@ void TestWaveformBrowser::previewLabelsEachLineAndFindsAMovedPicture() {
         QCOMPARE(f.description(), (QStringList{moved.path("csv"), "Ann", "sine and square", "1", "-0.5",
                                                "1.000 V", "500.0 mV", "0"}));
         QVERIFY(f.pictureCSV->pixmap().isNull() == false);
-        QCOMPARE(w.waveformBrowser().CSVBase(), moved.path("csv").chopped(3));
+        QCOMPARE(w.windows().behaviour<WaveformBrowser>(WindowId::Load)->CSVBase(),
+                 moved.path("csv").chopped(3));
     });
     // The state stays for the next opening; the captions name what each line holds.
-    QCOMPARE(w.frmLoad().description().value(FrmLoad::Ch1VoltsDiv), QStringLiteral("1.000 V"));
-    QCOMPARE(w.frmLoad().lblField[FrmLoad::Ch1VoltsDiv]->text(), QStringLiteral("Ch1 volts/div :"));
-    QCOMPARE(w.frmLoad().lblField[FrmLoad::TimePosition]->text(), QStringLiteral("Time position :"));
+    QCOMPARE(w.windows().window<FrmLoad>(WindowId::Load)->description().value(FrmLoad::Ch1VoltsDiv),
+             QStringLiteral("1.000 V"));
+    QCOMPARE(w.windows().window<FrmLoad>(WindowId::Load)->lblField[FrmLoad::Ch1VoltsDiv]->text(),
+             QStringLiteral("Ch1 volts/div :"));
+    QCOMPARE(w.windows().window<FrmLoad>(WindowId::Load)->lblField[FrmLoad::TimePosition]->text(),
+             QStringLiteral("Time position :"));
     QVERIFY(w.errorLog().text().isEmpty());
 }
 
@@ -192,9 +196,9 @@ void TestWaveformBrowser::refusedDescriptionLeavesNothingToLoad() {
             QVERIFY(!f.cmdOK->isEnabled());
             QCOMPARE(f.description(), QStringList(FrmLoad::kFieldCount, QString()));
             QVERIFY(f.pictureCSV->pixmap().isNull());
-            QVERIFY(w.waveformBrowser().CSVBase().isEmpty());
+            QVERIFY(w.windows().behaviour<WaveformBrowser>(WindowId::Load)->CSVBase().isEmpty());
             // Load, however it is reached, draws nothing.
-            w.waveformBrowser().cmdOK_Click();
+            w.windows().behaviour<WaveformBrowser>(WindowId::Load)->cmdOK_Click();
             for (int slot = 3; slot <= 6; ++slot) QVERIFY(!graph.plotVisible(slot));
             QVERIFY(f.isVisible());
         }
@@ -360,7 +364,7 @@ void TestWaveformBrowser::savedThenLoadedLiesOnTheSavedTrace() {
     // Saved as PNG by the save dialog, under the name the file dialog is answered with.
     dialogs::ScopedAnswers answers(dialogs::ScopedAnswers::Kind::File);
     answers.queueFile(win.folder.file(QStringLiteral("live.png")));
-    FrmSave& save = w.frmSave();
+    FrmSave& save = *w.windows().window<FrmSave>(WindowId::Save);
     vq::test::onceShown(save, [&save] {
         save.opFiletype[7]->click();
         save.cmdOK->click();
@@ -399,7 +403,8 @@ void TestWaveformBrowser::picturesInEnglishAndRussian() {
                 QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
         });
     }
-    QCOMPARE(plainCaption(w.frmLoad().cmdOK->text()), QStringLiteral("Загрузить"));
+    QCOMPARE(plainCaption(w.windows().window<FrmLoad>(WindowId::Load)->cmdOK->text()),
+             QStringLiteral("Загрузить"));
 }
 
 // Live blocks of channel 1 over overlays inside and outside its trace's

@@ -2,6 +2,8 @@
 // opening freezes, the three files OK writes, the failures told in a message
 // box, and live acquisition paused meanwhile and running again afterwards.
 
+#include "files/frm_save.h"
+#include "files/waveform_save.h"
 #include "link/protocol.h"
 #include "link/timing.h"
 #include "platform/dialogs.h"
@@ -73,7 +75,7 @@ void TestWaveformSave::bothChannelsAsPngWhileAcquisitionWaits() {
     test::pointCom2At(sim);
     FrmDSO w;
     w.show();
-    w.waveformSave().setClock(&test::saveClock);
+    w.windows().behaviour<WaveformSave>(WindowId::Save)->setClock(&test::saveClock);
     // An offset of 6 divisions, beyond the slide's 4: the description keeps the 6 the program holds.
     w.channel().SendDSOCmd(QStringLiteral(":CHAN1:OFFS 6E0"));
     w.controls().cbCh2->click();
@@ -86,7 +88,7 @@ void TestWaveformSave::bothChannelsAsPngWhileAcquisitionWaits() {
     answers.queueFile(folder.file(QStringLiteral("run1.png")));
     QByteArray block1, block2;
     QImage stamped;
-    FrmSave& d = w.frmSave();
+    FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
     const bool ran = test::saveWith(w, [&] {
         QCOMPARE(w.channel().state().phase, LinkPhase::Paused);
         block1 = w.liveView().traces().Ch1Block;
@@ -99,7 +101,7 @@ void TestWaveformSave::bothChannelsAsPngWhileAcquisitionWaits() {
         d.txtWord->setText(QStringLiteral("Peak"));
         QTest::mouseClick(d.pictureTemp, Qt::LeftButton, {}, QPoint(120, 80));
         stamped = d.pictureTemp->picture();
-        QVERIFY(stamped != w.waveformSave().pictureSave());
+        QVERIFY(stamped != w.windows().behaviour<WaveformSave>(WindowId::Save)->pictureSave());
         // Nothing is requested while the dialog is open.
         QCOMPARE(requestsUpToSentinel(w, sim, mark), QStringList());
         d.cmdOK->click();
@@ -149,7 +151,8 @@ void TestWaveformSave::channelTwoFromTheMenuAsJpg() {
     answers.queueFile(folder.file(QStringLiteral("run2")));
     bool ran = false;
     test::whileSaveShown(
-        w.frmSave(), [&] { w.frmSave().cmdOK->click(); }, &ran);
+        *w.windows().window<FrmSave>(WindowId::Save),
+        [&] { w.windows().window<FrmSave>(WindowId::Save)->cmdOK->click(); }, &ran);
     w.menu().mnbSaveWaveform->trigger();
     QVERIFY(ran);
 
@@ -178,8 +181,8 @@ void TestWaveformSave::beforeConnectNothingIsMeasuredAndNothingStarts() {
     answers.queueFile(folder.file(QStringLiteral("none.bmp")));
     const auto okWithType = [&](int type) {
         return test::saveWith(w, [&, type] {
-            w.frmSave().opFiletype[type]->click();
-            w.frmSave().cmdOK->click();
+            w.windows().window<FrmSave>(WindowId::Save)->opFiletype[type]->click();
+            w.windows().window<FrmSave>(WindowId::Save)->cmdOK->click();
         });
     };
 
@@ -217,13 +220,13 @@ void TestWaveformSave::cancelledFileDialogAndCancelWriteNothing() {
     answers.answerMessages([](QWidget*, const MessageQuestion&) { return true; });
     answers.queueFile(QString());
     const bool ran = test::saveWith(w, [&] {
-        w.frmSave().cmdOK->click();
+        w.windows().window<FrmSave>(WindowId::Save)->cmdOK->click();
         // The file dialog was cancelled: the save dialog stays, nothing is said.
-        QVERIFY(w.frmSave().isVisible());
-        w.frmSave().cmdCancel->click();
+        QVERIFY(w.windows().window<FrmSave>(WindowId::Save)->isVisible());
+        w.windows().window<FrmSave>(WindowId::Save)->cmdCancel->click();
     });
     QVERIFY(ran);
-    QVERIFY(!w.frmSave().isVisible());
+    QVERIFY(!w.windows().window<FrmSave>(WindowId::Save)->isVisible());
     QCOMPARE(answers.fileQuestions().size(), 1);
     QVERIFY(answers.messageQuestions().isEmpty());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
@@ -249,9 +252,9 @@ void TestWaveformSave::aFailedSaveIsToldLoggedAndCanBeRetried() {
     answers.queueFile(folder.file(QStringLiteral("run4.png")));
     QString csvBuilt;
     const bool ran = test::saveWith(w, [&] {
-        FrmSave& d = w.frmSave();
+        FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
         d.opFiletype[7]->click();
-        csvBuilt = w.waveformSave().CSVText();
+        csvBuilt = w.windows().behaviour<WaveformSave>(WindowId::Save)->CSVText();
         d.cmdOK->click();  // a folder that does not exist: nothing is written
         QVERIFY(d.isVisible());
         QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("missing"))));
@@ -262,7 +265,7 @@ void TestWaveformSave::aFailedSaveIsToldLoggedAndCanBeRetried() {
         d.cmdOK->click();
     });
     QVERIFY(ran);
-    QVERIFY(!w.frmSave().isVisible());
+    QVERIFY(!w.windows().window<FrmSave>(WindowId::Save)->isVisible());
 
     QCOMPARE(answers.messageQuestions().size(), 2);
     QVERIFY2(answers.messageQuestions()[0].text.contains(folder.file(QStringLiteral("missing/run3.csv"))),

@@ -68,8 +68,8 @@ QMap<QString, WindowFactory> realWindows() {
         return lastWindow().get();
     };
     QMap<QString, WindowFactory> windows{{QStringLiteral("frmDSO"), [fresh] { return fresh(); }}};
-    for (const QString& name : vq::unloadOrder())
-        windows.insert(name, [fresh, name] { return fresh()->secondaryWindow(name); });
+    for (vq::WindowId id : vq::unloadOrder())
+        windows.insert(vq::windowRow(id).objectName(), [fresh, id] { return fresh()->windows().window(id); });
     // The about box exists only while it is open.
     windows.insert(QStringLiteral("frmAbout"), [fresh] {
         vq::FrmDSO* w = fresh();

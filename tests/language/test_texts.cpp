@@ -59,7 +59,7 @@ QMap<QString, QString> shownTexts(FrmDSO& w) {
     emit c.slideTrig->valueChanging(-2);
     shown[QStringLiteral("DSO/capVolt")] = c.slideTrig->caption().section(QStringLiteral("-2.00 "), 1);
 
-    FrmTrig& trig = *w.frmTrig();
+    FrmTrig& trig = *w.windows().window<FrmTrig>(WindowId::Trig);
     shown[QStringLiteral("Trig/capLine")] = trig.cbTrig[0]->itemText(3);
     shown[QStringLiteral("Trig/capAutoLevel")] = trig.cbTrig[1]->itemText(0);
     shown[QStringLiteral("Trig/capSingle")] = trig.cbTrig[1]->itemText(3);
@@ -67,13 +67,13 @@ QMap<QString, QString> shownTexts(FrmDSO& w) {
     if (trig.cbTrig[5]->itemText(0) != trig.cbTrig[4]->itemText(0))
         shown[QStringLiteral("Trig/capOff")] += "?";
     shown[QStringLiteral("Trig/capOn")] = trig.cbTrig[5]->itemText(1);
-    auto& acq = static_cast<FrmAcq&>(*w.secondaryWindow(QStringLiteral("frmAcq")));
+    auto& acq = static_cast<FrmAcq&>(*w.windows().window(WindowId::Acq));
     shown[QStringLiteral("Acq/capSample")] = acq.cbMode->itemText(0);
-    auto& rs232 = static_cast<FrmRS232&>(*w.secondaryWindow(QStringLiteral("frmRS232")));
+    auto& rs232 = static_cast<FrmRS232&>(*w.windows().window(WindowId::RS232));
     shown[QStringLiteral("RS232/capNone")] = rs232.cbRS232[FrmRS232::kParity]->itemText(0);
     shown[QStringLiteral("RS232/capEven")] = rs232.cbRS232[FrmRS232::kParity]->itemText(2);
 
-    FrmChDiv& picker = w.frmChDiv();
+    FrmChDiv& picker = *w.windows().window<FrmChDiv>(WindowId::ChDiv);
     test::onceShown(picker, [&] {
         shown[QStringLiteral("ChDiv/capTitle")] = picker.windowTitle();
         picker.cmdClose->click();
@@ -229,7 +229,7 @@ void TestTexts::parityIsShownTranslatedAndStoredInEnglish() {
     const auto folder = ProgramFolder::fromSourceData();
     FrmDSO w;
     w.menu().mnbLA[3]->trigger();
-    auto& rs232 = static_cast<FrmRS232&>(*w.secondaryWindow(QStringLiteral("frmRS232")));
+    auto& rs232 = static_cast<FrmRS232&>(*w.windows().window(WindowId::RS232));
     QComboBox& parity = *rs232.cbRS232[FrmRS232::kParity];
     rs232.showTexts({QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("1"), QStringLiteral("Odd"),
                      QStringLiteral("2")});
@@ -255,8 +255,8 @@ void TestTexts::listsGrowToHoldTheirTranslatedEntries() {
     const auto folder = ProgramFolder::fromSourceData();
     FrmDSO w;
     w.show();
-    auto& acq = static_cast<FrmAcq&>(*w.secondaryWindow(QStringLiteral("frmAcq")));
-    FrmTrig& trig = *w.frmTrig();
+    auto& acq = static_cast<FrmAcq&>(*w.windows().window(WindowId::Acq));
+    FrmTrig& trig = *w.windows().window<FrmTrig>(WindowId::Trig);
     const QList<QComboBox*> lists{acq.cbMode, trig.cbTrig[1], trig.cbTrig[4]};
     const auto shownOnce = [&] {
         for (QDialog* d : {static_cast<QDialog*>(&acq), static_cast<QDialog*>(&trig)}) {

@@ -49,7 +49,7 @@ struct Bench {
         w->controls().cmdStart->click();
         return w->channel().Connected() && w->channel().state().acquiring();
     }
-    FrmVMeasure& dialog() { return w->frmVMeasure(); }
+    FrmVMeasure& dialog() { return *w->windows().window<FrmVMeasure>(WindowId::VMeasure); }
     SettingsTable& table() { return w->settings(); }
     QString label(int k) const { return w->controls().lblMeasure[k]->text(); }
 
@@ -69,8 +69,8 @@ struct Bench {
     // The window as a user sees it between operations.
     void verifyWhole() const {
         QVERIFY(w->controls().lblTest->isHidden());
-        QVERIFY(!w->secondaryWindow(QStringLiteral("frmMsg"))->isVisible());
-        QVERIFY(!w->frmVMeasure().isVisible());
+        QVERIFY(!w->windows().window(WindowId::Msg)->isVisible());
+        QVERIFY(!w->windows().window<FrmVMeasure>(WindowId::VMeasure)->isVisible());
     }
 };
 

@@ -51,8 +51,8 @@ public:
     Sim& sim() { return sim_; }
 
     template <typename Dialog>
-    Dialog& dialog(const QString& name) {
-        return dynamic_cast<Dialog&>(*window_->secondaryWindow(name));
+    Dialog& dialog(WindowId id) {
+        return dynamic_cast<Dialog&>(*window_->windows().window(id));
     }
 
     // Pauses acquisition and asks the instrument; once the reply is in, every

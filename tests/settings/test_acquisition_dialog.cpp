@@ -58,7 +58,7 @@ void TestAcquisitionDialog::okSendsTheThreeValuesWithoutReadBack() {
     DialogRig rig;
     VQ_REQUIRE_RIG(rig);
     setAcqCells(rig, {"0", "5", "0"});
-    auto& frmAcq = rig.dialog<FrmAcq>(QStringLiteral("frmAcq"));
+    auto& frmAcq = rig.dialog<FrmAcq>(WindowId::Acq);
     const qsizetype mark = rig.sim().mark();
     bool shown = false;
     vq::test::onceShown(frmAcq, [&] {
@@ -108,7 +108,7 @@ void TestAcquisitionDialog::leavingWithoutOkSendsNothing() {
     DialogRig rig;
     VQ_REQUIRE_RIG(rig);
     setAcqCells(rig, {"0", "3", "0"});
-    auto& frmAcq = rig.dialog<FrmAcq>(QStringLiteral("frmAcq"));
+    auto& frmAcq = rig.dialog<FrmAcq>(WindowId::Acq);
     rig.controls().txtMsg->setPlainText(QStringLiteral("before\r\n"));
     const SettingsTable before = rig.table();
     const qsizetype mark = rig.sim().mark();
@@ -162,7 +162,7 @@ void TestAcquisitionDialog::storedIndexThatNamesNoEntry() {
     DialogRig rig;
     VQ_REQUIRE_RIG(rig);
     setAcqCells(rig, stored);
-    auto& frmAcq = rig.dialog<FrmAcq>(QStringLiteral("frmAcq"));
+    auto& frmAcq = rig.dialog<FrmAcq>(WindowId::Acq);
     const qsizetype mark = rig.sim().mark();
     bool shown = false;
     vq::test::onceShown(frmAcq, [&] {
@@ -185,7 +185,7 @@ void TestAcquisitionDialog::storedIndexThatNamesNoEntry() {
 void TestAcquisitionDialog::pictures() {
     DialogRig rig;
     VQ_REQUIRE_RIG(rig);
-    auto& frmAcq = rig.dialog<FrmAcq>(QStringLiteral("frmAcq"));
+    auto& frmAcq = rig.dialog<FrmAcq>(WindowId::Acq);
     for (const auto& [language, file] : {std::pair{0, "frmAcq_en.png"}, std::pair{3, "frmAcq_ru.png"}}) {
         rig.window().menu().mnbLA[language]->trigger();
         bool saved = false;

@@ -48,8 +48,8 @@ void TestAutoset::waitMessageThenTheNewScales() {
     DialogRig rig(kQuickAutoset);
     VQ_REQUIRE_RIG(rig);
     MainControls& p = rig.controls();
-    auto& frmMsg = rig.dialog<FrmMsg>(QStringLiteral("frmMsg"));
-    auto& frmAcq = rig.dialog<FrmAcq>(QStringLiteral("frmAcq"));
+    auto& frmMsg = rig.dialog<FrmMsg>(WindowId::Msg);
+    auto& frmAcq = rig.dialog<FrmAcq>(WindowId::Acq);
     const qsizetype mark = rig.sim().mark();
     bool noticeShown = false;
     vq::test::onceShown(frmMsg, [&] {
@@ -92,7 +92,7 @@ void TestAutoset::instrumentThatDoesNotAnswerIsShownSo() {
     VQ_REQUIRE_RIG(rig);
     MainControls& p = rig.controls();
     p.cmdAutoset->click();
-    QVERIFY(rig.dialog<FrmMsg>(QStringLiteral("frmMsg")).isHidden());
+    QVERIFY(rig.dialog<FrmMsg>(WindowId::Msg).isHidden());
     QVERIFY(!rig.window().channel().state().acquiring());
     QCOMPARE(p.lblConnect->text(), rig.window().message(Message::NotResponding));
     QCOMPARE(rig.window().channel().replyTimeout(), CmdTimeout(rig.window().channel().timing()));
@@ -110,12 +110,12 @@ void TestAutoset::windowClosedDuringTheWait() {
     VQ_REQUIRE_RIG(rig);
     FrmDSO& w = rig.window();
     const qsizetype mark = rig.sim().mark();
-    vq::test::onceShown(rig.dialog<FrmMsg>(QStringLiteral("frmMsg")),
+    vq::test::onceShown(rig.dialog<FrmMsg>(WindowId::Msg),
                         [&w] { QTimer::singleShot(0, &w, [&w] { w.close(); }); });
     rig.controls().cmdAutoset->click();
     // The close waits for the handler, whose dialog it cancels and whose waits it cuts short.
     QTRY_VERIFY_WITH_TIMEOUT(w.isShutDown(), 5000);
-    QVERIFY(!w.secondaryWindow(QStringLiteral("frmMsg")));
+    QVERIFY(!w.windows().window(WindowId::Msg));
     QVERIFY(!w.channel().state().acquiring());
     QTRY_COMPARE_WITH_TIMEOUT(rig.commandsSince(mark), (QStringList{":AUT", ":SYST:UNL"}), 5000);
 }

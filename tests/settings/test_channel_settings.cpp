@@ -54,7 +54,7 @@ struct Shown {
 };
 
 Shown shownBy(FrmDSO& w) {
-    FrmChannel& f = w.frmChannel();
+    FrmChannel& f = *w.windows().window<FrmChannel>(WindowId::Channel);
     Shown s;
     s.ran = true;
     for (QCheckBox* box : f.cbCh) s.values << (box->isChecked() ? 1 : 0);
@@ -127,9 +127,10 @@ struct Bench {
     // it is filled, `act` looks at it and presses OK or Cancel. Returns what it showed.
     Shown open(int channel, const std::function<void(FrmChannel&)>& act, bool byMenu = false) {
         Shown shown;
-        test::onceReady(w->frmChannel(), *w->frmChannel().cmdOK, [&] {
+        FrmChannel& dialog = *w->windows().window<FrmChannel>(WindowId::Channel);
+        test::onceReady(dialog, *dialog.cmdOK, [&] {
             shown = shownBy(*w);
-            act(w->frmChannel());
+            act(dialog);
         });
         if (byMenu)
             (channel == 2 ? w->menu().mnbCh2 : w->menu().mnbCh1)->trigger();
@@ -287,7 +288,7 @@ void TestChannelSettings::openingQueriesFillTheDialogAndCancelSendsNothing() {
     QCOMPARE(label.text(), QStringLiteral("500.0 mV"));
     QCOMPARE(knob.position(), 7);
     for (int r = 2; r <= 6; ++r) QCOMPARE(b.cell(r, channel), tableBefore[r - 2]);
-    QCOMPARE(b.w->frmChannel().resultMark, QStringLiteral("0"));
+    QCOMPARE(b.w->windows().window<FrmChannel>(WindowId::Channel)->resultMark, QStringLiteral("0"));
     QVERIFY(b.w->channel().state().acquiring());
     QCOMPARE(b.w->controls().spConnect->fillColor(), QColor(0, 255, 0));
     QCOMPARE(b.w->controls().lblConnect->text(), b.w->message(Message::Acquiring));
@@ -494,7 +495,7 @@ void TestChannelSettings::lineBrokenWhileOpenLeavesTheWindowWholeAndStopped() {
     QVERIFY(b.w->controls().lblTest->isHidden());
     QVERIFY(b.w->controls().txtMsg->toPlainText().isEmpty());
     QCOMPARE(b.w->channel().replyTimeout(), CmdTimeout(b.w->channel().timing()));
-    QVERIFY(!b.w->secondaryWindow(QStringLiteral("frmMsg"))->isVisible());
+    QVERIFY(!b.w->windows().window(WindowId::Msg)->isVisible());
     QVERIFY(!b.w->channel().state().acquiring());
     QCOMPARE(b.w->controls().spConnect->fillColor(), QColor(255, 0, 0));
     QCOMPARE(b.w->controls().lblConnect->text(), b.w->message(Message::Stopped));
@@ -510,7 +511,7 @@ void TestChannelSettings::closingTheProgramWhileOpenCancelsFirst() {
     // The dialogs are unloaded at shut-down; never while a handler still uses them.
     bool destroyed = false;
     bool destroyedInsideTheHandler = false;
-    QObject::connect(&b.w->frmChannel(), &QObject::destroyed, [&] {
+    QObject::connect(b.w->windows().window<FrmChannel>(WindowId::Channel), &QObject::destroyed, [&] {
         destroyed = true;
         destroyedInsideTheHandler = b.w->channel().sequenceRunning();
     });

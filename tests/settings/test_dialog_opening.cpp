@@ -86,7 +86,7 @@ Opened opened(DialogRig& rig, Which which) {
     const SettingsTable& table = rig.table();
     Opened o;
     if (which == Which::Trigger) {
-        FrmTrig& d = *rig.window().frmTrig();
+        FrmTrig& d = *rig.window().windows().window<FrmTrig>(WindowId::Trig);
         buttonsOf(o, c.cmdTrig, d);
         for (QComboBox* list : d.cbTrig) o.awaited << list;
         o.queries = queriesOf(TrigCmd);
@@ -102,7 +102,7 @@ Opened opened(DialogRig& rig, Which which) {
             emit d.cbTrig[2]->activated(0);
         };
     } else if (which == Which::Display) {
-        auto& d = rig.dialog<FrmDisplay>(QStringLiteral("frmDisplay"));
+        auto& d = rig.dialog<FrmDisplay>(WindowId::Display);
         buttonsOf(o, c.cmdDisplay, d);
         o.awaited = {d.slideDataBrightness, d.lblDataBright, d.slideGraticuleBrightness,
                      d.lblGraticuleBright};
@@ -114,7 +114,7 @@ Opened opened(DialogRig& rig, Which which) {
         o.table = [&table] { return cellsOf(table, DispCmd, 2); };
         o.choose = [&d] { d.slideGraticuleBrightness->commitValue(30); };
     } else {
-        FrmChannel& d = rig.window().frmChannel();
+        FrmChannel& d = *rig.window().windows().window<FrmChannel>(WindowId::Channel);
         const CommandHeaders<5>& headers = which == Which::Channel2 ? Ch2Cmd : Ch1Cmd;
         buttonsOf(o, which == Which::Channel2 ? c.cmdCh2 : c.cmdCh1, d);
         o.awaited = {d.cbCh[0], d.cbCh[1], d.cbCh[2], d.fraCoupling, d.fraProbe};
@@ -178,7 +178,7 @@ void prepare(DialogRig& rig, Which which, const Opened& o) {
         for (std::size_t k = 0; k < 2; ++k)
             rig.table().setCell(DispCmd.rowOf(k), DispCmd.column, v.stored[qsizetype(k)]);
     if (which == Which::Channel1 || which == Which::Channel2) {
-        FrmChannel& d = rig.window().frmChannel();
+        FrmChannel& d = *rig.window().windows().window<FrmChannel>(WindowId::Channel);
         for (int k = 0; k < 3; ++k) d.cbCh[k]->setChecked(v.stored[k] == QLatin1String("1"));
         d.obCoupling[v.stored[3].toInt()]->setChecked(true);
         d.obProbe[v.stored[4].toInt()]->setChecked(true);

@@ -114,7 +114,7 @@ void TestDisplayDialog::okSendsAllThreeOnceEachWithReadBack() {
     DialogRig rig;
     VQ_REQUIRE_RIG(rig);
     setDisplayCells(rig, {"40", "90", "0"});
-    auto& frmDisplay = rig.dialog<FrmDisplay>(QStringLiteral("frmDisplay"));
+    auto& frmDisplay = rig.dialog<FrmDisplay>(WindowId::Display);
     const qsizetype mark = rig.sim().mark();
     bool waitingWhileAsking = false;
     vq::test::onceShown(*rig.controls().lblTest, [&] { waitingWhileAsking = true; });
@@ -175,7 +175,7 @@ void TestDisplayDialog::unconfirmedRepliesGetNoSecondAttempt() {
     DialogRig rig({QStringLiteral("--fault"), QStringLiteral("no-echo")});
     VQ_REQUIRE_RIG(rig);
     setDisplayCells(rig, {"40", "90", "1"});
-    auto& frmDisplay = rig.dialog<FrmDisplay>(QStringLiteral("frmDisplay"));
+    auto& frmDisplay = rig.dialog<FrmDisplay>(WindowId::Display);
     const qsizetype mark = rig.sim().mark();
     QList<int> seen;
     vq::test::onceReady(frmDisplay, *frmDisplay.cmdOK, [&] {
@@ -210,7 +210,7 @@ void TestDisplayDialog::leavingWithoutOkSendsNothing() {
     QFETCH(bool, closeBox);
     DialogRig rig;
     VQ_REQUIRE_RIG(rig);
-    auto& frmDisplay = rig.dialog<FrmDisplay>(QStringLiteral("frmDisplay"));
+    auto& frmDisplay = rig.dialog<FrmDisplay>(WindowId::Display);
     const SettingsTable before = rig.table();
     const qsizetype mark = rig.sim().mark();
     vq::test::onceReady(frmDisplay, *frmDisplay.cmdOK, [&] {
@@ -234,7 +234,7 @@ void TestDisplayDialog::leavingWithoutOkSendsNothing() {
 void TestDisplayDialog::pictures() {
     DialogRig rig;
     VQ_REQUIRE_RIG(rig);
-    auto& frmDisplay = rig.dialog<FrmDisplay>(QStringLiteral("frmDisplay"));
+    auto& frmDisplay = rig.dialog<FrmDisplay>(WindowId::Display);
     for (const auto& [language, file] :
          {std::pair{0, "frmDisplay_en.png"}, std::pair{3, "frmDisplay_ru.png"}}) {
         rig.window().menu().mnbLA[language]->trigger();

@@ -39,19 +39,19 @@ void run(DialogRig& rig, Handler handler, const std::function<void()>& meanwhile
     };
     switch (handler) {
         case Handler::Acquisition: {
-            auto& dialog = rig.dialog<FrmAcq>(QStringLiteral("frmAcq"));
+            auto& dialog = rig.dialog<FrmAcq>(WindowId::Acq);
             whileShown(dialog, dialog.cmdOK);
             p.cmdAcq->click();
             break;
         }
         case Handler::Display: {
-            auto& dialog = rig.dialog<FrmDisplay>(QStringLiteral("frmDisplay"));
+            auto& dialog = rig.dialog<FrmDisplay>(WindowId::Display);
             whileShown(dialog, dialog.cmdOK);
             p.cmdDisplay->click();
             break;
         }
         case Handler::Autoset:
-            whileShown(rig.dialog<FrmMsg>(QStringLiteral("frmMsg")), nullptr);
+            whileShown(rig.dialog<FrmMsg>(WindowId::Msg), nullptr);
             p.cmdAutoset->click();
             break;
     }
@@ -68,7 +68,7 @@ QStringList loggedMessages(DialogRig& rig) {
 
 void verifyWindowWhole(DialogRig& rig) {
     QVERIFY(rig.controls().lblTest->isHidden());
-    QVERIFY(rig.dialog<FrmMsg>(QStringLiteral("frmMsg")).isHidden());
+    QVERIFY(rig.dialog<FrmMsg>(WindowId::Msg).isHidden());
     QVERIFY(!rig.window().channel().state().acquiring());
 }
 

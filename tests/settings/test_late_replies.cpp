@@ -130,7 +130,8 @@ Shown TestLateReplies::open(DialogRig& rig, Case which) {
                 for (int i = 0; i < kTimeItemCount; ++i)
                     setMeasureSelection(rig.table(), MeasureGroup::Time, c, i, c == 1 && i == 0);
             setMeasureSelection(rig.table(), MeasureGroup::Voltage, 2, 0, true);
-            vq::test::clickWhenShown(w.frmVMeasure(), *w.frmVMeasure().cmdOK);
+            vq::test::clickWhenShown(*w.windows().window<FrmVMeasure>(WindowId::VMeasure),
+                                     *w.windows().window<FrmVMeasure>(WindowId::VMeasure)->cmdOK);
             p.cmdVMeasure->click();
             for (int k = 0; k < 4; ++k) {
                 const QString text = p.lblMeasure[k]->text();
@@ -139,7 +140,7 @@ Shown TestLateReplies::open(DialogRig& rig, Case which) {
             break;
         }
         case Case::Trigger: {
-            FrmTrig& d = *w.frmTrig();
+            FrmTrig& d = *w.windows().window<FrmTrig>(WindowId::Trig);
             vq::test::onceReady(d, *d.cmdOK, [&] {
                 for (std::size_t k = 0; k < TrigCmd.size(); ++k)
                     shown << qMakePair(TrigCmd[k], d.cbTrig[k]->currentText());
@@ -149,7 +150,7 @@ Shown TestLateReplies::open(DialogRig& rig, Case which) {
             break;
         }
         case Case::Channel: {
-            FrmChannel& d = w.frmChannel();
+            FrmChannel& d = *w.windows().window<FrmChannel>(WindowId::Channel);
             vq::test::onceReady(d, *d.cmdOK, [&] {
                 for (int k = 0; k < 3; ++k)
                     shown << qMakePair(Ch1Cmd[std::size_t(k)], QString::number(d.cbCh[k]->isChecked()));
@@ -162,7 +163,7 @@ Shown TestLateReplies::open(DialogRig& rig, Case which) {
             break;
         }
         case Case::Display: {
-            auto& d = rig.dialog<FrmDisplay>(QStringLiteral("frmDisplay"));
+            auto& d = rig.dialog<FrmDisplay>(WindowId::Display);
             vq::test::onceReady(d, *d.cmdOK, [&] {
                 shown << qMakePair(DispCmd[0], QString::number(d.brightness(*d.slideDataBrightness)))
                       << qMakePair(DispCmd[1], QString::number(d.brightness(*d.slideGraticuleBrightness)));

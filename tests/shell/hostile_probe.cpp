@@ -70,11 +70,11 @@ QString probe(const QString& kind, const QString& path) {
         qputenv("VQ410_HOME", QFile::encodeName(path));
         FrmDSO w;
         // The console reads its list when it opens; it is closed as soon as it shows.
-        if (FrmCmd* console = w.frmCmd()) {
+        if (FrmCmd* console = w.windows().window<FrmCmd>(WindowId::Cmd)) {
             QTimer::singleShot(0, console, [console] { console->reject(); });
             w.controls().cmdDSOcmd->click();
         }
-        w.secondaryWindow(QStringLiteral("frmSetup"));
+        w.windows().window(WindowId::Setup);
         const FrmAbout about(programFile(QStringLiteral("about.jpg")));
         std::printf(
             "log %s\n",

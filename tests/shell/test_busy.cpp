@@ -82,7 +82,7 @@ void TestBusy::verifiedSendsShowTheirStepsAndCancelTheRest() {
 
     Seen seen;
     recordOnceShown(w, seen, true);
-    auto& dialog = static_cast<FrmChannel&>(w.frmChannel());
+    auto& dialog = static_cast<FrmChannel&>(*w.windows().window<FrmChannel>(WindowId::Channel));
     test::clickWhenReady(dialog, *dialog.cmdOK, *dialog.cmdOK);
     c.cmdCh1->click();
 

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/text_box.h"
+#include "shell/frm_cmd.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
@@ -86,7 +87,7 @@ void TestConsole::commandsSentWhileAcquisitionWaits() {
     QVERIFY(sim.waitForLine(QStringLiteral(":ACQ1:POIN")));
     QVERIFY(w.channel().blockInFlight());
     const qsizetype mark = sim.mark();
-    FrmCmd& console = *w.frmCmd();
+    FrmCmd& console = *w.windows().window<FrmCmd>(WindowId::Cmd);
 
     QStringList replies;
     bool checked = false;
@@ -129,7 +130,7 @@ void TestConsole::refusedCommandsSendNothing() {
     ScopedAnswers answers;
     answers.answerMessages([](QWidget*, const dialogs::MessageQuestion&) { return true; });
     const qsizetype mark = sim.mark();
-    FrmCmd& console = *w.frmCmd();
+    FrmCmd& console = *w.windows().window<FrmCmd>(WindowId::Cmd);
 
     QStringList boxes;
     test::onceShown(console, [&] {
@@ -167,9 +168,9 @@ void TestConsole::listThatCannotBeReadLeavesAcquisitionStopped() {
     c.cmdStart->click();
     QVERIFY(w.channel().state().acquiring());
     bool shown = false;
-    test::onceShown(*w.frmCmd(), [&] {
+    test::onceShown(*w.windows().window<FrmCmd>(WindowId::Cmd), [&] {
         shown = true;
-        w.frmCmd()->cmdOK->click();
+        w.windows().window<FrmCmd>(WindowId::Cmd)->cmdOK->click();
     });
     w.menu().mnbCmd->trigger();
     QVERIFY(!shown);
@@ -192,7 +193,7 @@ void TestConsole::openedDuringAReplyWaitOpensAfterIt() {
     FrmDSO w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    FrmCmd& console = *w.frmCmd();
+    FrmCmd& console = *w.windows().window<FrmCmd>(WindowId::Cmd);
     bool busyWhenShown = true;
     test::onceShown(console, [&] {
         busyWhenShown = w.channel().busy();
@@ -218,11 +219,11 @@ void TestConsole::programEndsWhileTheConsoleIsOpen() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.controls().cmdStart->click();
     QVERIFY(w.channel().state().acquiring());
-    test::onceShown(*w.frmCmd(), [&w] { w.closeUnattended(); });
+    test::onceShown(*w.windows().window<FrmCmd>(WindowId::Cmd), [&w] { w.closeUnattended(); });
     w.menu().mnbCmd->trigger();
     // The close waits for the opening, whose console it cancels, then shuts down.
     QTRY_VERIFY_WITH_TIMEOUT(w.isShutDown(), 5000);
-    QVERIFY(!w.frmCmd());
+    QVERIFY(!w.windows().window<FrmCmd>(WindowId::Cmd));
     QVERIFY(!w.channel().state().acquiring());
     QVERIFY(w.controls().lblTest->isHidden());
     QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
@@ -247,7 +248,7 @@ void TestConsole::pictures() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.menu().mnbLA[language - 1]->trigger();
-    FrmCmd& console = *w.frmCmd();
+    FrmCmd& console = *w.windows().window<FrmCmd>(WindowId::Cmd);
     QCOMPARE(plainCaption(console.cmdRun->text()), run);
 
     const QString out = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());

@@ -208,10 +208,11 @@ void TestEnlargedView::workToShowBringsTheControlsBack() {
     QVERIFY(w.enlargedView().isEnlarged());
 
     bool seen = false;
-    test::onceReady(*w.frmTrig(), *w.frmTrig()->cmdOK, [&] {
+    FrmTrig& trig = *w.windows().window<FrmTrig>(WindowId::Trig);
+    test::onceReady(trig, *trig.cmdOK, [&] {
         seen = !w.enlargedView().isEnlarged() && c.rightPanel->isVisible() && c.txtMsg->isVisible() &&
                c.txtMsg->toPlainText().contains(QStringLiteral(":TRIG:SOUR?"));
-        w.frmTrig()->cmdCancel->click();
+        trig.cmdCancel->click();
     });
     w.menu().mnbTrig->trigger();
     QVERIFY(seen);

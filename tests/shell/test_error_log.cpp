@@ -6,6 +6,7 @@
 
 #include "language/caption_text.h"
 #include "link/error_log.h"
+#include "link_windows/frm_err_log.h"
 #include "platform/text_box.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"
@@ -66,7 +67,7 @@ void TestErrorLog::showsEveryEntryOnceAndSavesOnClose() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     LogError(QStringLiteral("InitDSO : logged before the window opened"));
-    FrmErrLog& window = *w.frmErrLog();
+    FrmErrLog& window = *w.windows().window<FrmErrLog>(WindowId::ErrLog);
 
     QString shown;
     QString whileOpen;
@@ -102,7 +103,7 @@ void TestErrorLog::clearEmptiesTheLogAndTheFile() {
     ProgramFolder folder;
     writeFile(folder.file(QStringLiteral("dso.err")), kEarlierRun);
     FrmDSO w;
-    FrmErrLog& window = *w.frmErrLog();
+    FrmErrLog& window = *w.windows().window<FrmErrLog>(WindowId::ErrLog);
     QByteArray fileAfterClear = "not read";
     test::onceShown(window, [&] {
         window.cmdClear->click();
@@ -148,7 +149,8 @@ void TestErrorLog::missingOrUnreadableFile() {
                  qPrintable(atStart.first()));
     }
     LogError(QStringLiteral("InitDSO : this run"));
-    test::clickWhenShown(*w.frmErrLog(), *w.frmErrLog()->cmdClose);
+    test::clickWhenShown(*w.windows().window<FrmErrLog>(WindowId::ErrLog),
+                         *w.windows().window<FrmErrLog>(WindowId::ErrLog)->cmdClose);
     w.menu().mnbErrLog->trigger();
     if (missing) {
         QCOMPARE(folder.read(QStringLiteral("dso.err")), w.errorLog().text().toUtf8());
@@ -170,7 +172,7 @@ void TestErrorLog::openedDuringAReplyWaitOpensAfterIt() {
     VQ_REQUIRE_SIM(sim);
     qputenv("VQ410_COM2", sim.device().toLocal8Bit());
     FrmDSO w;
-    FrmErrLog& window = *w.frmErrLog();
+    FrmErrLog& window = *w.windows().window<FrmErrLog>(WindowId::ErrLog);
     bool busyWhenShown = true;
     test::onceShown(window, [&] {
         busyWhenShown = w.channel().busy();
@@ -204,7 +206,7 @@ void TestErrorLog::pictures() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.menu().mnbLA[language - 1]->trigger();
     QCOMPARE(plainCaption(w.menu().mnbErrLog->text()), caption);
-    FrmErrLog& window = *w.frmErrLog();
+    FrmErrLog& window = *w.windows().window<FrmErrLog>(WindowId::ErrLog);
     QCOMPARE(window.windowTitle(), caption);
     LogError(
         QStringLiteral("cmdTrig_Click : :TRIG:MOD? answered 7, which names no entry of its list (0 to 3)"));

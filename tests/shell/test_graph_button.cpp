@@ -70,7 +70,7 @@ void TestGraphButton::okAndCancelWhileAcquisitionRuns() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     c.cmdStart->click();
     QVERIFY(w.channel().state().acquiring());
-    FrmGraph& dialog = *w.frmGraph();
+    FrmGraph& dialog = *w.windows().window<FrmGraph>(WindowId::Graph);
     Graph& graph = *c.graphDSO;
     ScopedAnswers answers(ScopedAnswers::Kind::Colour);
     answers.queueColour(QColor(250, 120, 0));
@@ -124,7 +124,7 @@ void TestGraphButton::clickDuringAReplyWaitOpensOnceItIsOver() {
     FrmDSO w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    FrmGraph& dialog = *w.frmGraph();
+    FrmGraph& dialog = *w.windows().window<FrmGraph>(WindowId::Graph);
     bool clickedWhileBusy = false;
     bool shown = false;
     bool shownWhileBusy = false;
@@ -155,10 +155,10 @@ void TestGraphButton::programEndsWhileTheDialogIsOpen() {
     FrmDSO w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    test::onceShown(*w.frmGraph(), [&w] { w.closeUnattended(); });
+    test::onceShown(*w.windows().window<FrmGraph>(WindowId::Graph), [&w] { w.closeUnattended(); });
     w.controls().cmdGraph->click();
     QVERIFY(w.isShutDown());
-    QVERIFY(!w.frmGraph());
+    QVERIFY(!w.windows().window<FrmGraph>(WindowId::Graph));
     QVERIFY(folder.read(QStringLiteral("default.dso")).startsWith('R'));
 }
 
@@ -181,7 +181,7 @@ void TestGraphButton::pictures() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.menu().mnbLA[language - 1]->trigger();
-    FrmGraph& dialog = *w.frmGraph();
+    FrmGraph& dialog = *w.windows().window<FrmGraph>(WindowId::Graph);
     QCOMPARE(dialog.windowTitle(), caption);
     // One row drawn dotted, as a user sees it after choosing Dot.
     w.controls().graphDSO->setPlotLineStyle(2, Graph::kLineNone);

@@ -58,9 +58,9 @@ QList<Scope> scopesOf(FrmDSO& w) {
         scopes << entries;
     }
     scopes.prepend(top);
-    for (const QString& name : unloadOrder()) {
-        Scope dialog{name, {}};
-        addButtons(dialog, *w.secondaryWindow(name));
+    for (WindowId id : unloadOrder()) {
+        Scope dialog{windowRow(id).objectName(), {}};
+        addButtons(dialog, *w.windows().window(id));
         scopes << dialog;
     }
     return scopes;
@@ -175,8 +175,8 @@ void TestKeyboard::shortcutsReachTheirEntries() {
 void TestKeyboard::everyDialogHasADefaultButton() {
     ProgramFolder folder;
     FrmDSO w;
-    for (const QString& name : unloadOrder()) {
-        const QWidget& dialog = *w.secondaryWindow(name);
+    for (WindowId id : unloadOrder()) {
+        const QWidget& dialog = *w.windows().window(id);
         QStringList defaults;
         int buttons = 0;
         for (const QPushButton* b : dialog.findChildren<QPushButton*>()) {
@@ -186,8 +186,8 @@ void TestKeyboard::everyDialogHasADefaultButton() {
         }
         // The notice window has no button at all.
         if (buttons == 0) continue;
-        QVERIFY2(defaults.size() == 1,
-                 qPrintable(name + QStringLiteral(": ") + defaults.join(QLatin1Char(' '))));
+        QVERIFY2(defaults.size() == 1, qPrintable(windowRow(id).objectName() + QStringLiteral(": ") +
+                                                  defaults.join(QLatin1Char(' '))));
     }
 }
 
@@ -199,7 +199,7 @@ void TestKeyboard::enterInTheSaveDialogSaves() {
     answers.queueFile(QString());  // the file dialog cancelled: the save dialog stays open
     FrmDSO w;
     w.show();
-    FrmSave& save = w.frmSave();
+    FrmSave& save = *w.windows().window<FrmSave>(WindowId::Save);
     test::onceShown(save, [&save] {
         save.txtAuthor->setFocus();
         QTest::keyClick(save.txtAuthor, Qt::Key_Return);

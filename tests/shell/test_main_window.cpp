@@ -16,7 +16,6 @@
 #include "settings/frm_channel.h"
 #include "settings/frm_trig.h"
 #include "shell/frm_dso.h"
-#include "shell/secondary_windows.h"
 #include "test_program_folder.h"
 #include "test_sim.h"
 #include "test_windows.h"
@@ -113,9 +112,9 @@ void TestMainWindow::startsIdleWithDesignedState() {
                             static_cast<QWidget*>(p.txtTest)})
         QVERIFY2(!unseen->isVisible(), qPrintable(unseen->objectName()));
     // Every dialog is there, hidden, when asked for (built then if it was left to its first use).
-    for (const QString& name : unloadOrder()) {
-        QVERIFY2(w.secondaryWindow(name), qPrintable(name));
-        QVERIFY(!w.secondaryWindow(name)->isVisible());
+    for (WindowId id : unloadOrder()) {
+        QVERIFY2(w.windows().window(id), windowRow(id).name);
+        QVERIFY(!w.windows().window(id)->isVisible());
     }
 }
 
@@ -155,8 +154,8 @@ void TestMainWindow::menusHaveTheirEntriesAndRouting() {
     for (const auto& [entry, target] : routes) {
         QSignalSpy clicked(target, &QPushButton::clicked);
         // A button that opens a dialog is answered by closing the dialog.
-        for (const QString& name : unloadOrder())
-            if (QDialog* dialog = w.secondaryWindow(name); dialog && dialog->isModal())
+        for (WindowId id : unloadOrder())
+            if (QDialog* dialog = w.windows().window(id); dialog && dialog->isModal())
                 vq::test::onceShown(*dialog, [dialog] { dialog->reject(); });
         entry->trigger();
         QCOMPARE(clicked.count(), 1);
@@ -196,12 +195,15 @@ void TestMainWindow::scaleButtonsOpenTheirPickers() {
             c->click();
         });
     };
-    look(w.frmChDiv(), *w.frmChDiv().cmdClose);
+    look(*w.windows().window<FrmChDiv>(WindowId::ChDiv),
+         *w.windows().window<FrmChDiv>(WindowId::ChDiv)->cmdClose);
     w.controls().cmdChannel1->click();
-    look(w.frmChDiv(), *w.frmChDiv().cmdClose);
+    look(*w.windows().window<FrmChDiv>(WindowId::ChDiv),
+         *w.windows().window<FrmChDiv>(WindowId::ChDiv)->cmdClose);
     w.controls().cmdChannel2->click();
-    QVERIFY(w.frmChDiv().opVDiv[4]->isChecked());
-    look(w.frmTimeDiv(), *w.frmTimeDiv().cmdCancel);
+    QVERIFY(w.windows().window<FrmChDiv>(WindowId::ChDiv)->opVDiv[4]->isChecked());
+    look(*w.windows().window<FrmTimeDiv>(WindowId::TimeDiv),
+         *w.windows().window<FrmTimeDiv>(WindowId::TimeDiv)->cmdCancel);
     w.controls().cmdTime->click();
     QCOMPARE(seen, (QStringList{"Channel 1 Volts/Div", "Channel 2 Volts/Div", "Time/Div"}));
 }
@@ -366,7 +368,7 @@ void TestMainWindow::listsOfFixedEntriesTakeNoTypedText() {
     ProgramFolder folder;
     FrmDSO w;
     QList<QWidget*> windows{&w};
-    for (const QString& name : captionWindowOrder().mid(1)) windows << w.secondaryWindow(name);
+    for (WindowId id : unloadOrder()) windows << w.windows().window(id);
     QStringList editable;
     int lists = 0;
     for (QWidget* window : windows) {
@@ -380,7 +382,7 @@ void TestMainWindow::listsOfFixedEntriesTakeNoTypedText() {
     QVERIFY(lists > 10);
     editable.removeAll(QStringLiteral("frmRS232.cbRS232"));
     QVERIFY2(editable.isEmpty(), qPrintable(editable.join(QStringLiteral(", "))));
-    QVERIFY(w.secondaryWindow(QStringLiteral("frmRS232"))->findChild<QComboBox*>()->isEditable());
+    QVERIFY(w.windows().window(WindowId::RS232)->findChild<QComboBox*>()->isEditable());
 }
 
 void TestMainWindow::dialogsTakeEveryLanguageChosenBeforeTheyOpen_data() {
@@ -428,16 +430,16 @@ void TestMainWindow::dialogsTakeEveryLanguageChosenBeforeTheyOpen() {
                  qPrintable(w.errorLog().text()));
 
     // The acquisition dialog is built at start-up; the trigger dialog is not.
-    auto& acq = static_cast<FrmAcq&>(*w.secondaryWindow(QStringLiteral("frmAcq")));
-    FrmTrig& trig = *w.frmTrig();
+    auto& acq = static_cast<FrmAcq&>(*w.windows().window(WindowId::Acq));
+    FrmTrig& trig = *w.windows().window<FrmTrig>(WindowId::Trig);
     QCOMPARE(acq.windowTitle(), QStringLiteral("Acquisition ") + title);
     QCOMPARE(trig.windowTitle(), QStringLiteral("Trigger ") + title);
     for (const QPushButton* button : {acq.cmdOK, trig.cmdOK}) QCOMPARE(plainCaption(button->text()), ok);
     for (const QPushButton* button : {acq.cmdCancel, trig.cmdCancel})
         QCOMPARE(plainCaption(button->text()), cancel);
-    QCOMPARE(w.secondaryWindow(QStringLiteral("frmDisplay"))->windowTitle(), QStringLiteral("Display Two"));
+    QCOMPARE(w.windows().window(WindowId::Display)->windowTitle(), QStringLiteral("Display Two"));
     // A second ask gives the same window.
-    QCOMPARE(w.frmTrig(), &trig);
+    QCOMPARE(w.windows().window<FrmTrig>(WindowId::Trig), &trig);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -48,7 +48,7 @@ namespace {
 constexpr double kTimeScale = 10.0;
 
 FrmRS232& rs232Of(FrmDSO& w) {
-    return *static_cast<FrmRS232*>(w.secondaryWindow(QStringLiteral("frmRS232")));
+    return *w.windows().window<FrmRS232>(WindowId::RS232);
 }
 
 // Setup > RS-232 as a user fills it: the port and the baud rate typed into their boxes, then OK.
@@ -192,7 +192,7 @@ void TestNetwork::everythingWorksAsOnALocalPort() {
     QVERIFY(freshBlockDrawn(w));
 
     // A settings dialog's verified send.
-    auto& display = dynamic_cast<FrmDisplay&>(*w.secondaryWindow(QStringLiteral("frmDisplay")));
+    auto& display = *w.windows().window<FrmDisplay>(WindowId::Display);
     test::onceReady(display, *display.cmdOK, [&] {
         display.setBrightness(*display.slideDataBrightness, 40);
         display.cmdOK->click();
@@ -206,7 +206,7 @@ void TestNetwork::everythingWorksAsOnALocalPort() {
     // A measurement and the console.
     p.cmdFMeasure->click();
     QCOMPARE(p.lblMeasure[0]->text(), QStringLiteral("Freq1.000 kHz"));
-    FrmCmd& console = *w.frmCmd();
+    FrmCmd& console = *w.windows().window<FrmCmd>(WindowId::Cmd);
     QString consoleReply;
     test::onceShown(console, [&] {
         console.txtCmd->setText(QStringLiteral(":CHAN1:SCAL?"));

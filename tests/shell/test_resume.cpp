@@ -35,18 +35,20 @@ void act(FrmDSO& w, Action action) {
     switch (action) {
         case Action::AcquireOk:
         case Action::AcquireCancel: {
-            auto& frmAcq = dynamic_cast<FrmAcq&>(*w.secondaryWindow(QStringLiteral("frmAcq")));
+            auto& frmAcq = dynamic_cast<FrmAcq&>(*w.windows().window(WindowId::Acq));
             vq::test::clickWhenShown(frmAcq,
                                      *(action == Action::AcquireOk ? frmAcq.cmdOK : frmAcq.cmdCancel));
             p.cmdAcq->click();
             break;
         }
         case Action::MeasureCancel:
-            vq::test::clickWhenShown(w.frmVMeasure(), *w.frmVMeasure().cmdCancel);
+            vq::test::clickWhenShown(*w.windows().window<FrmVMeasure>(WindowId::VMeasure),
+                                     *w.windows().window<FrmVMeasure>(WindowId::VMeasure)->cmdCancel);
             p.cmdVMeasure->click();
             break;
         case Action::ConsoleClosed:
-            vq::test::clickWhenShown(*w.frmCmd(), *w.frmCmd()->cmdOK);
+            vq::test::clickWhenShown(*w.windows().window<FrmCmd>(WindowId::Cmd),
+                                     *w.windows().window<FrmCmd>(WindowId::Cmd)->cmdOK);
             p.cmdDSOcmd->click();
             break;
         case Action::SlideCommitted:

@@ -251,9 +251,9 @@ void TestScreenFit::dialogsFitTheSmallScreen() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QList<QDialog*> dialogs;
-    for (const QString& name : unloadOrder()) {
-        QDialog* dialog = w.secondaryWindow(name);
-        QVERIFY2(dialog, qPrintable(name));
+    for (WindowId id : unloadOrder()) {
+        QDialog* dialog = w.windows().window(id);
+        QVERIFY2(dialog, windowRow(id).name);
         dialogs << dialog;
     }
     w.aboutBox().mnbVN_Click();

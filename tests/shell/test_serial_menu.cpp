@@ -34,7 +34,7 @@ using vq::test::Sim;
 namespace {
 
 FrmRS232& dialogOf(FrmDSO& w) {
-    return *static_cast<FrmRS232*>(w.secondaryWindow(QStringLiteral("frmRS232")));
+    return *static_cast<FrmRS232*>(w.windows().window(WindowId::RS232));
 }
 
 speed_t speedOf(const QString& tty) {

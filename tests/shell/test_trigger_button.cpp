@@ -58,7 +58,7 @@ void TestTriggerButton::buttonAndMenuOpenTheDialog() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     c.cmdStart->click();
     QVERIFY(w.channel().state().acquiring());
-    FrmTrig& dialog = *w.frmTrig();
+    FrmTrig& dialog = *w.windows().window<FrmTrig>(WindowId::Trig);
 
     bool checked = false;
     test::onceReady(dialog, *dialog.cmdOK, [&] {
@@ -107,7 +107,7 @@ void TestTriggerButton::pictures() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.menu().mnbLA[language - 1]->trigger();
-    FrmTrig& dialog = *w.frmTrig();
+    FrmTrig& dialog = *w.windows().window<FrmTrig>(WindowId::Trig);
     QCOMPARE(dialog.windowTitle(), caption);
 
     const QString out = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());
@@ -141,11 +141,11 @@ void TestTriggerButton::programEndsWhileTheDialogIsOpen() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const qsizetype mark = sim.mark();
-    test::onceShown(*w.frmTrig(), [&w] { w.closeUnattended(); });
+    test::onceShown(*w.windows().window<FrmTrig>(WindowId::Trig), [&w] { w.closeUnattended(); });
     w.controls().cmdTrig->click();
     // The close waits for the handler, whose dialog it cancels and whose waits it cuts short.
     QTRY_VERIFY_WITH_TIMEOUT(w.isShutDown(), 5000);
-    QVERIFY(!w.frmTrig());
+    QVERIFY(!w.windows().window<FrmTrig>(WindowId::Trig));
     QVERIFY(w.controls().lblTest->isHidden());
     QVERIFY(!w.channel().state().acquiring());
     // The queries stop with the dialog: the one on the line is answered, no later one is sent.

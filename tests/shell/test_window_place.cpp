@@ -2,6 +2,7 @@
 // start, from the per-user settings, and within the screen.
 
 #include "platform/user_settings.h"
+#include "shell/enlarged_view.h"
 #include "shell/frm_dso.h"
 #include "shell/window_place.h"
 #include "test_program_folder.h"

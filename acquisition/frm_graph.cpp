@@ -1,6 +1,7 @@
 #include "acquisition/frm_graph.h"
 
 #include "acquisition/appearance_controls.h"
+#include "platform/named_control.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,16 +13,6 @@
 #include <QVBoxLayout>
 
 namespace vq {
-namespace {
-
-template <typename T, typename... Args>
-T* named(const char* name, Args&&... args) {
-    auto* control = new T(std::forward<Args>(args)...);
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-}  // namespace
 
 FrmGraph::FrmGraph(QWidget* parent) : CaptionDialog(WindowId::Graph, parent) {
     buildControls();

@@ -2,6 +2,7 @@
 
 #include "files/waveform_files.h"
 #include "platform/image_control.h"
+#include "platform/named_control.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,13 +25,6 @@ namespace {
 // Room the controls below the picture and the window frame take on the screen.
 constexpr int kRoomBelowPicture = 260;
 constexpr int kRoomBesidePicture = 60;
-
-template <typename T, typename... Args>
-T* named(const char* name, Args&&... args) {
-    auto* control = new T(std::forward<Args>(args)...);
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 }  // namespace
 

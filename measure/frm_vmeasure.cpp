@@ -1,6 +1,7 @@
 #include "measure/frm_vmeasure.h"
 
 #include "measure/measure_items.h"
+#include "platform/named_control.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,13 +13,6 @@
 
 namespace vq {
 namespace {
-
-template <typename T>
-T* named(const char* name, const QString& caption, QWidget* parent) {
-    auto* control = new T(caption, parent);
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 // The boxes of one frame in two columns, filled top to bottom.
 void placeBoxes(QGroupBox* frame, const QList<QCheckBox*>& boxes) {

@@ -3,6 +3,7 @@
 #include "language/caption_key.h"
 #include "link/error_log.h"
 #include "platform/dialogs.h"
+#include "platform/named_control.h"
 #include "settings/command_headers.h"
 #include "settings/opening_replies.h"
 
@@ -24,13 +25,6 @@ constexpr const char* kTrigLabels[] = {
     "Source :", "Mode :", "Slop :", "Coupling :", "Frequency Reject :", "Noise Reject :"};
 constexpr const char* kAdvLabels[] = {"Mode :", "Type :", "Event :", "Level :", "Delay :"};
 constexpr int kListWidth = 130;
-
-template <typename T, typename... Args>
-T* named(const char* name, Args&&... args) {
-    auto* control = new T(std::forward<Args>(args)...);
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 // The entries are fixed and the table stores the index of the one chosen, so
 // the list takes no typed text: a key picks an entry, as choosing it does.

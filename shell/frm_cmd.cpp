@@ -1,5 +1,7 @@
 #include "shell/frm_cmd.h"
 
+#include "platform/named_control.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,13 +13,6 @@
 
 namespace vq {
 namespace {
-
-template <typename T, typename... Args>
-T* named(const char* name, Args&&... args) {
-    auto* control = new T(std::forward<Args>(args)...);
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 constexpr int kEntryRole = Qt::UserRole;
 

@@ -6,6 +6,7 @@
 #include "platform/indicator.h"
 #include "platform/knob.h"
 #include "platform/lock_switch.h"
+#include "platform/named_control.h"
 #include "platform/slide.h"
 #include "platform/text_box.h"
 
@@ -24,13 +25,6 @@
 
 namespace vq {
 namespace {
-
-template <typename T, typename... Args>
-T* named(const char* name, Args&&... args) {
-    auto* control = new T(std::forward<Args>(args)...);
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 QPushButton* button(const char* name, const char* caption) {
     return named<QPushButton>(name, QString::fromLatin1(caption));

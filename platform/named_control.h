@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+
+namespace vq {
+
+// A control made with `args` and given its objectName, as caption files address it.
+template <typename T, typename... Args>
+T* named(const char* name, Args&&... args) {
+    auto* control = new T(std::forward<Args>(args)...);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+}  // namespace vq

@@ -15,9 +15,6 @@ namespace vq {
 ChannelToggles::ChannelToggles(CommandChannel& channel, TraceState& traces, Graph& graphDSO, QCheckBox& cbCh1,
                                QCheckBox& cbCh2, QComboBox& cbMath, QObject* parent)
     : QObject(parent), channel_(channel), traces_(traces), graph_(graphDSO) {
-    if (cbMath.count() == 0)
-        cbMath.addItems(
-            {QStringLiteral("1+2"), QStringLiteral("1-2"), QStringLiteral("2-1"), QStringLiteral("Off")});
     // Every change of a box counts once, however it was made (a click, the
     // space bar, an assistive tool's toggle): the displayed-channel count
     // follows the boxes. The program never sets them itself.

@@ -48,7 +48,6 @@ QString voltageCursorCaption(double voltsPerDiv, double y1, double y2) {
 
 CursorReadout::CursorReadout(Graph& graphDSO, TraceState& traces, const Widgets& widgets, QObject* parent)
     : QObject(parent), graph_(graphDSO), traces_(traces), w_(widgets) {
-    if (w_.cbCurChan.count() == 0) w_.cbCurChan.addItems({QStringLiteral("1"), QStringLiteral("2")});
     connect(&w_.opOff, &QRadioButton::toggled, this, [this](bool on) {
         if (on) opOff_Click();
     });

@@ -28,13 +28,8 @@ ScaleControls::ScaleControls(CommandChannel& channel, ChannelPositions& position
                              CursorReadout& cursors, const Widgets& widgets, QObject* parent)
     : QObject(parent), channel_(channel), positions_(positions), live_(live), cursors_(cursors), w_(widgets) {
     for (const Scale scale : {Scale::Chan1, Scale::Chan2, Scale::Time}) {
-        knob(scale).setMaximum(scaleRows(scale) - 1);
         connect(&knob(scale), &Knob::positionChanged, this, [this, scale](int p) { knob_Change(scale, p); });
     }
-    w_.slideCH1.setRange(-4, 4);
-    w_.slideCH2.setRange(-4, 4);
-    w_.slideTime.setRange(-5, 5);
-    w_.slideTrig.setRange(-12, 12);
     for (Slide* slide : {&w_.slideCH1, &w_.slideCH2, &w_.slideTime, &w_.slideTrig})
         connect(slide, &Slide::valueChanging, this, [this, slide](double v) { slide_Changing(*slide, v); });
     connect(&w_.slideCH1, &Slide::pointerValueCommitted, this,

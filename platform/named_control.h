@@ -14,4 +14,10 @@ T* named(const char* name, Args&&... args) {
     return control;
 }
 
+// A control whose constructor takes its designed caption (a button, a label, a check box).
+template <typename T>
+T* namedWithCaption(const char* name, const char* caption) {
+    return named<T>(name, QString::fromLatin1(caption));
+}
+
 }  // namespace vq

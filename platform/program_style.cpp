@@ -80,4 +80,10 @@ void useProgramStyle() {
         QApplication::setStyle(new FusionStyle(fusion));
 }
 
+void setBold(QWidget& widget) {
+    QFont bold = widget.font();
+    bold.setBold(true);
+    widget.setFont(bold);
+}
+
 }  // namespace vq

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace vq {
 
 // Makes the application's style the program's own: the platform's style as it
@@ -11,5 +13,10 @@ namespace vq {
 // milliseconds of every start and over a megabyte of memory, for formats the
 // program may never open. Call once, after the application object exists.
 void useProgramStyle();
+
+// Emphasis is the widget's own font and palette, not a style sheet: one
+// styled widget puts the whole window under the style sheet engine, which
+// costs start-up time and memory on every control.
+void setBold(QWidget& widget);
 
 }  // namespace vq

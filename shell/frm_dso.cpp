@@ -84,13 +84,8 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
 
     MainControls& c = controls_;
     liveView_ = std::make_unique<LiveView>(
-        channel_, LiveView::Widgets{*c.graphDSO,  *c.txtMsg,     *c.cmdStart,  *c.spConnect, *c.lblConnect,
-                                    *c.lblTest,   *c.cmdRunStop, *c.knobChan1, *c.knobChan2, *c.knobTime,
-                                    *c.lblChan1,  *c.lblChan2,   *c.lblTime,   *c.slideCH1,  *c.slideCH2,
-                                    *c.slideTime, *c.slideTrig,  *c.cbCh1,     *c.cbCh2,     *c.cbMath,
-                                    *c.opOff,     *c.opTime,     *c.opVoltage, *c.cbCurChan},
-        [this](Message entry) { return message(entry); }, [this] { return serialSettings(gridMeasure); },
-        this);
+        channel_, c.liveViewWidgets(), [this](Message entry) { return message(entry); },
+        [this] { return serialSettings(gridMeasure); }, this);
     liveView_->connectButton().setLineRemedy([this] { return controls_.capChoosePort->text(); });
     enlargedView_ = new EnlargedView(c.besideGraph(), {c.lblTest, c.barBusy, c.cmdBusyCancel}, this);
     connect(c.graphDSO, &Graph::clicked, enlargedView_, &EnlargedView::toggle);
@@ -141,11 +136,6 @@ void FrmDSO::startUp() {
                 if (locked && !state.panelLocked) controls_.cmdLock->setOn(false);
                 locked = state.panelLocked;
             });
-
-    controls_.graphDSO->setCursorPosition(1, 5, 5);
-    controls_.graphDSO->setCursorPosition(2, 5, 5);
-    controls_.graphDSO->setAxisVisible(Graph::Axis::Y2, false);
-    update();
 
     buildDialogs();
     wireButtons();

@@ -1,12 +1,12 @@
 #include "shell/main_controls.h"
 
 #include "language/caption_key.h"
-
 #include "platform/graph.h"
 #include "platform/indicator.h"
 #include "platform/knob.h"
 #include "platform/lock_switch.h"
 #include "platform/named_control.h"
+#include "platform/program_style.h"
 #include "platform/slide.h"
 #include "platform/text_box.h"
 
@@ -27,87 +27,17 @@ namespace vq {
 namespace {
 
 QPushButton* button(const char* name, const char* caption) {
-    return named<QPushButton>(name, QString::fromLatin1(caption));
+    return namedWithCaption<QPushButton>(name, caption);
 }
 
 QLabel* label(const char* name, const char* caption) {
-    return named<QLabel>(name, QString::fromLatin1(caption));
-}
-
-// Emphasis is the widget's own font and palette, not a style sheet: one
-// styled widget puts the whole window under the style sheet engine, which
-// costs start-up time and memory on every control.
-void setBold(QWidget* widget) {
-    QFont bold = widget->font();
-    bold.setBold(true);
-    widget->setFont(bold);
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(widget->foregroundRole(), color);
-    widget->setPalette(palette);
-}
-
-// The scale readouts look like an instrument's display windows.
-QLabel* scaleReadout(const char* name, const char* caption) {
-    QLabel* readout = label(name, caption);
-    readout->setAlignment(Qt::AlignCenter);
-    readout->setFrameShape(QFrame::Panel);
-    readout->setFrameShadow(QFrame::Sunken);
-    readout->setMinimumWidth(110);
-    readout->setMargin(2);
-    readout->setAutoFillBackground(true);
-    // The sunken frame is shaded from the display's own dark green.
-    const QColor display(0x10, 0x18, 0x10);
-    QPalette palette = readout->palette();
-    palette.setColor(readout->backgroundRole(), display);
-    palette.setColor(QPalette::Light, display.lighter(115));
-    palette.setColor(QPalette::Midlight, display.lighter(107));
-    palette.setColor(QPalette::Dark, display.darker(150));
-    palette.setColor(QPalette::Shadow, display.darker(300));
-    palette.setColor(readout->foregroundRole(), QColor(0x7c, 0xfc, 0x7c));
-    readout->setPalette(palette);
-    setBold(readout);
-    return readout;
-}
-
-Knob* knob(const char* name, int maximum) {
-    auto* control = named<Knob>(name);
-    control->setMaximum(maximum);
-    return control;
-}
-
-Slide* slide(const char* name, const char* caption, double minimum, double maximum) {
-    auto* control = named<Slide>(name, Qt::Horizontal);
-    control->setRange(minimum, maximum);
-    control->setCaption(QString::fromLatin1(caption));
-    return control;
+    return namedWithCaption<QLabel>(name, caption);
 }
 
 }  // namespace
 
 void MainControls::build(QWidget* central) {
-    graphDSO = named<Graph>("graphDSO");
-    // The screen is the one control that gives up room on a small display;
-    // its floor leaves slack for fonts taller than the ones shipped (a CJK
-    // fallback or a larger monospace face can add a few pixels per row).
-    graphDSO->setMinimumSize(320, 160);
-    txtMsg = named<TextBox>("txtMsg");
-    txtMsg->setFixedHeight(txtMsg->sizeHint().height());  // four whole rows
-
-    cmdStart = button("cmdStart", "&Connect");
-    spConnect = named<Indicator>("spConnect");
-    lblConnect = label("lblConnect", "");
-    lblTest = label("lblTest", "Waiting");
-    setTextColor(lblTest, QColor(0xb3, 0x6b, 0x00));
-    setBold(lblTest);
-    // Above the message box, as wide as the column, so a long detail never
-    // widens the window; its row stays while it is hidden, so nothing jumps.
-    QSizePolicy waitingPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    waitingPolicy.setRetainSizeWhenHidden(true);
-    lblTest->setSizePolicy(waitingPolicy);
-    lblTest->hide();
+    buildFrontPanel();
     barBusy = named<QProgressBar>("barBusy");
     barBusy->setFormat(QStringLiteral("%v / %m"));
     barBusy->setMaximumWidth(160);
@@ -119,7 +49,6 @@ void MainControls::build(QWidget* central) {
         busy->setSizePolicy(policy);
         busy->hide();
     }
-    cmdRunStop = button("cmdRunStop", "St&op");
     cmdLock = named<LockSwitch>("cmdLock");
     cmdClose = button("cmdClose", "Close");
 
@@ -127,12 +56,9 @@ void MainControls::build(QWidget* central) {
     for (const char* title : knobTitles) {
         QLabel* caption = label("lblKnob", title);
         caption->setAlignment(Qt::AlignCenter);
-        setBold(caption);
+        setBold(*caption);
         lblKnob.append(caption);
     }
-    knobChan1 = knob("knobChan1", 10);
-    knobChan2 = knob("knobChan2", 10);
-    knobTime = knob("knobTime", 28);
     for (int i = 0; i < 2; ++i) {
         QLabel* caption = label("lblVoltsDiv", "Volts/Div");
         caption->setAlignment(Qt::AlignCenter);
@@ -140,36 +66,15 @@ void MainControls::build(QWidget* central) {
     }
     lblSecDiv = label("lblSecDiv", "SEC/Div");
     lblSecDiv->setAlignment(Qt::AlignCenter);
-    lblChan1 = scaleReadout("lblChan1", "Null");
-    lblChan2 = scaleReadout("lblChan2", "Null");
-    lblTime = scaleReadout("lblTime", "Not Initialized");
     cmdChannel1 = button("cmdChannel1", "Cha&nnel One");
     cmdChannel2 = button("cmdChannel2", "Channel T&wo");
     cmdTime = button("cmdTime", "Time");
 
-    slideCH1 = slide("slideCH1", "Channel One Position : 0.00 V", -4, 4);
-    slideCH2 = slide("slideCH2", "Channel Two Position : 0.00 V", -4, 4);
-    slideTime = slide("slideTime", "Time Position : 0.00 Div", -5, 5);
-    slideTrig = slide("slideTrig", "Trigger Level : 0.00 V", -12, 12);
-
     fraChannel = named<QGroupBox>("fraChannel", QStringLiteral("Channel Display"));
-    cbCh1 = named<QCheckBox>("cbCh1", QStringLiteral("C&H1"));
-    cbCh1->setChecked(true);
-    cbCh2 = named<QCheckBox>("cbCh2", QStringLiteral("CH2"));
     lblMath = label("lblMath", "Math :");
-    cbMath = named<QComboBox>("cbMath");
-    cbMath->addItems(
-        {QStringLiteral("1+2"), QStringLiteral("1-2"), QStringLiteral("2-1"), QStringLiteral("Off")});
-    cbMath->setCurrentIndex(-1);
 
     fraCursor = named<QGroupBox>("fraCursor", QStringLiteral("Cursor "));
-    opOff = named<QRadioButton>("opOff", QStringLiteral("Off"));
-    opOff->setChecked(true);
-    opVoltage = named<QRadioButton>("opVoltage", QStringLiteral("V"));
-    opTime = named<QRadioButton>("opTime", QStringLiteral("T"));
     lblSource = label("lblSource", "Source :");
-    cbCurChan = named<QComboBox>("cbCurChan");
-    cbCurChan->addItems({QStringLiteral("1"), QStringLiteral("2")});
 
     fraSetup = named<QGroupBox>("fraSetup", QStringLiteral("Setup"));
     cmdCh1 = button("cmdCh1", "Channel &1");

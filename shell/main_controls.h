@@ -1,9 +1,9 @@
 #pragma once
 
+#include "acquisition/front_panel.h"
+
 #include <QList>
 
-class QCheckBox;
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -11,66 +11,35 @@ class QLineEdit;
 class QProgressBar;
 class QObject;
 class QPushButton;
-class QRadioButton;
 class QWidget;
 
 namespace vq {
 
 class CaptionKey;
-class Graph;
-class Indicator;
-class Knob;
 class LockSwitch;
-class Slide;
-class TextBox;
 
-// The controls of the main window, laid out like an instrument's front.
-// Every control carries its objectName as caption files address it.
-struct MainControls {
-    Graph* graphDSO = nullptr;
-    TextBox* txtMsg = nullptr;
-
-    QPushButton* cmdStart = nullptr;
-    Indicator* spConnect = nullptr;
-    QLabel* lblConnect = nullptr;
-    QLabel* lblTest = nullptr;
+// The controls of the main window, laid out like an instrument's front:
+// the front panel and the buttons, frames and readouts around it. Every
+// control carries its objectName as caption files address it.
+struct MainControls : FrontPanel {
     // Beside "Waiting" while work takes a while: step n of m, and Cancel where it may stop.
     QProgressBar* barBusy = nullptr;
     QPushButton* cmdBusyCancel = nullptr;
-    QPushButton* cmdRunStop = nullptr;
     LockSwitch* cmdLock = nullptr;
     QPushButton* cmdClose = nullptr;
 
-    QList<QLabel*> lblKnob;  // "CH1", "CH2", "Horizontal" above the three knobs
-    Knob* knobChan1 = nullptr;
-    Knob* knobChan2 = nullptr;
-    Knob* knobTime = nullptr;
+    QList<QLabel*> lblKnob;      // "CH1", "CH2", "Horizontal" above the three knobs
     QList<QLabel*> lblVoltsDiv;  // the two "Volts/Div" captions
     QLabel* lblSecDiv = nullptr;
-    QLabel* lblChan1 = nullptr;
-    QLabel* lblChan2 = nullptr;
-    QLabel* lblTime = nullptr;
     QPushButton* cmdChannel1 = nullptr;
     QPushButton* cmdChannel2 = nullptr;
     QPushButton* cmdTime = nullptr;
 
-    Slide* slideCH1 = nullptr;
-    Slide* slideCH2 = nullptr;
-    Slide* slideTime = nullptr;
-    Slide* slideTrig = nullptr;
-
     QGroupBox* fraChannel = nullptr;
-    QCheckBox* cbCh1 = nullptr;
-    QCheckBox* cbCh2 = nullptr;
     QLabel* lblMath = nullptr;
-    QComboBox* cbMath = nullptr;
 
     QGroupBox* fraCursor = nullptr;
-    QRadioButton* opOff = nullptr;
-    QRadioButton* opVoltage = nullptr;
-    QRadioButton* opTime = nullptr;
     QLabel* lblSource = nullptr;
-    QComboBox* cbCurChan = nullptr;
 
     QGroupBox* fraSetup = nullptr;
     QPushButton* cmdCh1 = nullptr;

@@ -134,7 +134,7 @@ void TestConnect::instrumentSwitchedOff() {
     QVERIFY(!rig.acquiring());
     QCOMPARE(rig.connection->shownPhase(), vq::LinkPhase::NoAnswer);
     QCOMPARE(rig.lblConnect->text(), acqtest::messageFor(vq::Message::NotResponding));
-    QCOMPARE(rig.cmdStart->text(), QString("Connect"));
+    QCOMPARE(rig.cmdStart->text(), QString("&Connect"));
     QCOMPARE(rig.spConnect->fillColor(), QColor(0, 0, 255));
     QCOMPARE(rig.lblChan1->text(), QString());
 }

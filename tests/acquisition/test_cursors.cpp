@@ -2,6 +2,7 @@
 #include "test_log_capture.h"
 
 #include "acquisition/cursor_readout.h"
+#include "acquisition/front_panel.h"
 #include "acquisition/trace_state.h"
 #include "platform/graph.h"
 
@@ -12,29 +13,21 @@
 
 namespace {
 
-struct CursorPanel {
+// The cursor controls of the front panel as the main window builds it.
+struct CursorPanel : vq::FrontPanel {
     QWidget window;
-    vq::Graph* graph = new vq::Graph(&window);
-    QRadioButton* opOff = new QRadioButton("Off", &window);
-    QRadioButton* opTime = new QRadioButton("T", &window);
-    QRadioButton* opVoltage = new QRadioButton("V", &window);
-    QComboBox* cbCurChan = new QComboBox(&window);
-    QLabel* lblChan1 = new QLabel("Null", &window);
-    QLabel* lblChan2 = new QLabel("Null", &window);
-    QLabel* lblTime = new QLabel("Not Initialized", &window);
     vq::TraceState traces;
     std::unique_ptr<vq::CursorReadout> readout;
 
     CursorPanel() {
-        opOff->setChecked(true);
-        graph->setCursorPosition(1, 5, 5);
-        graph->setCursorPosition(2, 5, 5);
+        buildFrontPanel();
+        for (QWidget* control : frontPanelControls()) control->setParent(&window);
         readout = std::make_unique<vq::CursorReadout>(
-            *graph, traces,
+            *graphDSO, traces,
             vq::CursorReadout::Widgets{*opOff, *opTime, *opVoltage, *cbCurChan, *lblChan1, *lblChan2,
                                        *lblTime});
     }
-    QString caption() const { return graph->axisCaption(vq::Graph::Axis::X); }
+    QString caption() const { return graphDSO->axisCaption(vq::Graph::Axis::X); }
 };
 
 }  // namespace
@@ -85,30 +78,30 @@ void TestCursors::voltageCaption() {
 
 void TestCursors::modesPlaceCursors() {
     CursorPanel p;
-    QVERIFY(!p.graph->cursorVisible(1) && !p.graph->cursorVisible(2));
+    QVERIFY(!p.graphDSO->cursorVisible(1) && !p.graphDSO->cursorVisible(2));
     QCOMPARE(p.caption(), QString("Time"));
 
     p.opTime->click();
     QVERIFY(p.traces.TimeCursors);
     for (int c : {1, 2}) {
-        QVERIFY(p.graph->cursorVisible(c));
-        QCOMPARE(p.graph->cursorStyle(c), vq::Graph::kCursorVertical);
+        QVERIFY(p.graphDSO->cursorVisible(c));
+        QCOMPARE(p.graphDSO->cursorStyle(c), vq::Graph::kCursorVertical);
     }
-    QCOMPARE(p.graph->cursorX(1), 0.0);
-    QCOMPARE(p.graph->cursorX(2), 50.0);
+    QCOMPARE(p.graphDSO->cursorX(1), 0.0);
+    QCOMPARE(p.graphDSO->cursorX(2), 50.0);
 
     p.opVoltage->click();
     QVERIFY(!p.traces.TimeCursors);
     for (int c : {1, 2}) {
-        QVERIFY(p.graph->cursorVisible(c));
-        QCOMPARE(p.graph->cursorStyle(c), vq::Graph::kCursorHorizontal);
+        QVERIFY(p.graphDSO->cursorVisible(c));
+        QCOMPARE(p.graphDSO->cursorStyle(c), vq::Graph::kCursorHorizontal);
     }
-    QCOMPARE(p.graph->cursorY(1), -100.0);
-    QCOMPARE(p.graph->cursorY(2), -150.0);
+    QCOMPARE(p.graphDSO->cursorY(1), -100.0);
+    QCOMPARE(p.graphDSO->cursorY(2), -150.0);
 
     p.opOff->click();
     QVERIFY(!p.traces.TimeCursors);
-    QVERIFY(!p.graph->cursorVisible(1) && !p.graph->cursorVisible(2));
+    QVERIFY(!p.graphDSO->cursorVisible(1) && !p.graphDSO->cursorVisible(2));
 }
 
 void TestCursors::readoutFollowsSourceAndMoves() {
@@ -125,8 +118,8 @@ void TestCursors::readoutFollowsSourceAndMoves() {
     QCOMPARE(p.caption(), QString("P1 = -4.00(V)  ,  P2 = -6.00(V)        Diff V = 2.00(V)"));
 
     // Moving a cursor on the graph recomputes the readout.
-    p.graph->setCursorY(1, 50);
-    emit p.graph->cursorMoved(1, 0, 50, true);
+    p.graphDSO->setCursorY(1, 50);
+    emit p.graphDSO->cursorMoved(1, 0, 50, true);
     QCOMPARE(p.caption(), QString("P1 = 2.00(V)  ,  P2 = -6.00(V)        Diff V = 8.00(V)"));
 }
 
@@ -137,7 +130,7 @@ void TestCursors::offRestoresTime() {
     QVERIFY(p.caption().startsWith("P1 = "));
     p.opOff->click();
     QCOMPARE(p.caption(), QString("Time"));
-    emit p.graph->cursorMoved(1, 3, 3, true);
+    emit p.graphDSO->cursorMoved(1, 3, 3, true);
     QCOMPARE(p.caption(), QString("Time"));
 }
 
@@ -146,7 +139,7 @@ void TestCursors::labelWithoutNumberLoggedOnce() {
     CursorPanel p;
     p.opVoltage->click();
     QCOMPARE(p.caption(), QString("P1 = 0.00(V)  ,  P2 = 0.00(V)        Diff V = 0.00(V)"));
-    for (int i = 0; i < 5; ++i) emit p.graph->cursorMoved(2, 0, -i, true);
+    for (int i = 0; i < 5; ++i) emit p.graphDSO->cursorMoved(2, 0, -i, true);
     QCOMPARE(log.messages(), QStringList{R"(GetDType mismatch: "Null" is not a number)"});
     // Once the label holds a number again, a later "Null" is reported anew.
     p.lblChan1->setText("1.000 V");

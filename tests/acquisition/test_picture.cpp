@@ -30,10 +30,11 @@ void TestPicture::liveTracesWithTimeCursors() {
     grid->addWidget(rig.knobChan1, 2, 0);
     grid->addWidget(rig.knobChan2, 2, 1);
     grid->addWidget(rig.knobTime, 2, 2);
-    auto* cursorRow = new QHBoxLayout(rig.cursorFrame);
+    auto* cursorFrame = new QWidget(&rig.window);
+    auto* cursorRow = new QHBoxLayout(cursorFrame);
     for (QWidget* w : std::initializer_list<QWidget*>{rig.opOff, rig.opVoltage, rig.opTime, rig.cbCurChan})
         cursorRow->addWidget(w);
-    grid->addWidget(rig.cursorFrame, 2, 3);
+    grid->addWidget(cursorFrame, 2, 3);
     grid->addWidget(rig.slideCH1, 3, 0);
     grid->addWidget(rig.slideCH2, 3, 1);
     grid->addWidget(rig.slideTime, 3, 2);

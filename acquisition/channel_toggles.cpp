@@ -1,6 +1,5 @@
 #include "acquisition/channel_toggles.h"
 
-#include "acquisition/trace_state.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/error_log.h"
@@ -12,9 +11,9 @@
 
 namespace vq {
 
-ChannelToggles::ChannelToggles(CommandChannel& channel, TraceState& traces, Graph& graphDSO, QCheckBox& cbCh1,
-                               QCheckBox& cbCh2, QComboBox& cbMath, QObject* parent)
-    : QObject(parent), channel_(channel), traces_(traces), graph_(graphDSO) {
+ChannelToggles::ChannelToggles(CommandChannel& channel, Graph& graphDSO, QCheckBox& cbCh1, QCheckBox& cbCh2,
+                               QComboBox& cbMath, QObject* parent)
+    : QObject(parent), channel_(channel), graph_(graphDSO) {
     // Every change of a box counts once, however it was made (a click, the
     // space bar, an assistive tool's toggle): the displayed-channel count
     // follows the boxes. The program never sets them itself.
@@ -25,10 +24,8 @@ ChannelToggles::ChannelToggles(CommandChannel& channel, TraceState& traces, Grap
 
 void ChannelToggles::cbCh_Click(int channel, bool ticked) {
     try {
-        traces_.ChannelOn[channel == 2 ? 1 : 0] = ticked;
+        channel_.setChannelDisplayed(channel, ticked);
         graph_.setPlotVisible(channel, ticked);
-        qint16& count = channel_.timing().ChannelCount;
-        count = qint16(count + (ticked ? 1 : -1));
         channel_.SendDSOCmd(commands::setDisplay(channel, ticked));
     } catch (const Failure& failure) {
         LogError(QStringLiteral("cbCh%1_Click : ").arg(channel) + failure.description(), failure.source());

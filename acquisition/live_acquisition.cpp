@@ -35,8 +35,8 @@ void LiveAcquisition::tmDSO_Timer() {
     // line: a request now would pile up in the instrument or cut the block.
     if (channel_.blockInFlight() || channel_.busy()) return;
 
-    traces_.CurrentChannel =
-        qint16(nextChannel(traces_.ChannelOn[0], traces_.ChannelOn[1], traces_.CurrentChannel));
+    traces_.CurrentChannel = qint16(
+        nextChannel(channel_.channelDisplayed(1), channel_.channelDisplayed(2), traces_.CurrentChannel));
     AcqDSO(traces_.CurrentChannel);
 }
 

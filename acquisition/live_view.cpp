@@ -4,13 +4,15 @@
 #include "acquisition/cursor_readout.h"
 #include "acquisition/live_acquisition.h"
 #include "acquisition/scale_controls.h"
+#include "link/command_channel.h"
 #include "link_windows/connect_button.h"
+#include "platform/slide.h"
 
 namespace vq {
 
 LiveView::LiveView(CommandChannel& channel, const Widgets& w, MessageText message,
                    std::function<SerialSettings()> storedSettings, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent), channel_(channel) {
     live_ = std::make_unique<LiveAcquisition>(channel, w.graphDSO, w.txtMsg, w.cmdRunStop, traces_,
                                               positions_, message);
     cursors_ =
@@ -21,13 +23,24 @@ LiveView::LiveView(CommandChannel& channel, const Widgets& w, MessageText messag
         channel, positions_, *live_, *cursors_,
         ScaleControls::Widgets{w.knobChan1, w.knobChan2, w.knobTime, w.lblChan1, w.lblChan2, w.lblTime,
                                w.slideCH1, w.slideCH2, w.slideTime, w.slideTrig});
-    toggles_ = std::make_unique<ChannelToggles>(channel, traces_, w.graphDSO, w.cbCh1, w.cbCh2, w.cbMath);
+    toggles_ = std::make_unique<ChannelToggles>(channel, w.graphDSO, w.cbCh1, w.cbCh2, w.cbMath);
     connect_ = std::make_unique<ConnectButton>(
         channel, *scales_, ConnectButton::Widgets{w.cmdStart, w.spConnect, w.lblConnect, w.lblTest},
         std::move(message), std::move(storedSettings));
 }
 
 LiveView::~LiveView() = default;
+
+LiveSnapshot LiveView::snapshot() const {
+    LiveSnapshot s;
+    s.displayed = {channel_.channelDisplayed(1), channel_.channelDisplayed(2)};
+    s.blocks = {traces_.Ch1Block, traces_.Ch2Block};
+    s.voltsDiv = {scales_->scaleLabel(Scale::Chan1), scales_->scaleLabel(Scale::Chan2)};
+    s.positions = {positions_.Ch1Position, positions_.Ch2Position};
+    s.timeDiv = scales_->scaleLabel(Scale::Time);
+    s.timePosition = scales_->timeSlide().value();
+    return s;
+}
 
 void LiveView::showStateCaptions() {
     connect_->showPhase(connect_->shownPhase());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/channel_positions.h"
+#include "acquisition/live_snapshot.h"
 #include "acquisition/trace_state.h"
 #include "language/messages.h"
 #include "link/line_settings.h"
@@ -75,11 +76,14 @@ public:
     ScaleControls& scales() { return *scales_; }
     ChannelToggles& toggles() { return *toggles_; }
     ConnectButton& connectButton() { return *connect_; }
+    // The traces, scales and positions as shown now.
+    LiveSnapshot snapshot() const;
     // After a language change: every caption that says what state the
     // instrument and the controls are in is drawn again from that state.
     void showStateCaptions();
 
 private:
+    CommandChannel& channel_;
     TraceState traces_;
     ChannelPositions positions_;
     std::unique_ptr<LiveAcquisition> live_;

@@ -11,14 +11,12 @@ namespace vq {
 // Main-window state of the live traces.
 struct TraceState {
     qint16 CurrentChannel = 1;  // channel requested on the latest tick
-    std::array<bool, 2> ChannelOn{true, false};
-    QByteArray Ch1Block;  // last block received per channel, kept whole
+    QByteArray Ch1Block;        // last block received per channel, kept whole
     QByteArray Ch2Block;
     QVector<double> SampleX;  // X of the live plots: -250 to 249
     bool TimeCursors = true;
 
     TraceState();
-    bool channelOn(int channel) const { return ChannelOn[channel == 2 ? 1 : 0]; }
     const QByteArray& block(int channel) const { return channel == 2 ? Ch2Block : Ch1Block; }
 };
 

@@ -1,10 +1,10 @@
 // File > Print to a PDF file: from the click to the file closed, with the
 // graph restyled, pictured at print size and put back. The budget is 300 ms.
+#include "acquisition/live_snapshot.h"
 #include "files/printing.h"
 #include "handler/dialog_host.h"
 #include "link/command_channel.h"
 #include "link/error_log.h"
-#include "link/scale_display.h"
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 
@@ -31,14 +31,12 @@ struct Host : vq::DialogHost {
     void repaintHost() override {}
 };
 
-struct Labels : vq::ScaleDisplay {
-    QString scaleLabel(vq::Scale scale) const override {
-        return scale == vq::Scale::Time ? QStringLiteral("500.0 us") : QStringLiteral("1.000 V");
-    }
-    void showScale(vq::Scale, const QString&) override {}
-    void setKnobRow(vq::Scale, int) override {}
-    void showPosition(int, double) override {}
-};
+vq::LiveSnapshot shownScales() {
+    vq::LiveSnapshot live;
+    live.voltsDiv = {QStringLiteral("1.000 V"), QStringLiteral("1.000 V")};
+    live.timeDiv = QStringLiteral("500.0 us");
+    return live;
+}
 
 QVector<double> trace(double amplitude, double period, QVector<double>* x) {
     QVector<double> y(500);
@@ -55,7 +53,6 @@ void BM_PrintPageToPdf(benchmark::State& state) {
     vq::ErrorLog::install(&log);
     vq::CommandChannel channel(log);
     Host host;
-    Labels labels;
     vq::Graph graph;
     graph.resize(800, 500);
     QVector<double> x;
@@ -67,7 +64,7 @@ void BM_PrintPageToPdf(benchmark::State& state) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
     vq::Printing printing(channel, host,
-                          {graph, labels, [](vq::Message) { return QStringLiteral("CH1 :"); },
+                          {graph, shownScales, [](vq::Message) { return QStringLiteral("CH1 :"); },
                            [] { return QStringLiteral("VELNOR Digitizing Oscilloscope VQ-410"); }},
                           vq::defaultPrinterChoice({}, {}, pdf));
     vq::dialogs::ScopedAnswers answers;

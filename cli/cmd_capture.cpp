@@ -170,7 +170,7 @@ int runCapture(const CliOptions& options) {
     } catch (const Failure& f) {
         return logged(kCapture, f, kFileNotWritten);
     }
-    if (const int status = session.open(options.channels.count()); status != kDone) return status;
+    if (const int status = session.open(options.channels); status != kDone) return status;
     ScaleReport report;
     if (const int status = session.readBack(report); status != kDone) return status;
 

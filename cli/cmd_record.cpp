@@ -39,7 +39,7 @@ int runRecord(const CliOptions& options) {
         LogError(kRecord + f.description(), f.source());
         return kFileNotWritten;
     }
-    if (const int status = session.open(options.channels.count()); status != kDone) return status;
+    if (const int status = session.open(options.channels); status != kDone) return status;
     ScaleReport report;
     if (const int status = session.readBack(report); status != kDone) return status;
 

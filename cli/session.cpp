@@ -72,13 +72,14 @@ void Session::loadSetup() {
     if (QFileInfo(path).isFile()) LoadSetup(setup_, path);
 }
 
-int Session::open(int channels) {
+int Session::open(Channels channels) {
     const QString problem = textProblem(line_);
     if (!problem.isEmpty()) {
         tell(problem);
         return kUsage;
     }
-    channel_.timing().ChannelCount = qint16(channels);
+    channel_.setChannelDisplayed(1, channels.first);
+    channel_.setChannelDisplayed(2, channels.second);
     const QString prefix = command_ + QStringLiteral(" : ");
     try {
         const std::optional<Failure> refused =

@@ -30,9 +30,9 @@ public:
     const SettingsTable& setup() const { return setup_; }
     const QString& command() const { return command_; }
 
-    // Opens the line with its settings, its reply time-out for `channels`
-    // channels. kDone, or the status to exit with; the reason is told.
-    int open(int channels = 1);
+    // Opens the line with its settings, its reply time-out for the displayed
+    // `channels`. kDone, or the status to exit with; the reason is told.
+    int open(Channels channels = {});
     // Connect's read-back of the scales and positions into `report`, then the
     // delay; kDone or the status to exit with.
     int readBack(ScaleReport& report);

@@ -1,7 +1,7 @@
 #include "files/graph_print.h"
 
+#include "acquisition/live_snapshot.h"
 #include "files/print_layout.h"
-#include "link/scale_display.h"
 #include "platform/graph.h"
 #include "platform/printer.h"
 
@@ -27,16 +27,13 @@ QSize pictureSize(const QSizeF& target, int resolution) {
 
 }  // namespace
 
-PrintTexts printTexts(const MessageText& message, const ScaleDisplay& scales, const QString& title,
+PrintTexts printTexts(const MessageText& message, const LiveSnapshot& live, const QString& title,
                       const QDateTime& now) {
     const QString blank = QStringLiteral(" ");
     PrintTexts texts;
-    texts.channel1 =
-        message(Message::PrintCh1) + blank + scales.scaleLabel(Scale::Chan1) + QStringLiteral(" Volts/Div");
-    texts.channel2 =
-        message(Message::PrintCh2) + blank + scales.scaleLabel(Scale::Chan2) + QStringLiteral(" Volts/Div");
-    texts.time =
-        message(Message::PrintTime) + blank + scales.scaleLabel(Scale::Time) + QStringLiteral(" SEC/Div");
+    texts.channel1 = message(Message::PrintCh1) + blank + live.voltsDiv[0] + QStringLiteral(" Volts/Div");
+    texts.channel2 = message(Message::PrintCh2) + blank + live.voltsDiv[1] + QStringLiteral(" Volts/Div");
+    texts.time = message(Message::PrintTime) + blank + live.timeDiv + QStringLiteral(" SEC/Div");
     texts.title = title;
     texts.dateTime = QLocale::system().toString(now, QLocale::ShortFormat);
     return texts;

@@ -12,7 +12,7 @@ namespace vq {
 
 class Graph;
 class PrintPage;
-class ScaleDisplay;
+struct LiveSnapshot;
 
 // The text lines of the printout beside the graph's picture.
 struct PrintTexts {
@@ -23,9 +23,9 @@ struct PrintTexts {
     QString dateTime;
 };
 
-// The texts from the message table, the scale labels, the window's title as
+// The texts from the message table, the window's scale labels, its title as
 // shown and the local date and time.
-PrintTexts printTexts(const MessageText& message, const ScaleDisplay& scales, const QString& title,
+PrintTexts printTexts(const MessageText& message, const LiveSnapshot& live, const QString& title,
                       const QDateTime& now);
 
 // While it lives, the graph wears its print styling: white backgrounds,

@@ -1,5 +1,6 @@
 #include "files/printing.h"
 
+#include "acquisition/live_snapshot.h"
 #include "files/graph_print.h"
 #include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
@@ -56,7 +57,7 @@ void Printing::printPage() {
     const QColor channel1 = graph.plotColor(1);
     const QColor channel2 = graph.plotColor(2);
     const PrintTexts texts =
-        printTexts(sources_.message, sources_.scales, sources_.title(), QDateTime::currentDateTime());
+        printTexts(sources_.message, sources_.live(), sources_.title(), QDateTime::currentDateTime());
     const QString job = jobTitle();
     {
         const PrintStyling styling(graph);

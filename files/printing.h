@@ -16,7 +16,7 @@ class Failure;
 class CommandChannel;
 class DialogHost;
 class Graph;
-class ScaleDisplay;
+struct LiveSnapshot;
 
 // Where a print goes, in the program folder, when the system has no printer.
 inline const QString kPrintFileName = QStringLiteral("print.pdf");
@@ -33,7 +33,7 @@ class Printing {
 public:
     struct Sources {
         Graph& graph;
-        const ScaleDisplay& scales;
+        std::function<LiveSnapshot()> live;  // the scale labels shown
         MessageText message;
         std::function<QString()> title;  // the main window's title as shown
     };

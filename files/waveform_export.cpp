@@ -1,9 +1,8 @@
 #include "files/waveform_export.h"
 
-#include "acquisition/trace_state.h"
+#include "acquisition/live_snapshot.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"
-#include "link/scale_display.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
@@ -12,14 +11,13 @@
 
 namespace vq {
 
-WaveformSnapshot snapshotOf(const TraceState& traces, const ScaleDisplay& scales, double timePosition) {
+WaveformSnapshot exportedWaveform(const LiveSnapshot& live) {
     WaveformSnapshot s;
-    s.timeDiv = scales.scaleLabel(Scale::Time);
-    s.timePosition = timePosition;
-    for (int channel = 1; channel <= 2; ++channel)
-        if (traces.channelOn(channel) && !traces.block(channel).isEmpty())
-            s.channels.push_back({channel, traces.block(channel),
-                                  scales.scaleLabel(channel == 2 ? Scale::Chan2 : Scale::Chan1)});
+    s.timeDiv = live.timeDiv;
+    s.timePosition = live.timePosition;
+    for (std::size_t k = 0; k < 2; ++k)
+        if (live.displayed[k] && !live.blocks[k].isEmpty())
+            s.channels.push_back({int(k) + 1, live.blocks[k], live.voltsDiv[k]});
     return s;
 }
 

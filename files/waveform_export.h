@@ -11,13 +11,12 @@ namespace vq {
 
 class DialogHost;
 class CommandChannel;
-class ScaleDisplay;
-struct TraceState;
+struct LiveSnapshot;
 
-// What File > Export Waveform writes, taken at the moment of the click: the
-// displayed channels that have received a block, with their volts/div
-// labels, the time/div label and the horizontal position in divisions.
-WaveformSnapshot snapshotOf(const TraceState& traces, const ScaleDisplay& scales, double timePosition);
+// What File > Export Waveform writes of the window's traces: the displayed
+// channels that have received a block, with their volts/div labels, the
+// time/div label and the horizontal position in divisions.
+WaveformSnapshot exportedWaveform(const LiveSnapshot& live);
 
 // Asks for the file (title `title`, in `folder`) and writes the snapshot
 // there whole; ".csv" is added to a name without it. Failures are logged; a

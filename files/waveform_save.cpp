@@ -1,7 +1,6 @@
 #include "files/waveform_save.h"
 
 #include "acquisition/live_view.h"
-#include "acquisition/scale_controls.h"
 #include "files/frm_save.h"
 #include "files/waveform_files.h"
 #include "handler/acquisition_hold.h"
@@ -14,7 +13,6 @@
 #include "platform/image_control.h"
 #include "platform/program_folder.h"
 #include "platform/rounding.h"
-#include "platform/slide.h"
 #include "platform/user_settings.h"
 
 #include <QCheckBox>
@@ -44,14 +42,13 @@ qint16 toPixel(double value) {
 WaveformSource liveWaveformSource(LiveView& view, const Graph& graphDSO) {
     return {[&graphDSO] { return graphDSO.image(); },
             [&view] {
-                const TraceState& traces = view.traces();
+                const LiveSnapshot live = view.snapshot();
                 WaveformRecord record;
-                record.displayed = traces.ChannelOn;
-                record.blocks = {traces.Ch1Block, traces.Ch2Block};
-                record.positions = {view.positions().Ch1Position, view.positions().Ch2Position};
-                record.voltsLabels = {view.scales().scaleLabel(Scale::Chan1),
-                                      view.scales().scaleLabel(Scale::Chan2)};
-                record.timePosition = view.scales().timeSlide().value();
+                record.displayed = live.displayed;
+                record.blocks = live.blocks;
+                record.positions = live.positions;
+                record.voltsLabels = live.voltsDiv;
+                record.timePosition = live.timePosition;
                 return record;
             }};
 }

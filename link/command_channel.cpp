@@ -9,6 +9,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace vq {
@@ -102,8 +104,21 @@ std::optional<Failure> CommandChannel::setLine(const QString& baudText, const QS
         if (!f.isNotKept()) throw;
         refused = f;  // the program's speed stands: its time-outs follow it
     }
-    timing_.BaudRate = baud;
+    lineSettingsApplied_ = true;
     return refused;
+}
+
+LinkTiming CommandChannel::timing() const {
+    const qint16 channels = qint16(std::count(displayed_.begin(), displayed_.end(), true));
+    return {lineSettingsApplied_ ? line_->baudRate() : 0, channels};
+}
+
+void CommandChannel::setChannelDisplayed(int channel, bool on) {
+    displayed_[channel == 2 ? 1 : 0] = on;
+}
+
+bool CommandChannel::channelDisplayed(int channel) const {
+    return displayed_[channel == 2 ? 1 : 0];
 }
 
 // The line works on as the far end keeps it: told once, acquisition untouched.
@@ -121,7 +136,7 @@ std::optional<Failure> CommandChannel::changeLine(const QString& baudText, const
     const int baudBefore = line_->baudRate();
     const QString portBefore = line_->portText();
     const SerialFraming framingBefore = line_->framing();
-    const qint32 timingBefore = timing_.BaudRate;
+    const bool appliedBefore = lineSettingsApplied_;
     const ReplyOrder orderBefore = order_;
     std::optional<Failure> refused;
     // What the far end does not keep leaves the line working as it is; every other failure closes it.
@@ -154,7 +169,7 @@ std::optional<Failure> CommandChannel::changeLine(const QString& baudText, const
         restore([&] { line_->setPortText(portBefore); });
         restore([&] { line_->setBaudRate(baudBefore); });
         restore([&] { line_->setFraming(framingBefore); });
-        timing_.BaudRate = timingBefore;
+        lineSettingsApplied_ = appliedBefore;
         order_ = orderBefore;
         lineReleased();
         throw;
@@ -190,7 +205,7 @@ CommandChannel::ReplyTimeout::ReplyTimeout(CommandChannel& channel)
 
 CommandChannel::ReplyTimeout::~ReplyTimeout() {
     try {
-        channel_.setReplyTimeout(CmdTimeout(channel_.timing_));
+        channel_.setReplyTimeout(CmdTimeout(channel_.timing()));
     } catch (const Failure&) {
         channel_.setReplyTimeout(before_);  // no baud rate: the time-out the burst found
     }
@@ -395,7 +410,7 @@ QString CommandChannel::sendOnce(const QString& command) {
 QString CommandChannel::SendCmd(const QString& text) {
     if (text.isEmpty()) return QString();
     try {
-        const ReplyTimeout burst(*this, 2 * ShortTimeout(timing_));
+        const ReplyTimeout burst(*this, 2 * ShortTimeout(timing()));
         return SendDSOCmd(text);
     } catch (const Failure& f) {
         LogError(f.source() + f.description(), f.source());

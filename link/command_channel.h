@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,8 +54,12 @@ public:
     std::optional<Failure> changeLine(const QString& baudText, const QString& port,
                                       const SerialFraming& framing);
     QString deviceName() const;
-    LinkTiming& timing() { return timing_; }
-    const LinkTiming& timing() const { return timing_; }
+    // What the reply time-outs follow: the line's baud rate, once the stored
+    // settings have been applied to it (0 before), and the displayed channels.
+    LinkTiming timing() const;
+    // Which channels the instrument displays (1 or 2); channel 1 alone at first.
+    void setChannelDisplayed(int channel, bool on);
+    bool channelDisplayed(int channel) const;
     // The standing reply time-out, CmdTimeout once the baud rate is set. A
     // burst raises or cuts it only through a ReplyTimeout.
     void setReplyTimeout(int ms);
@@ -185,7 +190,9 @@ private:
     std::unique_ptr<PortLine> line_;
     Ticker tmDSO_{1200};
     AcquisitionPace pace_ = AcquisitionPace::Tick;
-    LinkTiming timing_;
+    // Until the stored baud rate and port reach the line, no time-out can be reckoned.
+    bool lineSettingsApplied_ = false;
+    std::array<bool, 2> displayed_{true, false};
     LinkState state_;
     int lineUse_ = 0;
     bool sequenceRunning_ = false;

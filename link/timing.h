@@ -7,7 +7,7 @@ namespace vq {
 // The module-wide values the time-outs are computed from.
 struct LinkTiming {
     // Any baud a port supports (38400 and up too), so not 16 bits wide.
-    qint32 BaudRate = 0;      // set from the stored settings, on Connect and by the serial settings dialog
+    qint32 BaudRate = 0;      // the line's; 0 while none is set
     qint16 ChannelCount = 1;  // displayed channels
 };
 

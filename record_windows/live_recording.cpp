@@ -1,10 +1,9 @@
 #include "record_windows/live_recording.h"
 
-#include "acquisition/channel_positions.h"
+#include "acquisition/live_snapshot.h"
 #include "language/caption_key.h"
 #include "link/command_channel.h"
 #include "link/error_log.h"
-#include "link/scale_display.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "record/recorder.h"
@@ -29,14 +28,8 @@ QString plain(QString caption) {
 
 }  // namespace
 
-RecordedScales recordedScalesOf(const ScaleDisplay& scales, const ChannelPositions& positions,
-                                double timePosition) {
-    RecordedScales s;
-    s.voltsDiv = {scales.scaleLabel(Scale::Chan1), scales.scaleLabel(Scale::Chan2)};
-    s.position = {positions.Ch1Position, positions.Ch2Position};
-    s.timeDiv = scales.scaleLabel(Scale::Time);
-    s.timePosition = timePosition;
-    return s;
+RecordedScales recordedScalesOf(const LiveSnapshot& live) {
+    return {live.voltsDiv, live.positions, live.timeDiv, live.timePosition};
 }
 
 LiveRecording::LiveRecording(CommandChannel& channel, QWidget& window, QAction& mnbRecord,

@@ -20,12 +20,10 @@ class CommandChannel;
 class Failure;
 class RecordingStatus;
 class RecordingWriter;
-class ScaleDisplay;
-struct ChannelPositions;
+struct LiveSnapshot;
 
 // The scales and positions the window shows now, as a recorded block keeps them.
-RecordedScales recordedScalesOf(const ScaleDisplay& scales, const ChannelPositions& positions,
-                                double timePosition);
+RecordedScales recordedScalesOf(const LiveSnapshot& live);
 
 // File > Record: every block the command channel delivers goes, with the
 // scales and positions the window drew it at, into a recording file the user

@@ -223,10 +223,9 @@ void FrmDSO::wireButtons() {
     connect(c.cmdExportCSV, &QPushButton::clicked, this,
             [this] { cmdExportCSV_Click(*this, *controls_.txtMsg, programFolder(), messageText()); });
     connect(menu_.mnbExportWaveform, &QAction::triggered, this, [this] {
-        const WaveformSnapshot snapshot =
-            snapshotOf(liveView_->traces(), liveView_->scales(), controls_.slideTime->value());
-        mnbExportWaveform_Click(channel_, *this, snapshot, plainCaption(menu_.mnbExportWaveform->text()),
-                                documentFolder(), messageText());
+        mnbExportWaveform_Click(channel_, *this, exportedWaveform(liveView_->snapshot()),
+                                plainCaption(menu_.mnbExportWaveform->text()), documentFolder(),
+                                messageText());
     });
 }
 
@@ -235,12 +234,12 @@ void FrmDSO::wireButtons() {
 // before the first print or Print Setup.
 Printing& FrmDSO::printing() {
     if (!printing_)
-        printing_ =
-            std::make_unique<Printing>(channel_, *this,
-                                       Printing::Sources{*controls_.graphDSO, liveView_->scales(),
-                                                         [this](Message entry) { return message(entry); },
-                                                         [this] { return windowTitle(); }},
-                                       startupPrinter(programFolder()));
+        printing_ = std::make_unique<Printing>(
+            channel_, *this,
+            Printing::Sources{*controls_.graphDSO, [this] { return liveView_->snapshot(); },
+                              [this](Message entry) { return message(entry); },
+                              [this] { return windowTitle(); }},
+            startupPrinter(programFolder()));
     return *printing_;
 }
 
@@ -396,10 +395,7 @@ void FrmDSO::wireRecording() {
     const auto folder = [] { return documentFolder(); };
     liveRecording_ = std::make_unique<LiveRecording>(
         channel_, *this, *menu_.mnbRecord, *status,
-        LiveRecording::Sources{[this] {
-                                   return recordedScalesOf(liveView_->scales(), liveView_->positions(),
-                                                           controls_.slideTime->value());
-                               },
+        LiveRecording::Sources{[this] { return recordedScalesOf(liveView_->snapshot()); },
                                [this] {
                                    RecordingInfo info;
                                    info.line = serialSettings(gridMeasure);

@@ -57,7 +57,8 @@ void TestLive::tickChoosesChannel() {
     VQ_REQUIRE_SIM(sim);
     Rig rig(sim.device());
     rig.openLine();
-    rig.traces().ChannelOn = {on1, on2};
+    rig.channel.setChannelDisplayed(1, on1);
+    rig.channel.setChannelDisplayed(2, on2);
     for (const int n : channels) {
         QVERIFY(rig.tickAndWait());
         QCOMPARE(int(rig.traces().CurrentChannel), n);
@@ -80,7 +81,7 @@ void TestLive::tickWhileBlockArrivesRequestsNothing() {
     VQ_REQUIRE_SIM(sim);
     Rig rig(sim.device());
     rig.openLine();
-    rig.traces().ChannelOn = {true, true};
+    rig.channel.setChannelDisplayed(2, true);
     QSignalSpy drawn(&rig.channel, &vq::CommandChannel::blockArrived);
     rig.live->tmDSO_Timer();
     QVERIFY(rig.channel.blockInFlight());

@@ -106,7 +106,6 @@ void TestTrace::sampleXSpansTenDivisions() {
     QCOMPARE(traces.SampleX.first(), -250.0);
     QCOMPARE(traces.SampleX.last(), 249.0);
     QCOMPARE(traces.CurrentChannel, qint16(1));
-    QVERIFY(traces.ChannelOn[0] && !traces.ChannelOn[1]);
 }
 
 QTEST_GUILESS_MAIN(TestTrace)

@@ -5,10 +5,10 @@
 // records what the dialogs asked of it, and the PDF page rendered back to
 // pixels with pdftoppm.
 
+#include "acquisition/live_snapshot.h"
 #include "files/printing.h"
 #include "handler/dialog_host.h"
 #include "link/command_channel.h"
-#include "link/scale_display.h"
 #include "platform/graph.h"
 #include "test_log_capture.h"
 
@@ -35,17 +35,13 @@ struct HostRecord : vq::DialogHost {
     void repaintHost() override {}
 };
 
-struct ScaleLabels : vq::ScaleDisplay {
-    QString chan1 = QStringLiteral("1.000 V");
-    QString chan2 = QStringLiteral("500.0 mV");
-    QString time = QStringLiteral("1.000 ms");
-    QString scaleLabel(vq::Scale scale) const override {
-        return scale == vq::Scale::Chan1 ? chan1 : scale == vq::Scale::Chan2 ? chan2 : time;
-    }
-    void showScale(vq::Scale, const QString&) override {}
-    void setKnobRow(vq::Scale, int) override {}
-    void showPosition(int, double) override {}
-};
+// The scale labels the window shows.
+inline vq::LiveSnapshot shownScales() {
+    vq::LiveSnapshot live;
+    live.voltsDiv = {QStringLiteral("1.000 V"), QStringLiteral("500.0 mV")};
+    live.timeDiv = QStringLiteral("1.000 ms");
+    return live;
+}
 
 inline QString messageText(vq::Message entry) {
     switch (entry) {
@@ -76,7 +72,6 @@ struct Rig {
     vq::test::LogCapture log;
     vq::CommandChannel channel{log.log()};
     HostRecord host;
-    ScaleLabels scales;
     vq::Graph graph;
     QTemporaryDir folder;
     vq::PrinterChoice pdf;
@@ -84,7 +79,7 @@ struct Rig {
 
     Rig()
         : printing(channel, host,
-                   vq::Printing::Sources{graph, scales, messageText,
+                   vq::Printing::Sources{graph, shownScales, messageText,
                                          [] { return QStringLiteral("VQ-410 printout"); }},
                    pdfChoice(folder)) {
         pdf = printing.printer();

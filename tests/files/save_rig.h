@@ -66,8 +66,8 @@ inline bool connectAndWatch(FrmDSO& w) {
     t.Ch2Block.clear();
     return waitUntil(
         [&] {
-            return (!t.ChannelOn[0] || t.Ch1Block.size() == 1014) &&
-                   (!t.ChannelOn[1] || t.Ch2Block.size() == 1014);
+            return (!w.channel().channelDisplayed(1) || t.Ch1Block.size() == 1014) &&
+                   (!w.channel().channelDisplayed(2) || t.Ch2Block.size() == 1014);
         },
         20000);
 }

@@ -39,7 +39,7 @@ private slots:
         QFETCH(bool, fails);
         test::LogCapture log;
         CommandChannel channel(log.log());
-        channel.timing() = {9600, 1};
+        channel.applyLineSettings(QStringLiteral("9600"), QStringLiteral("1"));
         HostRecord host;
         const bool done = runHandler(channel, host, QStringLiteral("cmdTrig_Click"), [&] {
             host.showWaiting(QString());

@@ -126,8 +126,9 @@ private slots:
         Rig rig(dir.filePath(QStringLiteral("absent")));
         rig.log.setMirrorPath(dir.filePath(QStringLiteral("dso.err")));
         rig.channel.SendDSOCmd(commands::kRun);
-        rig.channel.timing().BaudRate = 0;
-        rig.channel.SendCmd(QStringLiteral(":TIM:SCAL?"));
+        // A channel whose line settings were never applied cannot time its burst.
+        CommandChannel unset(rig.log);
+        unset.SendCmd(QStringLiteral(":TIM:SCAL?"));
         QFile file(dir.filePath(QStringLiteral("dso.err")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -222,7 +223,7 @@ private slots:
         Sim sim({QStringLiteral("--fault"), QStringLiteral("silent")});
         VQ_REQUIRE_SIM(sim);
         Rig rig(sim.device());
-        rig.channel.timing().BaudRate = 9600;
+        rig.channel.applyLineSettings(QStringLiteral("9600"), sim.device());
         rig.channel.setReplyTimeout(100);
         QCOMPARE(rig.channel.SendCmd(QString()), QString());
         QVERIFY(rig.channel.SendCmd(QString()).isNull());

@@ -74,7 +74,7 @@ struct Bench {
     }
 };
 
-enum class Fault { StoreCell, NoBaudRate, LineHangsUp };
+enum class Fault { StoreCell, LineHangsUp };
 
 }  // namespace
 
@@ -180,8 +180,6 @@ void TestButtons::failureLeavesTheWindowWholeAndStopped_data() {
     QTest::newRow("a store cell that is no selection")
         << Fault::StoreCell << "cmdVMeasure_Click : Type mismatch: cell (5, 4) holds \"x\", not 0 or 1"
         << false;
-    QTest::newRow("no baud rate to time the replies by")
-        << Fault::NoBaudRate << "cmdVMeasure_Click : " << true;
     QTest::newRow("the line hangs up while the dialog is open") << Fault::LineHangsUp << "" << true;
 }
 
@@ -193,21 +191,17 @@ void TestButtons::failureLeavesTheWindowWholeAndStopped() {
     QFETCH(bool, dialogOpens);
     Bench b;
     QVERIFY(b.connect());
-    const int timeoutBefore = b.w->channel().replyTimeout();
     if (fault == Fault::StoreCell) b.table().setCell(5, 4, QStringLiteral("x"));
     FrmVMeasure& d = b.dialog();
     bool opened = false;
     vq::test::onceShown(d, [&] {
         opened = true;
-        if (fault == Fault::NoBaudRate) b.w->channel().timing().BaudRate = 0;
         if (fault == Fault::LineHangsUp) b.sim.stop();
         d.cmdOK->click();
     });
     const qsizetype mark = b.sim.mark();
     b.w->controls().cmdVMeasure->click();
-    // Without a baud rate no time-out can be computed: it stays as it was.
-    const int timeoutAfter = fault == Fault::NoBaudRate ? timeoutBefore : CmdTimeout(b.w->channel().timing());
-    b.w->channel().timing().BaudRate = 19200;
+    const int timeoutAfter = CmdTimeout(b.w->channel().timing());
 
     QCOMPARE(opened, dialogOpens);
     const QStringList entries = b.w->errorLog().text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

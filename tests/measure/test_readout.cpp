@@ -267,14 +267,15 @@ void TestReadout::timeButtonReadsChannelOnesTimeItems() {
     QCOMPARE(rig.channel->replyTimeout(), CmdTimeout(rig.channel->timing()));
 }
 
-// The reply time-outs cannot be computed: the readout fails before it sends.
+// A channel whose line settings were never applied has no baud rate to time
+// the replies by: the readout fails before it sends.
 void TestReadout::withoutBaudRateNothingIsRead() {
     MeasureRig rig;
     QVERIFY(rig.start());
-    rig.channel->timing().BaudRate = 0;
+    CommandChannel unset(rig.log.log());
     const qsizetype mark = rig.sim->mark();
-    QVERIFY_THROWS_EXCEPTION(Failure, ReadMeasurements(*rig.channel, rig.host, rig.table, kOk, rig.labels));
-    QVERIFY_THROWS_EXCEPTION(Failure, readTimeItems(*rig.channel, rig.host, rig.table, rig.labels));
+    QVERIFY_THROWS_EXCEPTION(Failure, ReadMeasurements(unset, rig.host, rig.table, kOk, rig.labels));
+    QVERIFY_THROWS_EXCEPTION(Failure, readTimeItems(unset, rig.host, rig.table, rig.labels));
     QCOMPARE(rig.linesUntilSentinel(mark), QStringList());
 }
 

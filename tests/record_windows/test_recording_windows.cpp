@@ -72,9 +72,7 @@ void connectWindow(FrmDSO& w, const Sim& sim) {
 QMetaObject::Connection collect(FrmDSO& w, QList<Delivered>& out) {
     return QObject::connect(&w.channel(), &CommandChannel::blockArrived, &w,
                             [&w, &out](int channel, const QByteArray& raw) {
-                                out.append({channel, raw,
-                                            recordedScalesOf(w.liveView().scales(), w.liveView().positions(),
-                                                             w.controls().slideTime->value())});
+                                out.append({channel, raw, recordedScalesOf(w.liveView().snapshot())});
                             });
 }
 

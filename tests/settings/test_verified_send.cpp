@@ -138,8 +138,9 @@ void TestVerifiedSend::unconfirmed() {
 void TestVerifiedSend::burstSetsAndRestoresTimeout() {
     vq::test::LogCapture log;
     vq::CommandChannel channel(log.log());
-    vq::LinkTiming& timing = channel.timing();
-    timing = {9600, 2};
+    channel.applyLineSettings(QStringLiteral("9600"), QStringLiteral("1"));
+    channel.setChannelDisplayed(2, true);
+    const vq::LinkTiming timing = channel.timing();
     channel.setReplyTimeout(1);
     SinkRecord record;
     int during = 0;
@@ -157,7 +158,7 @@ void TestVerifiedSend::burstSetsAndRestoresTimeout() {
 void TestVerifiedSend::burstRestoresTimeoutWhenSendsFail() {
     vq::test::LogCapture log;
     vq::CommandChannel channel(log.log());
-    channel.timing() = {19200, 1};
+    channel.applyLineSettings(QStringLiteral("19200"), QStringLiteral("1"));
     SinkRecord record;
     QVERIFY_THROWS_EXCEPTION(vq::Failure, vq::sendBurst(channel, record.sink(), [&] {
                                  SettingsTable table;
@@ -169,8 +170,8 @@ void TestVerifiedSend::burstRestoresTimeoutWhenSendsFail() {
 
 void TestVerifiedSend::burstWithoutBaudRateChangesNothing() {
     vq::test::LogCapture log;
+    // Line settings never applied: no baud rate to time the replies by.
     vq::CommandChannel channel(log.log());
-    channel.timing() = {0, 1};
     channel.setReplyTimeout(777);
     SinkRecord record;
     bool ran = false;

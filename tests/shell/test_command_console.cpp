@@ -54,7 +54,7 @@ struct Rig {
     explicit Rig(const QByteArray& list) {
         QFile f(path);
         if (f.open(QIODevice::WriteOnly)) f.write(list);
-        channel.timing() = {19200, 1};
+        channel.applyLineSettings(QStringLiteral("19200"), QStringLiteral("1"));
     }
     // Writes a new list, as a user editing "dso.cmd" meanwhile would.
     void rewrite(const QByteArray& list) {

@@ -9,6 +9,7 @@
 #include "platform/graph.h"
 
 #include "qt_benchmark_main.h"
+#include "test_dialog_host.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -20,16 +21,7 @@
 
 namespace {
 
-struct Host : vq::DialogHost {
-    QWidget* hostWindow() override { return nullptr; }
-    void showWaiting(const QString&) override {}
-    void hideWaiting() override {}
-    void clearMessages() override {}
-    void appendMessage(const QString&) override {}
-    void showNotice(const QString&) override {}
-    void hideNotice() override {}
-    void repaintHost() override {}
-};
+using Host = vq::test::RecordingHost;
 
 vq::LiveSnapshot shownScales() {
     vq::LiveSnapshot live;

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/graph.h"
+#include "test_dialog_host.h"
 #include "test_log_capture.h"
 #include "test_toggles.h"
 #include "test_windows.h"
@@ -30,18 +31,7 @@ namespace {
 
 const QStringList kPlotNames{"Chan1", "Chan2", "Load1", "Load2", "Load3", "Load4"};
 
-struct Host : DialogHost {
-    QWidget window;
-    int repaints = 0;
-    QWidget* hostWindow() override { return &window; }
-    void showWaiting(const QString&) override {}
-    void hideWaiting() override {}
-    void clearMessages() override {}
-    void appendMessage(const QString&) override {}
-    void showNotice(const QString&) override {}
-    void hideNotice() override {}
-    void repaintHost() override { ++repaints; }
-};
+using Host = vq::test::RecordingHostWindow;
 
 // What the graph draws, codes included, so that any change shows.
 struct Drawn {

@@ -9,6 +9,7 @@
 #include "acquisition/scale_pickers.h"
 #include "handler/dialog_host.h"
 #include "language/localisation.h"
+#include "test_dialog_host.h"
 #include "test_windows.h"
 
 #include <QDir>
@@ -19,29 +20,11 @@ using vq::test::Sim;
 
 namespace {
 
-// What the pickers need of the main window: a parent and a repaint.
-class Host : public vq::DialogHost {
-public:
-    explicit Host(QWidget& window) : window_(window) {}
-    QWidget* hostWindow() override { return &window_; }
-    void showWaiting(const QString&) override {}
-    void hideWaiting() override {}
-    void clearMessages() override {}
-    void appendMessage(const QString&) override {}
-    void showNotice(const QString&) override {}
-    void hideNotice() override {}
-    void repaintHost() override { ++repaints; }
-    int repaints = 0;
-
-private:
-    QWidget& window_;
-};
-
 // The pickers on a connected rig, acquisition running.
 struct PickerRig {
     Sim sim;
     Rig rig{sim.device()};
-    Host host{rig.window};
+    vq::test::RecordingHost host{&rig.window};
     vq::FrmChDiv frmChDiv{&rig.window};
     vq::FrmTimeDiv frmTimeDiv{&rig.window};
     vq::ScalePickers pickers{rig.channel, host, *rig.scales, frmChDiv, frmTimeDiv};

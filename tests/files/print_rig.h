@@ -10,6 +10,7 @@
 #include "handler/dialog_host.h"
 #include "link/command_channel.h"
 #include "platform/graph.h"
+#include "test_dialog_host.h"
 #include "test_log_capture.h"
 
 #include <QImage>
@@ -21,19 +22,7 @@
 
 namespace printtest {
 
-struct HostRecord : vq::DialogHost {
-    QWidget* window = nullptr;
-    bool waiting = false;
-    bool notice = false;
-    QWidget* hostWindow() override { return window; }
-    void showWaiting(const QString&) override { waiting = true; }
-    void hideWaiting() override { waiting = false; }
-    void clearMessages() override {}
-    void appendMessage(const QString&) override {}
-    void showNotice(const QString&) override { notice = true; }
-    void hideNotice() override { notice = false; }
-    void repaintHost() override {}
-};
+using HostRecord = vq::test::RecordingHost;
 
 // The scale labels the window shows.
 inline vq::LiveSnapshot shownScales() {

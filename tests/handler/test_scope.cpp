@@ -4,6 +4,7 @@
 #include "link/command_channel.h"
 #include "link/timing.h"
 #include "platform/failure.h"
+#include "test_dialog_host.h"
 #include "test_log_capture.h"
 
 #include <QtTest>
@@ -12,18 +13,7 @@ using namespace vq;
 
 namespace {
 
-struct HostRecord : DialogHost {
-    bool waiting = false;
-    bool notice = false;
-    QWidget* hostWindow() override { return nullptr; }
-    void showWaiting(const QString&) override { waiting = true; }
-    void hideWaiting() override { waiting = false; }
-    void clearMessages() override {}
-    void appendMessage(const QString&) override {}
-    void showNotice(const QString&) override { notice = true; }
-    void hideNotice() override { notice = false; }
-    void repaintHost() override {}
-};
+using HostRecord = vq::test::RecordingHost;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "link_windows/error_log_window.h"
 #include "link_windows/frm_err_log.h"
 #include "platform/text_box.h"
+#include "test_dialog_host.h"
 #include "test_windows.h"
 
 #include <QFile>
@@ -21,18 +22,7 @@ using namespace vq;
 
 namespace {
 
-struct Host : DialogHost {
-    QWidget window;
-    int repaints = 0;
-    QWidget* hostWindow() override { return &window; }
-    void showWaiting(const QString&) override {}
-    void hideWaiting() override {}
-    void clearMessages() override {}
-    void appendMessage(const QString&) override {}
-    void showNotice(const QString&) override {}
-    void hideNotice() override {}
-    void repaintHost() override { ++repaints; }
-};
+using Host = vq::test::RecordingHostWindow;
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);

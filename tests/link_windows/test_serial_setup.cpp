@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/serial_port.h"
+#include "test_dialog_host.h"
 #include "test_log_capture.h"
 #include "test_sim.h"
 #include "test_windows.h"
@@ -40,19 +41,7 @@ namespace {
 const QString kIdentity = QStringLiteral("VELNOR,VQ-410,SIM,1.0");
 
 // The main window as far as the dialog needs it.
-struct Host : DialogHost {
-    QWidget window;
-    bool waiting = false;
-    int repaints = 0;
-    QWidget* hostWindow() override { return &window; }
-    void showWaiting(const QString&) override { waiting = true; }
-    void hideWaiting() override { waiting = false; }
-    void clearMessages() override {}
-    void appendMessage(const QString&) override {}
-    void showNotice(const QString&) override {}
-    void hideNotice() override {}
-    void repaintHost() override { ++repaints; }
-};
+using Host = vq::test::RecordingHostWindow;
 
 // What the terminal keeps, as the simulator reads it to pace its replies.
 struct LineSpeed {

@@ -9,6 +9,7 @@
 #include "link/commands.h"
 #include "settings/settings_fields.h"
 #include "settings/settings_table.h"
+#include "test_dialog_host.h"
 #include "test_log_capture.h"
 #include "test_sim.h"
 
@@ -20,25 +21,7 @@
 
 namespace vq::test {
 
-struct HostRecord : DialogHost {
-    QStringList waiting;   // every detail the "Waiting" label showed
-    QStringList messages;  // lines appended to txtMsg
-    int repaints = 0;
-    bool waitingShown = false;
-    std::function<void()> onWaiting;  // runs each time the label is shown
-    QWidget* hostWindow() override { return nullptr; }
-    void showWaiting(const QString& detail) override {
-        waiting << detail;
-        waitingShown = true;
-        if (onWaiting) onWaiting();
-    }
-    void hideWaiting() override { waitingShown = false; }
-    void clearMessages() override { messages.clear(); }
-    void appendMessage(const QString& line) override { messages << line; }
-    void showNotice(const QString&) override {}
-    void hideNotice() override {}
-    void repaintHost() override { ++repaints; }
-};
+using HostRecord = vq::test::RecordingHost;
 
 struct MeasureRig {
     std::unique_ptr<Sim> sim;

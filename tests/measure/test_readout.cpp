@@ -155,7 +155,7 @@ void TestReadout::everyItemSelectedWrapsOverTheLabels() {
     QCOMPARE(timeouts.size(), 30);
     QCOMPARE(timeouts, QList<int>(30, 2 * ShortTimeout(rig.channel->timing())));
     QCOMPARE(rig.channel->replyTimeout(), CmdTimeout(rig.channel->timing()));
-    QCOMPARE(rig.host.waiting.first(), QStringLiteral(":MEAS:VPP? channel 1"));
+    QCOMPARE(rig.host.waitingDetails.first(), QStringLiteral(":MEAS:VPP? channel 1"));
     QVERIFY(rig.log.messages().isEmpty());
 }
 
@@ -225,7 +225,7 @@ void TestReadout::unansweredItemIsAskedAgain() {
     QCOMPARE(sent, expected);
     QCOMPARE(rig.labels[0]->text(), caption);
     QCOMPARE(rig.labels[1]->text(), QString());
-    QCOMPARE(rig.host.waiting.last(),
+    QCOMPARE(rig.host.waitingDetails.last(),
              kind == QLatin1String("answered")
                  ? QStringLiteral("%1 channel %2").arg(query).arg(channel)
                  : QStringLiteral("%1 channel %2 (attempt 4 of 4)").arg(query).arg(channel));

@@ -10,6 +10,7 @@
 #include "settings/report_template.h"
 #include "settings/settings_table.h"
 #include "settings/status_report.h"
+#include "test_dialog_host.h"
 #include "test_log_capture.h"
 #include "test_windows.h"
 
@@ -30,17 +31,7 @@ using namespace vq;
 
 namespace {
 
-struct HostRecord : DialogHost {
-    int repaints = 0;
-    QWidget* hostWindow() override { return nullptr; }
-    void showWaiting(const QString&) override {}
-    void hideWaiting() override {}
-    void clearMessages() override {}
-    void appendMessage(const QString&) override {}
-    void showNotice(const QString&) override {}
-    void hideNotice() override {}
-    void repaintHost() override { ++repaints; }
-};
+using HostRecord = vq::test::RecordingHost;
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);

@@ -10,6 +10,7 @@
 #include "settings/command_headers.h"
 #include "settings/frm_trig.h"
 #include "settings/trigger_dialog.h"
+#include "test_dialog_host.h"
 #include "test_log_capture.h"
 #include "test_sim.h"
 #include "test_windows.h"
@@ -34,34 +35,14 @@ constexpr double kTimeScale = 20.0;
 
 // The main window as far as the dialog sees it: the message box, the
 // "Waiting" label and what each showed.
-class Host : public DialogHost {
-public:
-    QWidget* hostWindow() override { return &window; }
-    void showWaiting(const QString& detail) override {
-        waiting = true;
-        if (!detail.isEmpty()) progress << detail;
-    }
-    void hideWaiting() override { waiting = false; }
-    void clearMessages() override {
-        messages.clear();
-        ++clears;
-    }
-    void appendMessage(const QString& line) override {
-        messages << line;
-        if (!waiting) ++unannounced;
-    }
-    void showNotice(const QString&) override { notice = true; }
-    void hideNotice() override { notice = false; }
-    void repaintHost() override {}
+using Host = vq::test::RecordingHostWindow;
 
-    QWidget window;
-    bool waiting = false;
-    bool notice = false;
-    int clears = 0;
-    int unannounced = 0;   // lines written while "Waiting" did not show
-    QStringList messages;  // the message box's lines
-    QStringList progress;  // every detail the "Waiting" label gave
-};
+// Every detail the "Waiting" label gave.
+QStringList progressOf(const Host& host) {
+    QStringList details = host.waitingDetails;
+    details.removeAll(QString());
+    return details;
+}
 
 struct Rig {
     // The link goes with the simulator: a line that hangs up cannot reopen
@@ -176,7 +157,7 @@ void TestTriggerDialog::openingAsksTheInstrumentAndCancelSendsNothing() {
     QCOMPARE(rig.sentSince(mark), kQueries);
     // The box is not cleared: the queries follow what it held, "Waiting" showing meanwhile.
     QCOMPARE(rig.host.messages, QStringList{"earlier line"} + kQueries);
-    QCOMPARE(rig.host.unannounced, 0);
+    QCOMPARE(rig.host.linesWhileNotWaiting, 0);
     // The instrument's values, and the choice made before Cancel, stay in the table.
     QCOMPARE(rig.column(TrigCmd.column, 2, 7), (QStringList{"2", "3", "0", "0", "2", "1"}));
     QCOMPARE(rig.channel.state().phase, LinkPhase::Acquiring);
@@ -199,8 +180,8 @@ void TestTriggerDialog::okSendsEverySettingWithReadBack() {
     QCOMPARE(rig.sentSince(mark), kQueries + sendsOf(settings, 1));
     QCOMPARE(rig.host.clears, 1);
     QCOMPARE(rig.host.messages, settings);
-    QCOMPARE(rig.host.progress.first(), QStringLiteral(":TRIG:SOUR 1 (attempt 1 of 3)"));
-    QCOMPARE(rig.host.progress.last(), QStringLiteral(":TRIG:NREJ 0 (attempt 1 of 3)"));
+    QCOMPARE(progressOf(rig.host).first(), QStringLiteral(":TRIG:SOUR 1 (attempt 1 of 3)"));
+    QCOMPARE(progressOf(rig.host).last(), QStringLiteral(":TRIG:NREJ 0 (attempt 1 of 3)"));
     // The instrument follows.
     QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TRIG:SOUR?")), QStringLiteral("1"));
     QCOMPARE(rig.channel.SendDSOCmd(QStringLiteral(":TRIG:MOD?")), QStringLiteral("3"));
@@ -225,8 +206,8 @@ void TestTriggerDialog::unconfirmedSettingsCostThreeAttemptsEach() {
     QStringList everyAttempt;
     for (const QString& setting : settings) everyAttempt << setting << setting << setting;
     QCOMPARE(rig.host.messages, everyAttempt);
-    QCOMPARE(rig.host.unannounced, 0);
-    QVERIFY(rig.host.progress.contains(QStringLiteral(":TRIG:COUP 0 (attempt 3 of 3)")));
+    QCOMPARE(rig.host.linesWhileNotWaiting, 0);
+    QVERIFY(progressOf(rig.host).contains(QStringLiteral(":TRIG:COUP 0 (attempt 3 of 3)")));
     rig.verifyWhole();
     QVERIFY2(rig.log.messages().isEmpty(), qPrintable(rig.log.text()));
 }

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "shell/command_console.h"
 #include "shell/frm_cmd.h"
+#include "test_dialog_host.h"
 #include "test_log_capture.h"
 #include "test_windows.h"
 
@@ -33,22 +34,7 @@ const QByteArray kList =
     "5,Timebase,,,,,Time per division\r\n"
     "6,:TIM:SCAL?,:TIM:SCAL?,,,,Asks for the time/div\r\n";
 
-struct Host : DialogHost {
-    QWidget window;
-    bool waiting = false;
-    QString waitingDetail;
-    QWidget* hostWindow() override { return &window; }
-    void showWaiting(const QString& detail) override {
-        waiting = true;
-        waitingDetail = detail;
-    }
-    void hideWaiting() override { waiting = false; }
-    void clearMessages() override {}
-    void appendMessage(const QString&) override {}
-    void showNotice(const QString&) override {}
-    void hideNotice() override {}
-    void repaintHost() override {}
-};
+using Host = vq::test::RecordingHostWindow;
 
 struct Rig {
     explicit Rig(const QByteArray& list) {
@@ -72,7 +58,7 @@ struct Rig {
     QStringList waitingWhileSent;
     CommandConsole console{window, channel, host, path, [this](const QString& command) {
                                sent << command;
-                               waitingWhileSent << (host.waiting ? host.waitingDetail : QString());
+                               waitingWhileSent << (host.waiting ? host.waitingDetails.last() : QString());
                            }};
 };
 

@@ -8,7 +8,6 @@
 #include "link/scale_display.h"
 #include "link/scale_tables.h"
 #include "platform/failure.h"
-#include "platform/rounding.h"
 #include "settings/dialog_flow.h"
 #include "settings/frm_channel.h"
 #include "settings/opening_replies.h"
@@ -17,8 +16,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <cmath>
 
 namespace vq {
 namespace {
@@ -29,17 +26,6 @@ constexpr std::size_t kCoupling = 3;
 constexpr std::size_t kProbe = 4;
 
 }  // namespace
-
-ReplyIndex replyIndex(const QString& reply, int options) {
-    bool ok = false;
-    const double value = reply.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return {};
-    // Far-off numbers are out of range before rounding, which could not hold them.
-    if (value < -1.0 || value > double(options)) return {ReplyIndex::Kind::OutOfRange};
-    const auto index = int(roundHalfEven(value));
-    if (index < 0 || index >= options) return {ReplyIndex::Kind::OutOfRange};
-    return {ReplyIndex::Kind::InRange, index};
-}
 
 ChannelSettings::ChannelSettings(CommandChannel& channel, DialogHost& host, SettingsTable& table,
                                  ScaleDisplay& scales, FrmChannel& frmChannel, MenuCaption menuCaption,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/command_headers.h"
+#include "settings/reply_index.h"
 #include "settings/verified_send.h"
 
 #include <QObject>
@@ -16,16 +17,6 @@ class FrmChannel;
 class OpeningReplies;
 class ScaleDisplay;
 class SettingsTable;
-
-// What a query reply makes of a control's index: a reply is numeric when it
-// reads as a finite decimal or scientific number, blanks around it allowed;
-// its index is the number rounded half to even.
-struct ReplyIndex {
-    enum class Kind { NotNumeric, InRange, OutOfRange };
-    Kind kind = Kind::NotNumeric;
-    int index = -1;  // for InRange only
-};
-ReplyIndex replyIndex(const QString& reply, int options);
 
 // The channel settings of one channel: `cmdCh1_Click` and `cmdCh2_Click`
 // show `frmChannel` and read the instrument's values into it, send what OK

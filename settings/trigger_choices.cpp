@@ -1,9 +1,7 @@
 #include "settings/trigger_choices.h"
 
-#include "platform/rounding.h"
 #include "settings/command_headers.h"
-
-#include <cmath>
+#include "settings/reply_index.h"
 
 namespace vq {
 
@@ -25,15 +23,9 @@ const std::array<QStringList, 2>& trigAdvListEntries() {
 }
 
 std::optional<int> entryIndex(const QString& text, int count) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    // The range test comes first: rounding a huge value would overflow.
-    if (!ok || !std::isfinite(value) || value <= -1.0 || value >= count + 1.0) return std::nullopt;
-    const std::int64_t index = roundHalfEven(value);
-    if (index < 0 || index >= count) return std::nullopt;
-    return int(index);
+    const ReplyIndex read = replyIndex(text, count);
+    if (read.kind != ReplyIndex::Kind::InRange) return std::nullopt;
+    return read.index;
 }
 
 EntryPick pickEntry(const std::optional<QString>& reply, const QString& query, const SettingsTable& table,

@@ -1,6 +1,7 @@
 #include "files/waveform_files.h"
 
 #include "platform/image_control.h"
+#include "platform/picture_file.h"
 #include "platform/text_file.h"
 
 #include <QStringList>
@@ -8,8 +9,6 @@
 namespace vq {
 namespace {
 
-const char* const kExtensions[kPictureTypeCount] = {"wmf", "bmp", "gif", "Ico", "cur",
-                                                    "pcx", "tif", "png", "jpg"};
 constexpr bool kOffered[kPictureTypeCount] = {false, true, false, false, false, true, true, true, true};
 
 // Endings a user may type or keep from an earlier save; they name the file's kind, not its base.
@@ -25,7 +24,7 @@ bool isKnownExtension(const QString& suffix) {
 }  // namespace
 
 QString pictureTypeExtension(int index) {
-    return index >= 0 && index < kPictureTypeCount ? QString::fromLatin1(kExtensions[index]) : QString();
+    return index >= 0 && index < kPictureTypeCount ? picture::extension(pictureTypeCode(index)) : QString();
 }
 
 bool pictureTypeOffered(int index) {

@@ -64,10 +64,8 @@ const char* toolkitFormat(int code) {
 }
 
 QString describe(int code) {
-    static const char* const names[] = {"wmf", "bmp", "gif", "Ico", "cur", "pcx", "tif", "png", "jpg"};
-    return code >= kWmf && code <= kJpg
-               ? QStringLiteral("%1 (%2)").arg(code).arg(QLatin1String(names[code - kWmf]))
-               : QString::number(code);
+    return code >= kWmf && code <= kJpg ? QStringLiteral("%1 (%2)").arg(code).arg(extension(code))
+                                        : QString::number(code);
 }
 
 bool toolkitCan(const QList<QByteArray>& formats, int code) {
@@ -76,6 +74,11 @@ bool toolkitCan(const QList<QByteArray>& formats, int code) {
 }
 
 }  // namespace
+
+QString extension(int code) {
+    static const char* const names[] = {"wmf", "bmp", "gif", "Ico", "cur", "pcx", "tif", "png", "jpg"};
+    return code >= kWmf && code <= kJpg ? QString::fromLatin1(names[code - kWmf]) : QString();
+}
 
 bool canSave(int code) {
     if (code == kPcx) return true;

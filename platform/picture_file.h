@@ -17,6 +17,9 @@ inline constexpr int kTif = 9;
 inline constexpr int kPng = 10;
 inline constexpr int kJpg = 11;
 
+// The file extension of each code ("wmf" to "jpg", "Ico" as designed); none for another number.
+QString extension(int code);
+
 // Whether pictures of the code can be written, and read.
 bool canSave(int code);
 bool canLoad(int code);

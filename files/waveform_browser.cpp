@@ -1,9 +1,9 @@
 #include "files/waveform_browser.h"
 
 #include "files/browse_places.h"
+#include "files/browser_picture.h"
 #include "files/frm_load.h"
 #include "files/overlays.h"
-#include "files/picture_file.h"
 #include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
 #include "handler/handler_scope.h"

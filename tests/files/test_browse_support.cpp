@@ -2,7 +2,7 @@
 // and caption files written before the new File entries.
 
 #include "files/browse_places.h"
-#include "files/picture_file.h"
+#include "files/browser_picture.h"
 #include "language/caption_text.h"
 #include "shell/frm_dso.h"
 #include "test_program_folder.h"

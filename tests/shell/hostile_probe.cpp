@@ -9,7 +9,7 @@
 // ("maxrss_kb N"). Address space is limited to kAddressSpace unless the
 // build has AddressSanitizer, whose own limit the test sets instead.
 
-#include "files/picture_file.h"
+#include "files/browser_picture.h"
 #include "files/quick_csv.h"
 #include "files/saved_waveform.h"
 #include "link/error_log.h"

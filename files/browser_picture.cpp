@@ -1,4 +1,4 @@
-#include "files/picture_file.h"
+#include "files/browser_picture.h"
 
 #include "platform/failure.h"
 

@@ -4,7 +4,7 @@
 #include "acquisition/frm_graph.h"
 #include "acquisition/graph_appearance.h"
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
+#include "handler/run_handler.h"
 #include "link/command_channel.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"

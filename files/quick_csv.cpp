@@ -2,7 +2,7 @@
 
 #include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
+#include "handler/run_handler.h"
 #include "link/error_log.h"
 #include "link/scale_display.h"
 #include "link/scale_label.h"

@@ -6,7 +6,7 @@
 #include "files/overlays.h"
 #include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
+#include "handler/run_handler.h"
 #include "link/command_channel.h"
 #include "link/error_log.h"
 #include "platform/dialogs.h"

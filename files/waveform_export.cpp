@@ -2,7 +2,7 @@
 
 #include "acquisition/live_snapshot.h"
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
+#include "handler/run_handler.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"

@@ -5,7 +5,7 @@
 #include "files/waveform_files.h"
 #include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
+#include "handler/run_handler.h"
 #include "link/command_channel.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"

@@ -1,7 +1,7 @@
 #include "link_windows/serial_setup.h"
 
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
+#include "handler/run_handler.h"
 #include "link/command_channel.h"
 #include "link/error_log.h"
 #include "platform/device_names.h"

@@ -3,7 +3,7 @@
 #include "handler/acquisition_hold.h"
 #include "handler/busy_work.h"
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
+#include "handler/run_handler.h"
 #include "link/command_channel.h"
 #include "link/commands.h"
 #include "link/delay.h"

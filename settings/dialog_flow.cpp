@@ -1,6 +1,6 @@
 #include "settings/dialog_flow.h"
 
-#include "handler/handler_scope.h"
+#include "handler/run_handler.h"
 #include "settings/opening_replies.h"
 
 namespace vq {

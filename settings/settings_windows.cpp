@@ -11,7 +11,7 @@
 #include "settings/frm_setup.h"
 #include "settings/frm_trig.h"
 #include "settings/status_report.h"
-#include "settings/trigger_dialog.h"
+#include "settings/trigger_settings.h"
 
 #include <QAction>
 #include <QPushButton>

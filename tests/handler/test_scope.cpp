@@ -1,6 +1,6 @@
 // One dialog handler at a time, and the window left whole however it ends.
 #include "handler/dialog_host.h"
-#include "handler/handler_scope.h"
+#include "handler/run_handler.h"
 #include "link/command_channel.h"
 #include "link/timing.h"
 #include "platform/failure.h"

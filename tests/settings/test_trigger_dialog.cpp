@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "settings/command_headers.h"
 #include "settings/frm_trig.h"
-#include "settings/trigger_dialog.h"
+#include "settings/trigger_settings.h"
 #include "test_dialog_host.h"
 #include "test_log_capture.h"
 #include "test_sim.h"

@@ -1,4 +1,4 @@
-#include "handler/handler_scope.h"
+#include "handler/run_handler.h"
 
 #include "handler/dialog_host.h"
 #include "link/command_channel.h"

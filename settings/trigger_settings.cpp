@@ -1,4 +1,4 @@
-#include "settings/trigger_dialog.h"
+#include "settings/trigger_settings.h"
 
 #include "handler/dialog_host.h"
 #include "link/command_channel.h"

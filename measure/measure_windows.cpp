@@ -2,7 +2,7 @@
 
 #include "handler/window_shelf.h"
 #include "measure/frm_vmeasure.h"
-#include "measure/measure_panel.h"
+#include "measure/measure_buttons.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "measure/measure_panel.h"
+#include "measure/measure_buttons.h"
 
 #include "handler/acquisition_hold.h"
 #include "handler/dialog_host.h"

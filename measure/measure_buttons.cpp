@@ -14,19 +14,19 @@
 #include <QPushButton>
 
 namespace vq {
-MeasurePanel::MeasurePanel(CommandChannel& channel, DialogHost& host, SettingsTable& table,
-                           FrmVMeasure& frmVMeasure, QList<QLabel*> lblMeasure, QObject* parent)
+MeasureButtons::MeasureButtons(CommandChannel& channel, DialogHost& host, SettingsTable& table,
+                               FrmVMeasure& frmVMeasure, QList<QLabel*> lblMeasure, QObject* parent)
     : QObject(parent),
       channel_(channel),
       host_(host),
       table_(table),
       dialog_(&frmVMeasure),
       labels_(std::move(lblMeasure)) {
-    connect(frmVMeasure.cmdOK, &QPushButton::clicked, this, &MeasurePanel::cmdOK_Click);
-    connect(frmVMeasure.cmdCancel, &QPushButton::clicked, this, &MeasurePanel::cmdCancel_Click);
+    connect(frmVMeasure.cmdOK, &QPushButton::clicked, this, &MeasureButtons::cmdOK_Click);
+    connect(frmVMeasure.cmdCancel, &QPushButton::clicked, this, &MeasureButtons::cmdCancel_Click);
 }
 
-void MeasurePanel::cmdVMeasure_Click() {
+void MeasureButtons::cmdVMeasure_Click() {
     if (!dialog_) return;
     runHandler(channel_, host_, QStringLiteral("cmdVMeasure_Click"), [this] {
         AcquisitionHold hold(channel_, HoldEnd::ResumeUnlessFailed);
@@ -38,12 +38,12 @@ void MeasurePanel::cmdVMeasure_Click() {
     });
 }
 
-void MeasurePanel::cmdFMeasure_Click() {
+void MeasureButtons::cmdFMeasure_Click() {
     runHandler(channel_, host_, QStringLiteral("cmdFMeasure_Click"),
                [this] { readTimeItems(channel_, host_, table_, labels_); });
 }
 
-void MeasurePanel::cmdOK_Click() {
+void MeasureButtons::cmdOK_Click() {
     if (!dialog_) return;
     storeSelection(table_, dialog_->selection());
     dialog_->setTag(QStringLiteral("1"));
@@ -51,7 +51,7 @@ void MeasurePanel::cmdOK_Click() {
     host_.repaintHost();
 }
 
-void MeasurePanel::cmdCancel_Click() {
+void MeasureButtons::cmdCancel_Click() {
     if (!dialog_) return;
     // The template's lines already end with CR LF.
     const QStringList lines = DumpCaptions(*dialog_).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

@@ -15,10 +15,10 @@ class SettingsTable;
 
 // The main window's Measure and Time buttons with the selection dialog
 // they open and the sixteen readout labels they fill.
-class MeasurePanel : public QObject {
+class MeasureButtons : public QObject {
 public:
-    MeasurePanel(CommandChannel& channel, DialogHost& host, SettingsTable& table, FrmVMeasure& frmVMeasure,
-                 QList<QLabel*> lblMeasure, QObject* parent = nullptr);
+    MeasureButtons(CommandChannel& channel, DialogHost& host, SettingsTable& table, FrmVMeasure& frmVMeasure,
+                   QList<QLabel*> lblMeasure, QObject* parent = nullptr);
 
     // Measure: pauses acquisition, opens the dialog filled from the store,
     // reads what was chosen after OK, and resumes acquisition.

@@ -12,15 +12,15 @@ void addMeasureWindows(WindowShelf& shelf, const MeasureWindows& needs) {
     using Built = WindowShelf::Built;
     shelf.add({WindowId::VMeasure}, [&shelf, needs](Built& built) {
         auto& window = built.add(std::make_unique<FrmVMeasure>(shelf.parent()));
-        built.drivenBy(std::make_unique<MeasurePanel>(shelf.channel(), shelf.host(), needs.table, window,
-                                                      needs.lblMeasure));
+        built.drivenBy(std::make_unique<MeasureButtons>(shelf.channel(), shelf.host(), needs.table, window,
+                                                        needs.lblMeasure));
     });
-    const auto panel = [&shelf] { return shelf.behaviour<MeasurePanel>(WindowId::VMeasure); };
-    QObject::connect(&needs.cmdVMeasure, &QPushButton::clicked, shelf.parent(), [panel] {
-        if (MeasurePanel* p = panel()) p->cmdVMeasure_Click();
+    const auto buttons = [&shelf] { return shelf.behaviour<MeasureButtons>(WindowId::VMeasure); };
+    QObject::connect(&needs.cmdVMeasure, &QPushButton::clicked, shelf.parent(), [buttons] {
+        if (MeasureButtons* b = buttons()) b->cmdVMeasure_Click();
     });
-    QObject::connect(&needs.cmdFMeasure, &QPushButton::clicked, shelf.parent(), [panel] {
-        if (MeasurePanel* p = panel()) p->cmdFMeasure_Click();
+    QObject::connect(&needs.cmdFMeasure, &QPushButton::clicked, shelf.parent(), [buttons] {
+        if (MeasureButtons* b = buttons()) b->cmdFMeasure_Click();
     });
     shelf.add(
         {WindowId::FMeasure},

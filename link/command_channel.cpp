@@ -108,7 +108,7 @@ std::optional<Failure> CommandChannel::setLine(const QString& baudText, const QS
     return refused;
 }
 
-LinkTiming CommandChannel::timing() const {
+ReplyTiming CommandChannel::timing() const {
     const qint16 channels = qint16(std::count(displayed_.begin(), displayed_.end(), true));
     return {lineSettingsApplied_ ? line_->baudRate() : 0, channels};
 }

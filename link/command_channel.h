@@ -56,7 +56,7 @@ public:
     QString deviceName() const;
     // What the reply time-outs follow: the line's baud rate, once the stored
     // settings have been applied to it (0 before), and the displayed channels.
-    LinkTiming timing() const;
+    ReplyTiming timing() const;
     // Which channels the instrument displays (1 or 2); channel 1 alone at first.
     void setChannelDisplayed(int channel, bool on);
     bool channelDisplayed(int channel) const;

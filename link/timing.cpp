@@ -8,7 +8,7 @@
 
 namespace vq {
 
-int CmdTimeout(const LinkTiming& timing) {
+int CmdTimeout(const ReplyTiming& timing) {
     if (timing.BaudRate <= 0) throw Failure(kProgramSource, QStringLiteral("Baud rate is not set"));
     // No displayed channel still needs a time-out for single replies.
     const qint64 channels = std::max<qint64>(1, timing.ChannelCount);
@@ -18,7 +18,7 @@ int CmdTimeout(const LinkTiming& timing) {
     return int(std::min<qint64>(ms, std::numeric_limits<qint32>::max()));
 }
 
-int ShortTimeout(const LinkTiming& timing) {
+int ShortTimeout(const ReplyTiming& timing) {
     return int(roundHalfEven(CmdTimeout(timing) / 4.0));
 }
 

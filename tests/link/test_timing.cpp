@@ -36,14 +36,14 @@ private slots:
         QFETCH(int, channels);
         QFETCH(int, cmd);
         QFETCH(int, shortMs);
-        const LinkTiming timing{qint16(baud), qint16(channels)};
+        const ReplyTiming timing{qint16(baud), qint16(channels)};
         QCOMPARE(CmdTimeout(timing), cmd);
         QCOMPARE(ShortTimeout(timing), shortMs);
     }
 
     void verySlowLinesStayWithinRange() {
-        QCOMPARE(CmdTimeout(LinkTiming{1, 2}), 19200 * 600 * 2);
-        QCOMPARE(CmdTimeout(LinkTiming{1, 32767}), std::numeric_limits<qint32>::max());
+        QCOMPARE(CmdTimeout(ReplyTiming{1, 2}), 19200 * 600 * 2);
+        QCOMPARE(CmdTimeout(ReplyTiming{1, 32767}), std::numeric_limits<qint32>::max());
     }
 
     void unsetBaudRateFails_data() {
@@ -53,7 +53,7 @@ private slots:
     }
     void unsetBaudRateFails() {
         QFETCH(int, baud);
-        const LinkTiming timing{qint16(baud), 1};
+        const ReplyTiming timing{qint16(baud), 1};
         for (const auto& compute : {CmdTimeout, ShortTimeout}) {
             try {
                 compute(timing);

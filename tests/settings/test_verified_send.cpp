@@ -140,7 +140,7 @@ void TestVerifiedSend::burstSetsAndRestoresTimeout() {
     vq::CommandChannel channel(log.log());
     channel.applyLineSettings(QStringLiteral("9600"), QStringLiteral("1"));
     channel.setChannelDisplayed(2, true);
-    const vq::LinkTiming timing = channel.timing();
+    const vq::ReplyTiming timing = channel.timing();
     channel.setReplyTimeout(1);
     SinkRecord record;
     int during = 0;

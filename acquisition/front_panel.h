@@ -1,6 +1,6 @@
 #pragma once
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 
 #include <QList>
 

@@ -25,7 +25,7 @@
 #include "x_server_cpu.h"
 
 #include "acquisition/live_acquisition.h"
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "link/command_channel.h"
 #include "record/recording_writer.h"
 #include "record_windows/live_recording.h"

@@ -1,6 +1,6 @@
 #include "files/waveform_save.h"
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "files/frm_save.h"
 #include "files/waveform_files.h"
 #include "handler/acquisition_hold.h"

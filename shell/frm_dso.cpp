@@ -3,7 +3,7 @@
 #include "acquisition/acquisition_pace.h"
 #include "acquisition/acquisition_windows.h"
 #include "acquisition/cursor_readout.h"
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/scale_controls.h"
 #include "files/file_windows.h"
 #include "files/overlays.h"

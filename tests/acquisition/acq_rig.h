@@ -11,7 +11,7 @@
 #include "acquisition/cursor_readout.h"
 #include "acquisition/front_panel.h"
 #include "acquisition/live_acquisition.h"
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/scale_controls.h"
 #include "acquisition/trace_state.h"
 #include "link/command_channel.h"

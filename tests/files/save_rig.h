@@ -3,7 +3,7 @@
 // The real main window with its save dialog, against the simulator, and the
 // means to act on the dialog once it is up.
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/trace_state.h"
 #include "files/frm_save.h"
 #include "files/waveform_save.h"

@@ -2,7 +2,7 @@
 // in the PDF file of the program folder when no printer is installed, live
 // display goes on after it, and a failed print leaves the window whole and
 // stopped. The status report prints on the same printer.
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/trace_state.h"
 #include "files/printing.h"
 #include "platform/clock.h"

@@ -4,7 +4,7 @@
 // screen under live blocks.
 
 #include <QRadioButton>
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/scale_controls.h"
 #include "acquisition/trace_state.h"
 #include "files/frm_load.h"

@@ -1,7 +1,7 @@
 // File > Export Waveform: the displayed channels in seconds and volts, one
 // CSV that analysis tools read as it stands.
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/trace_state.h"
 #include "files/waveform_export.h"
 #include "platform/clock.h"

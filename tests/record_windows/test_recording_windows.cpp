@@ -5,7 +5,7 @@
 // main window did, steps, plays, exports, follows a growing file and refuses
 // what is no recording.
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/scale_controls.h"
 #include "acquisition/trace.h"
 #include "files/waveform_csv.h"

@@ -3,7 +3,7 @@
 // the volts/div read back afterwards, replies that are no option, a line
 // that breaks while the dialog is open, and closing the program meanwhile.
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/scale_controls.h"
 #include "link/timing.h"
 #include "platform/clock.h"

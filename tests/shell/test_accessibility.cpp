@@ -4,7 +4,7 @@
 // language in use, and a value set or an action done through them acts as
 // the user's own turn, move or click.
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "platform/graph.h"
 #include "platform/indicator.h"
 #include "platform/knob.h"

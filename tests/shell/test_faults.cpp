@@ -5,7 +5,7 @@
 // did not come: one for the press), a status that tells the truth, and a
 // Connect that works again once the fault ends.
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "link_windows/connect_button.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

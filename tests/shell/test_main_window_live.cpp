@@ -2,7 +2,7 @@
 // measure with time cursors, disconnect; the instrument switched off or
 // hanging up.
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/scale_controls.h"
 #include "acquisition/trace_state.h"
 #include "language/caption_key.h"

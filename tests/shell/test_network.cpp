@@ -3,7 +3,7 @@
 // port does (Connect, live blocks, a verified send, a measurement, the
 // console, a baud change), and the network's faults as the window shows them.
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/trace_state.h"
 #include "link_windows/connect_button.h"
 #include "link_windows/frm_rs232.h"

@@ -3,7 +3,7 @@
 // after a failure the program stays as it was: lamp, status, button caption
 // and timer all say so, and no block is asked for.
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "link/error_log.h"
 #include "measure/frm_vmeasure.h"
 #include "platform/clock.h"

@@ -2,7 +2,7 @@
 // opens filled from the setup, OK reaches the line and the setup while live
 // acquisition keeps running; its captions and pictures in every language.
 
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 #include "acquisition/trace_state.h"
 #include "link_windows/frm_rs232.h"
 #include "platform/clock.h"

@@ -1,4 +1,4 @@
-#include "acquisition/live_view.h"
+#include "acquisition/live_controls.h"
 
 #include "acquisition/channel_toggles.h"
 #include "acquisition/cursor_readout.h"

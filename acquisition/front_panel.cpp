@@ -117,7 +117,7 @@ void FrontPanel::buildFrontPanel() {
     cbCurChan->addItems({QStringLiteral("1"), QStringLiteral("2")});
 }
 
-LiveView::Widgets FrontPanel::liveViewWidgets() const {
+LiveControls::Widgets FrontPanel::liveControlWidgets() const {
     return {*graphDSO,  *txtMsg,   *cmdStart, *spConnect, *lblConnect, *lblTest,  *cmdRunStop, *knobChan1,
             *knobChan2, *knobTime, *lblChan1, *lblChan2,  *lblTime,    *slideCH1, *slideCH2,   *slideTime,
             *slideTrig, *cbCh1,    *cbCh2,    *cbMath,    *opOff,      *opTime,   *opVoltage,  *cbCurChan};

@@ -52,8 +52,8 @@ struct FrontPanel {
 
     // Builds the controls without a parent; the caller lays them out.
     void buildFrontPanel();
-    // The controls as the live view drives them.
-    LiveView::Widgets liveViewWidgets() const;
+    // The controls as LiveControls drives them.
+    LiveControls::Widgets liveControlWidgets() const;
     // Every control, for a rig that shows them as they are.
     QList<QWidget*> frontPanelControls() const;
 };

@@ -10,8 +10,8 @@
 
 namespace vq {
 
-LiveView::LiveView(CommandChannel& channel, const Widgets& w, MessageText message,
-                   std::function<SerialSettings()> storedSettings, QObject* parent)
+LiveControls::LiveControls(CommandChannel& channel, const Widgets& w, MessageText message,
+                           std::function<SerialSettings()> storedSettings, QObject* parent)
     : QObject(parent), channel_(channel) {
     live_ = std::make_unique<LiveAcquisition>(channel, w.graphDSO, w.txtMsg, w.cmdRunStop, traces_,
                                               positions_, message);
@@ -29,9 +29,9 @@ LiveView::LiveView(CommandChannel& channel, const Widgets& w, MessageText messag
         std::move(message), std::move(storedSettings));
 }
 
-LiveView::~LiveView() = default;
+LiveControls::~LiveControls() = default;
 
-LiveSnapshot LiveView::snapshot() const {
+LiveSnapshot LiveControls::snapshot() const {
     LiveSnapshot s;
     s.displayed = {channel_.channelDisplayed(1), channel_.channelDisplayed(2)};
     s.blocks = {traces_.Ch1Block, traces_.Ch2Block};
@@ -42,7 +42,7 @@ LiveSnapshot LiveView::snapshot() const {
     return s;
 }
 
-void LiveView::showStateCaptions() {
+void LiveControls::showStateCaptions() {
     connect_->showPhase(connect_->shownPhase());
     live_->showRunStop();
     scales_->showStateCaptions();

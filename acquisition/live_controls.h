@@ -35,7 +35,7 @@ class TextBox;
 // the live traces, the scale knobs and slides, the cursors and the channel
 // toggles, with the trace state and positions they share. The window and the
 // tests build this same composition over their widgets.
-class LiveView : public QObject {
+class LiveControls : public QObject {
     Q_OBJECT
 public:
     struct Widgets {
@@ -65,9 +65,9 @@ public:
         QComboBox& cbCurChan;
     };
 
-    LiveView(CommandChannel& channel, const Widgets& widgets, MessageText message,
-             std::function<SerialSettings()> storedSettings, QObject* parent = nullptr);
-    ~LiveView() override;
+    LiveControls(CommandChannel& channel, const Widgets& widgets, MessageText message,
+                 std::function<SerialSettings()> storedSettings, QObject* parent = nullptr);
+    ~LiveControls() override;
 
     TraceState& traces() { return traces_; }
     ChannelPositions& positions() { return positions_; }

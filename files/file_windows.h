@@ -5,12 +5,12 @@ class QPushButton;
 namespace vq {
 
 class Graph;
-class LiveView;
+class LiveControls;
 class WindowShelf;
 
 // The save dialog and the waveform browser, each built at its first opening.
 struct FileWindows {
-    LiveView& live;
+    LiveControls& live;
     Graph& graphDSO;
     QPushButton& cmdSave;
     QPushButton& cmdLoad;

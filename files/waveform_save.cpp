@@ -39,10 +39,10 @@ qint16 toPixel(double value) {
 
 }  // namespace
 
-WaveformSource liveWaveformSource(LiveView& view, const Graph& graphDSO) {
+WaveformSource liveWaveformSource(LiveControls& controls, const Graph& graphDSO) {
     return {[&graphDSO] { return graphDSO.image(); },
-            [&view] {
-                const LiveSnapshot live = view.snapshot();
+            [&controls] {
+                const LiveSnapshot live = controls.snapshot();
                 WaveformRecord record;
                 record.displayed = live.displayed;
                 record.blocks = live.blocks;

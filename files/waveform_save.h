@@ -16,7 +16,7 @@ class CommandChannel;
 class DialogHost;
 class FrmSave;
 class Graph;
-class LiveView;
+class LiveControls;
 
 // What the save reads of the main window each time it opens.
 struct WaveformSource {
@@ -25,7 +25,7 @@ struct WaveformSource {
 };
 
 // The live graph, traces, positions and scale labels of the main window.
-WaveformSource liveWaveformSource(LiveView& view, const Graph& graphDSO);
+WaveformSource liveWaveformSource(LiveControls& controls, const Graph& graphDSO);
 
 using LocalClock = std::function<QDateTime()>;
 

@@ -83,10 +83,10 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
     menu_.build(menuBar());
 
     MainControls& c = controls_;
-    liveView_ = std::make_unique<LiveView>(
-        channel_, c.liveViewWidgets(), [this](Message entry) { return message(entry); },
+    liveControls_ = std::make_unique<LiveControls>(
+        channel_, c.liveControlWidgets(), [this](Message entry) { return message(entry); },
         [this] { return serialSettings(gridMeasure); }, this);
-    liveView_->connectButton().setLineRemedy([this] { return controls_.capChoosePort->text(); });
+    liveControls_->connectButton().setLineRemedy([this] { return controls_.capChoosePort->text(); });
     enlargedView_ = new EnlargedView(c.besideGraph(), {c.lblTest, c.barBusy, c.cmdBusyCancel}, this);
     connect(c.graphDSO, &Graph::clicked, enlargedView_, &EnlargedView::toggle);
     connect(c.cmdBusyCancel, &QPushButton::clicked, this, [this] {
@@ -145,7 +145,7 @@ void FrmDSO::startUp() {
     loadLanguage();
     update();
 
-    liveView_->connectButton().showPhase(LinkPhase::Idle);
+    liveControls_->connectButton().showPhase(LinkPhase::Idle);
     fitToScreen();
     restoreWindowPlace();
     startSize_ = size();
@@ -190,7 +190,7 @@ void FrmDSO::buildDialogs() {
                                },
                                *c.cmdDSOcmd});
     addSettingsWindows(
-        windows_, {gridMeasure, liveView_->scales(), messageText(),
+        windows_, {gridMeasure, liveControls_->scales(), messageText(),
                    [this](int n) { return plainCaption((n == 2 ? menu_.mnbCh2 : menu_.mnbCh1)->text()); },
                    [this](const QString& text, const QFont& font) { printing().printText(text, font); },
                    *c.cmdCh1, *c.cmdCh2, *c.cmdTrig, *c.cmdAcq, *c.cmdDisplay, *menu_.mnbConf});
@@ -199,16 +199,16 @@ void FrmDSO::buildDialogs() {
                               [this](const SerialSettings& texts) { setSerialSettings(gridMeasure, texts); },
                               *menu_.mnbRS232, *menu_.mnbErrLog, *c.lblDSOCmd});
     addMeasureWindows(windows_, {gridMeasure, c.lblMeasure, *c.cmdVMeasure, *c.cmdFMeasure});
-    addAcquisitionWindows(windows_, {liveView_->scales(), *c.graphDSO, *c.cmdChannel1, *c.cmdChannel2,
+    addAcquisitionWindows(windows_, {liveControls_->scales(), *c.graphDSO, *c.cmdChannel1, *c.cmdChannel2,
                                      *c.cmdTime, *c.cmdGraph});
-    addFileWindows(windows_, {*liveView_, *c.graphDSO, *c.cmdSave, *c.cmdLoad});
+    addFileWindows(windows_, {*liveControls_, *c.graphDSO, *c.cmdSave, *c.cmdLoad});
 }
 
 // What the main window's buttons do that opens no dialog of its own.
 void FrmDSO::wireButtons() {
     MainControls& c = controls_;
     connect(c.cmdAutoset, &QPushButton::clicked, this, [this] {
-        cmdAutoset_Click(channel_, *this, gridMeasure, liveView_->scales(), message(Message::Standby));
+        cmdAutoset_Click(channel_, *this, gridMeasure, liveControls_->scales(), message(Message::Standby));
     });
     // The save dialog's "print" goes to the printer Print Setup chose too.
     setPicturePrinter([this](const QImage& picture) { printing().printPicture(picture); });
@@ -217,13 +217,13 @@ void FrmDSO::wireButtons() {
             [this] { printing().mnbPrintSetup_Click(controls_.capPrintSetup->text()); });
     connect(c.cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(*controls_.graphDSO); });
     connect(c.cmdLoadCSV, &QPushButton::clicked, this, [this] {
-        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, liveView_->scales(),
+        cmdLoadCSV_Click(channel_, *this, *controls_.graphDSO, *controls_.txtMsg, liveControls_->scales(),
                          documentFolder(), messageText(), controls_.capLoadCSV->text());
     });
     connect(c.cmdExportCSV, &QPushButton::clicked, this,
             [this] { cmdExportCSV_Click(*this, *controls_.txtMsg, programFolder(), messageText()); });
     connect(menu_.mnbExportWaveform, &QAction::triggered, this, [this] {
-        mnbExportWaveform_Click(channel_, *this, exportedWaveform(liveView_->snapshot()),
+        mnbExportWaveform_Click(channel_, *this, exportedWaveform(liveControls_->snapshot()),
                                 plainCaption(menu_.mnbExportWaveform->text()), documentFolder(),
                                 messageText());
     });
@@ -236,7 +236,7 @@ Printing& FrmDSO::printing() {
     if (!printing_)
         printing_ = std::make_unique<Printing>(
             channel_, *this,
-            Printing::Sources{*controls_.graphDSO, [this] { return liveView_->snapshot(); },
+            Printing::Sources{*controls_.graphDSO, [this] { return liveControls_->snapshot(); },
                               [this](Message entry) { return message(entry); },
                               [this] { return windowTitle(); }},
             startupPrinter(programFolder()));
@@ -326,7 +326,7 @@ void FrmDSO::loadLanguage() {
     }
     showCaptionKeys();
     // The captions that tell a state say it again, in the new language.
-    liveView_->showStateCaptions();
+    liveControls_->showStateCaptions();
     if (!controls_.lblTest->isHidden() && controls_.lblTest->text() != waitingShown) {
         waitingCaption_ = controls_.lblTest->text();
         showWaiting(waitingDetail_);
@@ -338,9 +338,9 @@ void FrmDSO::loadLanguage() {
 // The window's texts that are no control's own caption, as the language gives them now.
 void FrmDSO::showCaptionKeys() {
     MainControls& c = controls_;
-    liveView_->cursors().setTimeAxisCaption(c.capTimeAxis->text());
-    liveView_->scales().setNotInitialized(c.capNotInitialized->text());
-    liveView_->scales().setUnits(c.capDiv->text(), c.capVolt->text());
+    liveControls_->cursors().setTimeAxisCaption(c.capTimeAxis->text());
+    liveControls_->scales().setNotInitialized(c.capNotInitialized->text());
+    liveControls_->scales().setUnits(c.capDiv->text(), c.capVolt->text());
     c.nameForAssistiveTools();
 }
 
@@ -395,7 +395,7 @@ void FrmDSO::wireRecording() {
     const auto folder = [] { return documentFolder(); };
     liveRecording_ = std::make_unique<LiveRecording>(
         channel_, *this, *menu_.mnbRecord, *status,
-        LiveRecording::Sources{[this] { return recordedScalesOf(liveView_->snapshot()); },
+        LiveRecording::Sources{[this] { return recordedScalesOf(liveControls_->snapshot()); },
                                [this] {
                                    RecordingInfo info;
                                    info.line = serialSettings(gridMeasure);

@@ -23,7 +23,7 @@ namespace vq {
 class EnlargedView;
 class FolderLock;
 class LiveRecording;
-class LiveView;
+class LiveControls;
 class Printing;
 class RecordingStatus;
 class RecordingViewers;
@@ -78,7 +78,7 @@ public:
     WindowShelf& windows() { return windows_; }
     // A click on the graph enlarges it and the next one puts everything back.
     EnlargedView& enlargedView() { return *enlargedView_; }
-    LiveView& liveView() { return *liveView_; }
+    LiveControls& liveControls() { return *liveControls_; }
     AboutBox& aboutBox() { return aboutBox_; }
     // File > Record and File > Open Recording.
     LiveRecording& liveRecording() { return *liveRecording_; }
@@ -123,7 +123,7 @@ private:
 
     MainControls controls_;
     MainMenu menu_;
-    std::unique_ptr<LiveView> liveView_;
+    std::unique_ptr<LiveControls> liveControls_;
     EnlargedView* enlargedView_ = nullptr;
     AboutBox aboutBox_{*this};
     std::unique_ptr<Printing> printing_;

@@ -47,7 +47,7 @@ struct Rig : vq::FrontPanel {
                               QStringLiteral("None"), QString()};
 
     QWidget window;
-    std::unique_ptr<vq::LiveView> view;
+    std::unique_ptr<vq::LiveControls> view;
     vq::LiveAcquisition* live = nullptr;
     vq::ScaleControls* scales = nullptr;
     vq::CursorReadout* cursors = nullptr;
@@ -59,8 +59,8 @@ struct Rig : vq::FrontPanel {
         stored.port = device;
         buildFrontPanel();
         for (QWidget* control : frontPanelControls()) control->setParent(&window);
-        view =
-            std::make_unique<vq::LiveView>(channel, liveViewWidgets(), messageFor, [this] { return stored; });
+        view = std::make_unique<vq::LiveControls>(channel, liveControlWidgets(), messageFor,
+                                                  [this] { return stored; });
         live = &view->live();
         scales = &view->scales();
         cursors = &view->cursors();

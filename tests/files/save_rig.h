@@ -61,7 +61,7 @@ inline bool saveWith(FrmDSO& w, std::function<void()> body) {
 inline bool connectAndWatch(FrmDSO& w) {
     w.controls().cmdStart->click();
     if (!w.channel().state().acquiring()) return false;
-    TraceState& t = w.liveView().traces();
+    TraceState& t = w.liveControls().traces();
     t.Ch1Block.clear();
     t.Ch2Block.clear();
     return waitUntil(

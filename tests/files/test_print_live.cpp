@@ -89,7 +89,7 @@ void TestPrintLive::printWithNoPrinterInstalled() {
     if (connect) {
         c.cmdStart->click();
         QVERIFY(w.channel().state().acquiring());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.liveView().traces().Ch1Block.isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.liveControls().traces().Ch1Block.isEmpty(), 15000);
     }
     const LinkPhase before = w.channel().state().phase;
     const ScreenLook look = ScreenLook::of(*c.graphDSO);
@@ -117,8 +117,8 @@ void TestPrintLive::printWithNoPrinterInstalled() {
     if (!connect) return;
 
     QCOMPARE(c.lblConnect->text(), w.messages().value(7));
-    w.liveView().traces().Ch1Block.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.liveView().traces().Ch1Block.isEmpty(), 15000);
+    w.liveControls().traces().Ch1Block.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.liveControls().traces().Ch1Block.isEmpty(), 15000);
     // The page of live traces, for looking at.
     QProcess tool;
     const QString out = qEnvironmentVariable("VQ410_TEST_OUTPUT", QDir::tempPath());

@@ -342,7 +342,7 @@ void TestWaveformBrowser::savedThenLoadedLiesOnTheSavedTrace() {
     FrmDSO& w = *win.w;
     MainControls& c = w.controls();
     c.cbCh2->click();
-    TraceState& traces = w.liveView().traces();
+    TraceState& traces = w.liveControls().traces();
     const auto bothArrived = [&] {
         traces.Ch1Block.clear();
         traces.Ch2Block.clear();
@@ -351,9 +351,9 @@ void TestWaveformBrowser::savedThenLoadedLiesOnTheSavedTrace() {
     };
     QVERIFY(bothArrived());
     for (const auto& [channel, position] : {std::pair{1, 0.33}, std::pair{2, -1.25}}) {
-        Slide& slide = w.liveView().scales().positionSlide(channel);
+        Slide& slide = w.liveControls().scales().positionSlide(channel);
         slide.setValue(position);
-        w.liveView().scales().slideCH_PointerValueCommitted(channel, slide.value());
+        w.liveControls().scales().slideCH_PointerValueCommitted(channel, slide.value());
     }
     QVERIFY(bothArrived());
     w.channel().StopAcq();
@@ -416,7 +416,7 @@ void TestWaveformBrowser::overlaysStayOnScreenUnderLiveBlocks() {
     FrmDSO& w = *win.w;
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Graph& graph = *w.controls().graphDSO;
-    TraceState& traces = w.liveView().traces();
+    TraceState& traces = w.liveControls().traces();
     const auto nextBlock = [&] {
         traces.Ch1Block.clear();
         return vq::test::waitUntil([&] { return !traces.Ch1Block.isEmpty(); }, 15000);

@@ -136,7 +136,7 @@ void TestWaveformExport::exportsTheLiveChannelsFromTheMenu() {
         qPrintable(w.errorLog().text()));
 
     w.controls().cmdStart->click();
-    TraceState& traces = w.liveView().traces();
+    TraceState& traces = w.liveControls().traces();
     QVERIFY(vq::test::waitUntil([&] { return !traces.Ch1Block.isEmpty(); }, 15000));
     answers.queueFile(folder.file("run"));
     w.menu().mnbExportWaveform->trigger();

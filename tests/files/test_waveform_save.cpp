@@ -80,7 +80,7 @@ void TestWaveformSave::bothChannelsAsPngWhileAcquisitionWaits() {
     w.channel().SendDSOCmd(QStringLiteral(":CHAN1:OFFS 6E0"));
     w.controls().cbCh2->click();
     QVERIFY(test::connectAndWatch(w));
-    QCOMPARE(w.liveView().positions().Ch1Position, 6.0);
+    QCOMPARE(w.liveControls().positions().Ch1Position, 6.0);
     QCOMPARE(w.controls().slideCH1->value(), 4.0);
     w.controls().slideTime->setValue(1.5);
 
@@ -91,8 +91,8 @@ void TestWaveformSave::bothChannelsAsPngWhileAcquisitionWaits() {
     FrmSave& d = *w.windows().window<FrmSave>(WindowId::Save);
     const bool ran = test::saveWith(w, [&] {
         QCOMPARE(w.channel().state().phase, LinkPhase::Paused);
-        block1 = w.liveView().traces().Ch1Block;
-        block2 = w.liveView().traces().Ch2Block;
+        block1 = w.liveControls().traces().Ch1Block;
+        block2 = w.liveControls().traces().Ch2Block;
         const qsizetype mark = sim.mark();
         d.opFiletype[7]->click();
         d.txtAuthor->setText(QStringLiteral("Ada"));
@@ -297,7 +297,7 @@ void TestWaveformSave::aFailedOpeningLeavesTheWindowWhole() {
     w.show();
     QVERIFY(test::connectAndWatch(w));
     FrmSave dialog(&w);
-    WaveformSource source = liveWaveformSource(w.liveView(), *w.controls().graphDSO);
+    WaveformSource source = liveWaveformSource(w.liveControls(), *w.controls().graphDSO);
     source.graphImage = []() -> QImage {
         throw Failure(kProgramSource, QStringLiteral("The graph has no picture"));
     };

@@ -72,7 +72,7 @@ void connectWindow(FrmDSO& w, const Sim& sim) {
 QMetaObject::Connection collect(FrmDSO& w, QList<Delivered>& out) {
     return QObject::connect(&w.channel(), &CommandChannel::blockArrived, &w,
                             [&w, &out](int channel, const QByteArray& raw) {
-                                out.append({channel, raw, recordedScalesOf(w.liveView().snapshot())});
+                                out.append({channel, raw, recordedScalesOf(w.liveControls().snapshot())});
                             });
 }
 
@@ -150,7 +150,7 @@ void TestRecordWindow::recordedBlocksAreTheBlocksDelivered() {
     w.resize(1200, 760);
     connectWindow(w, sim);
     w.controls().cbCh2->click();
-    w.liveView().scales().showPosition(1, 1.5);
+    w.liveControls().scales().showPosition(1, 1.5);
     QTemporaryDir dir;
     const QString path = dir.filePath("run");
 

@@ -127,7 +127,7 @@ void TestAccessibility::knobAndSlideTakeAValueAsTheUsersOwn() {
     c.cmdStart->click();
     QVERIFY(w.channel().state().acquiring());
     // A position moves a trace that has been drawn.
-    QTRY_VERIFY(!w.liveView().traces().Ch1Block.isEmpty());
+    QTRY_VERIFY(!w.liveControls().traces().Ch1Block.isEmpty());
     const qsizetype mark = sim.mark();
 
     QAccessibleValueInterface* knob = focusFaceOf(c.knobChan1)->valueInterface();
@@ -141,7 +141,7 @@ void TestAccessibility::knobAndSlideTakeAValueAsTheUsersOwn() {
     slideFace->valueInterface()->setCurrentValue(1.5);
     QCOMPARE(c.slideCH1->value(), 1.5);
     QCOMPARE(said(slideFace, QAccessible::Value), QStringLiteral("1.50 Div"));
-    QCOMPARE(w.liveView().positions().Ch1Position, 1.5);
+    QCOMPARE(w.liveControls().positions().Ch1Position, 1.5);
 
     w.channel().SendDSOCmd(QStringLiteral("*IDN?"));
     QTRY_COMPARE(commandsSince(sim, mark).value(2), QStringLiteral("*IDN?"));

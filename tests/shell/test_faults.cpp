@@ -132,7 +132,7 @@ void TestFaults::faultTable() {
     const dialogs::ScopedAnswers answers;
     StallWatch stalls;
     QPushButton& connect = *w.controls().cmdStart;
-    const ConnectButton& button = w.liveView().connectButton();
+    const ConnectButton& button = w.liveControls().connectButton();
 
     if (before == Before::StopSim) sim.stop();
     if (before == Before::Freeze) QVERIFY(sim.freeze());
@@ -177,8 +177,8 @@ void TestFaults::faultTable() {
     if (w.channel().Connected()) {
         if (after == After::Freeze) {
             // The traces come back by themselves once the instrument answers again.
-            w.liveView().traces().Ch1Block.clear();
-            QTRY_VERIFY_WITH_TIMEOUT(!w.liveView().traces().Ch1Block.isEmpty(), 10000);
+            w.liveControls().traces().Ch1Block.clear();
+            QTRY_VERIFY_WITH_TIMEOUT(!w.liveControls().traces().Ch1Block.isEmpty(), 10000);
         }
         connect.click();  // stop, so that the next press connects afresh
         QVERIFY(!w.channel().Connected());
@@ -190,8 +190,8 @@ void TestFaults::faultTable() {
     QVERIFY(sim.linesSince(mark).contains(QStringLiteral(":CHAN1:SCAL?")));
     QCOMPARE(w.controls().lblChan1->text(), QStringLiteral("1.000 V"));
     QCOMPARE(w.controls().lblTime->text(), QStringLiteral("500.0 us"));
-    w.liveView().traces().Ch1Block.clear();
-    QTRY_COMPARE_WITH_TIMEOUT(w.liveView().traces().Ch1Block.size(), 1014, 10000);
+    w.liveControls().traces().Ch1Block.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(w.liveControls().traces().Ch1Block.size(), 1014, 10000);
     QCOMPARE(entries(w), logged);
     QVERIFY2(stalls.longest() <= kLongestStallMs, qPrintable(QString::number(stalls.longest())));
     w.close();

@@ -79,10 +79,11 @@ void TestMainWindowLive::connectWatchMeasureDisconnect() {
 
     p.cbCh2->click();
     QCOMPARE(w.channel().timing().ChannelCount, qint16(2));
-    w.liveView().traces().Ch1Block.clear();
-    w.liveView().traces().Ch2Block.clear();
+    w.liveControls().traces().Ch1Block.clear();
+    w.liveControls().traces().Ch2Block.clear();
     QTRY_VERIFY_WITH_TIMEOUT(
-        !w.liveView().traces().Ch1Block.isEmpty() && !w.liveView().traces().Ch2Block.isEmpty(), 15000);
+        !w.liveControls().traces().Ch1Block.isEmpty() && !w.liveControls().traces().Ch2Block.isEmpty(),
+        15000);
     QCOMPARE(p.graphDSO->plotData(1).size(), 500);
     QCOMPARE(p.graphDSO->plotData(2).size(), 500);
 
@@ -212,7 +213,7 @@ void TestMainWindowLive::languageChangeWhileAcquiringTellsTheState() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     p.cmdStart->click();
     QVERIFY(w.channel().state().acquiring());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.liveView().traces().Ch1Block.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.liveControls().traces().Ch1Block.isEmpty(), 15000);
     p.cmdRunStop->click();
     QTRY_VERIFY_WITH_TIMEOUT(sim.lines().contains(QStringLiteral(":Stop")), 5000);
     p.slideCH1->setFocus();

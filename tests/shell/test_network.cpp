@@ -139,7 +139,7 @@ private:
 
 // The traces drawn from a block that came after this call.
 bool freshBlockDrawn(FrmDSO& w) {
-    TraceState& traces = w.liveView().traces();
+    TraceState& traces = w.liveControls().traces();
     traces.Ch1Block.clear();
     return test::waitUntil([&] { return traces.Ch1Block.size() == 1014; }, 10000) &&
            w.controls().graphDSO->plotData(1).size() == 500;
@@ -184,7 +184,7 @@ void TestNetwork::everythingWorksAsOnALocalPort() {
     // Connect reads the instrument back and acquires.
     p.cmdStart->click();
     QVERIFY(w.channel().Connected());
-    QCOMPARE(w.liveView().connectButton().shownPhase(), LinkPhase::Acquiring);
+    QCOMPARE(w.liveControls().connectButton().shownPhase(), LinkPhase::Acquiring);
     QCOMPARE(p.lblConnect->text(), w.message(Message::Acquiring));
     QCOMPARE(p.lblChan1->text(), QStringLiteral("1.000 V"));
     QCOMPARE(p.lblTime->text(), QStringLiteral("500.0 us"));
@@ -323,7 +323,7 @@ void TestNetwork::faultsReadAsOnALocalLine() {
     stored.port = port;
     setSerialSettings(w.settings(), stored);
     QPushButton& connect = *w.controls().cmdStart;
-    const ConnectButton& button = w.liveView().connectButton();
+    const ConnectButton& button = w.liveControls().connectButton();
 
     if (fault == Fault::StalledAtConnect) QVERIFY(server.freeze());
     connect.click();

@@ -96,8 +96,8 @@ void TestSerialMenu::menuOpensTheStoredTextsAndOkKeepsAcquisitionRunning() {
     QCOMPARE(w.channel().timing().BaudRate, 9600);
     // Acquisition went on through the dialog and goes on at the new speed.
     QVERIFY(w.channel().state().acquiring());
-    w.liveView().traces().Ch1Block.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.liveView().traces().Ch1Block.isEmpty(), 15000);
+    w.liveControls().traces().Ch1Block.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.liveControls().traces().Ch1Block.isEmpty(), 15000);
     QVERIFY2(w.errorLog().text().isEmpty(), qPrintable(w.errorLog().text()));
     qunsetenv("VQ410_COM2");
 }

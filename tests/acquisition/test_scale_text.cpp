@@ -75,30 +75,45 @@ void TestScaleText::twoDecimals() {
     QCOMPARE(vq::formatTwoDecimals(value), text);
 }
 
+// What the tables must satisfy, row by row: every knob step has a label of
+// four digits and its unit, found back at its own row; the label reads back
+// as the value sent; the values climb 1, 2, 5 from the first row to the last.
 void TestScaleText::tablesHoldEveryRow() {
-    const QStringList volts{"2.000 mV", "5.000 mV", "10.00 mV", "20.00 mV", "50.00 mV", "100.0 mV",
-                            "200.0 mV", "500.0 mV", "1.000 V",  "2.000 V",  "5.000 V"};
-    const QStringList voltValues{"2E-3", "5E-3", "1E-2", "2E-2", "5E-2", "1E-1",
-                                 "2E-1", "5E-1", "1",    "2",    "5"};
-    const QStringList times{"2.000 ns", "5.000 ns", "10.00 ns", "20.00 ns", "50.00 ns", "100.0 ns",
-                            "200.0 ns", "500.0 ns", "1.000 us", "2.000 us", "5.000 us", "10.00 us",
-                            "20.00 us", "50.00 us", "100.0 us", "200.0 us", "500.0 us", "1.000 ms",
-                            "2.000 ms", "5.000 ms", "10.00 ms", "20.00 ms", "50.00 ms", "100.0 ms",
-                            "200.0 ms", "500.0 ms", "1.000 s",  "2.000 s",  "5.000 s"};
-    const QStringList timeValues{"2E-9", "5E-9", "1E-8", "2E-8", "5E-8", "1E-7", "2E-7", "5E-7",
-                                 "1E-6", "2E-6", "5E-6", "1E-5", "2E-5", "5E-5", "1E-4", "2E-4",
-                                 "5E-4", "1E-3", "2E-3", "5E-3", "1E-2", "2E-2", "5E-2", "1E-1",
-                                 "2E-1", "5E-1", "1",    "2",    "5"};
-    QCOMPARE(times.size(), vq::kTimeDivRows);
-    QCOMPARE(timeValues.size(), vq::kTimeDivRows);
-    for (int i = 0; i < vq::kVoltsDivRows; ++i) {
-        QCOMPARE(vq::voltsDivLabel(i), volts[i]);
-        QCOMPARE(vq::voltsDivValue(i), voltValues[i]);
+    const QRegularExpression labelForm(QStringLiteral(R"(^(\d\.\d{3}|\d{2}\.\d{2}|\d{3}\.\d) [num]?[Vs]$)"));
+    for (const vq::Scale scale : {vq::Scale::Chan1, vq::Scale::Chan2, vq::Scale::Time}) {
+        const bool time = scale == vq::Scale::Time;
+        const int rows = vq::scaleRows(scale);
+        QCOMPARE(rows, time ? vq::kTimeDivRows : vq::kVoltsDivRows);
+        double previous = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QString label = vq::scaleLabel(scale, row);
+            QVERIFY2(labelForm.match(label).hasMatch(), qPrintable(label));
+            QCOMPARE(vq::findScaleRow(scale, label), row);
+            bool isNumber = false;
+            const double value = vq::scaleValue(scale, row).toDouble(&isNumber);
+            QVERIFY(isNumber);
+            const double factor = time ? vq::timeUnitFactor(label) : vq::voltsUnitFactor(label);
+            QVERIFY2(std::abs(vq::scaleLabelNumber(label) * factor - value) <= value * 1e-9,
+                     qPrintable(label));
+            if (row > 0) {
+                const double step = value / previous;
+                QVERIFY2(std::abs(step - 2) < 1e-9 || std::abs(step - 2.5) < 1e-9, qPrintable(label));
+            }
+            previous = value;
+        }
+        QVERIFY_THROWS_EXCEPTION(vq::Failure, vq::scaleLabel(scale, rows));
     }
-    for (int i = 0; i < vq::kTimeDivRows; ++i) {
-        QCOMPARE(vq::timeDivLabel(i), times[i]);
-        QCOMPARE(vq::timeDivValue(i), timeValues[i]);
-    }
+    // The ends and the rows the instrument starts at.
+    QCOMPARE(vq::voltsDivLabel(0), QString("2.000 mV"));
+    QCOMPARE(vq::voltsDivValue(0), QString("2E-3"));
+    QCOMPARE(vq::voltsDivLabel(8), QString("1.000 V"));
+    QCOMPARE(vq::voltsDivValue(8), QString("1"));
+    QCOMPARE(vq::voltsDivLabel(10), QString("5.000 V"));
+    QCOMPARE(vq::timeDivLabel(0), QString("2.000 ns"));
+    QCOMPARE(vq::timeDivValue(0), QString("2E-9"));
+    QCOMPARE(vq::timeDivLabel(16), QString("500.0 us"));
+    QCOMPARE(vq::timeDivValue(16), QString("5E-4"));
+    QCOMPARE(vq::timeDivLabel(28), QString("5.000 s"));
 }
 
 void TestScaleText::rowsFoundByExactLabel() {

@@ -45,9 +45,7 @@ void FrmGraph::buildControls() {
     cmdPlotGrid = named<ColourButton>("cmdPlotGrid");
     lblPlotArea->setBuddy(cmdPlotArea);
     lblPlotGrid->setBuddy(cmdPlotGrid);
-    cmdOK = captioned(named<QPushButton>("cmdOK", QStringLiteral("OK")));
-    cmdOK->setDefault(true);
-    cmdCancel = captioned(named<QPushButton>("cmdCancel", QStringLiteral("Cancel")));
+    addClosingButtons(cmdOK, cmdCancel, "OK", "Cancel", nullptr);
 }
 
 void FrmGraph::layOut() {
@@ -70,10 +68,7 @@ void FrmGraph::layOut() {
     colours->addWidget(cmdPlotGrid, 1, 1);
     colours->setColumnStretch(2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = closingRow(cmdOK, cmdCancel);
 
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(16, 16, 16, 12);

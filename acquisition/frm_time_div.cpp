@@ -22,16 +22,9 @@ FrmTimeDiv::FrmTimeDiv(QWidget* parent) : CaptionDialog(WindowId::TimeDiv, paren
                         {0, 8, 17, 26}, [this](int row) { picked = qint16(row); });
     for (QRadioButton* option : obTimeDiv) captioned(option);
 
-    cmdOK = captioned(new QPushButton(QStringLiteral("Select"), this));
-    cmdOK->setDefault(true);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = captioned(new QPushButton(QStringLiteral("Close"), this));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    addClosingButtons(cmdOK, cmdCancel, "Select", "Close", this);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = closingRow(cmdOK, cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraTimeDiv);
     layout->addLayout(buttons);

@@ -78,9 +78,7 @@ FrmLoad::FrmLoad(QWidget* parent) : CaptionDialog(WindowId::Load, parent) {
     cb2 = captioned(named(new QCheckBox(QStringLiteral("Curve 2"), fraCurve), "cb2"));
     cb1->setChecked(true);
     cb2->setChecked(true);
-    cmdOK = captioned(named(new QPushButton(QStringLiteral("Load"), this), "cmdOK"));
-    cmdCancel = captioned(named(new QPushButton(QStringLiteral("Close"), this), "cmdCancel"));
-    cmdOK->setDefault(true);
+    addClosingButtons(cmdOK, cmdCancel, "Load", "Close", this);
 
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);

@@ -55,9 +55,7 @@ FrmSave::FrmSave(QWidget* parent) : CaptionDialog(WindowId::Save, parent) {
     opFiletype[kDefaultPictureType]->setChecked(true);
 
     // Enter saves; Undo, the first button in the window, must not take it.
-    cmdOK = captioned(named<QPushButton>("cmdOK", QStringLiteral("OK")));
-    cmdOK->setDefault(true);
-    cmdCancel = captioned(named<QPushButton>("cmdCancel", QStringLiteral("Cancel")));
+    addClosingButtons(cmdOK, cmdCancel, "OK", "Cancel", nullptr);
 
     auto* texts = new QGridLayout;
     texts->addWidget(lblAuthor, 0, 0);
@@ -83,10 +81,7 @@ FrmSave::FrmSave(QWidget* parent) : CaptionDialog(WindowId::Save, parent) {
     fields->addSpacing(12);
     fields->addLayout(right);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = closingRow(cmdOK, cmdCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraPicture, 1);

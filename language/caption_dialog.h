@@ -7,6 +7,9 @@
 #include <QList>
 #include <QScreen>
 
+class QHBoxLayout;
+class QPushButton;
+
 namespace vq {
 
 // A dialog of the main window whose captions come from the caption files:
@@ -46,6 +49,14 @@ protected:
     // for, cut to the screen it opens on, instead of at most two thirds of
     // the screen: for windows whose content reads best whole.
     void openAtPreferredSize() { openAtPreferredSize_ = true; }
+
+    // OK, the default button, and Cancel with their designed captions, named
+    // "cmdOK" and "cmdCancel" and registered for captions now, in that order;
+    // children of `parent`, or of the layout that takes them when it is none.
+    void addClosingButtons(QPushButton*& ok, QPushButton*& cancel, const char* okCaption,
+                           const char* cancelCaption, QWidget* parent);
+    // The row that closes the dialog: `leading` at the left, OK and Cancel at the right.
+    static QHBoxLayout* closingRow(QPushButton* ok, QPushButton* cancel, QWidget* leading = nullptr);
 
     // Registers a control for captions, in the window's order; returns it.
     template <typename Control>

@@ -100,15 +100,8 @@ FrmRS232::FrmRS232(QWidget* parent) : CaptionDialog(WindowId::RS232, parent) {
     }
     grid->setColumnStretch(1, 1);
 
-    cmdOK = captioned(new QPushButton(QStringLiteral("OK"), this));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = captioned(new QPushButton(QStringLiteral("Cancel"), this));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    addClosingButtons(cmdOK, cmdCancel, "OK", "Cancel", this);
+    QHBoxLayout* buttons = closingRow(cmdOK, cmdCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraRS232);

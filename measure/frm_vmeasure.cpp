@@ -52,9 +52,7 @@ void FrmVMeasure::buildControls() {
     cmdClearAll = captioned(named<QPushButton>("cmdClearAll", QStringLiteral("Clear All"), this));
     cmdSelectAll2 = captioned(named<QPushButton>("cmdSelectAll2", QStringLiteral("Select All"), this));
     cmdClearAll2 = captioned(named<QPushButton>("cmdClearAll2", QStringLiteral("Clear All"), this));
-    cmdOK = captioned(named<QPushButton>("cmdOK", QStringLiteral("OK"), this));
-    cmdCancel = captioned(named<QPushButton>("cmdCancel", QStringLiteral("Cancel"), this));
-    cmdOK->setDefault(true);
+    addClosingButtons(cmdOK, cmdCancel, "OK", "Cancel", this);
     for (QLabel* head : {lblChannel1, lblChannel2}) {
         QFont bold = head->font();
         bold.setBold(true);
@@ -97,10 +95,7 @@ void FrmVMeasure::layOut() {
     chain(cmdOK);
     chain(cmdCancel);
 
-    auto* closing = new QHBoxLayout;
-    closing->addStretch(1);
-    closing->addWidget(cmdOK);
-    closing->addWidget(cmdCancel);
+    QHBoxLayout* closing = closingRow(cmdOK, cmdCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);

@@ -41,11 +41,7 @@ FrmAcq::FrmAcq(QWidget* parent) : CaptionDialog(WindowId::Acq, parent) {
     lblAverage =
         captioned(labelFor(QStringLiteral("lblAverage"), QStringLiteral("Average : "), cbAverage, this));
     lblLength = captioned(labelFor(QStringLiteral("lblLength"), QStringLiteral("Length : "), cbLength, this));
-    cmdOK = captioned(new QPushButton(QStringLiteral("OK"), this));
-    cmdOK->setDefault(true);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = captioned(new QPushButton(QStringLiteral("Cancel"), this));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    addClosingButtons(cmdOK, cmdCancel, "OK", "Cancel", this);
     cmdCancel->setVisible(false);
     // The mode list's word, after every control; the table keeps the index.
     captioned(listEntryKey(QStringLiteral("capSample"), 0, {cbMode}));

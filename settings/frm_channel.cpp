@@ -47,11 +47,7 @@ FrmChannel::FrmChannel(QWidget* parent) : CaptionDialog(WindowId::Channel, paren
     obProbe = optionGroup(fraProbe, "obProbe", {"1", "10", "100"});
     for (QRadioButton* option : obProbe) captioned(option);
 
-    cmdOK = captioned(new QPushButton(QStringLiteral("OK"), this));
-    cmdOK->setDefault(true);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = captioned(new QPushButton(QStringLiteral("Cancel"), this));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    addClosingButtons(cmdOK, cmdCancel, "OK", "Cancel", this);
 
     auto* settings = new QHBoxLayout;
     settings->addLayout(checks);
@@ -59,11 +55,7 @@ FrmChannel::FrmChannel(QWidget* parent) : CaptionDialog(WindowId::Channel, paren
     settings->addWidget(fraCoupling);
     settings->addWidget(fraProbe);
     lblWaiting = waitingMarkLabel(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lblWaiting);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = closingRow(cmdOK, cmdCancel, lblWaiting);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(settings);
     layout->addSpacing(6);

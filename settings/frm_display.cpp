@@ -44,12 +44,6 @@ QRadioButton* optionButton(const QString& name, const QString& caption, QWidget*
     return button;
 }
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 }  // namespace
 
 FrmDisplay::FrmDisplay(QWidget* parent) : CaptionDialog(WindowId::Display, parent) {
@@ -63,9 +57,7 @@ FrmDisplay::FrmDisplay(QWidget* parent) : CaptionDialog(WindowId::Display, paren
     fraWaveForm->setObjectName(QStringLiteral("fraWaveForm"));
     obVector = captioned(optionButton(QStringLiteral("obVector"), QStringLiteral("Vector"), fraWaveForm));
     obDot = captioned(optionButton(QStringLiteral("obDot"), QStringLiteral("Dot"), fraWaveForm));
-    cmdOK = captioned(button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this));
-    cmdOK->setDefault(true);
-    cmdCancel = captioned(button(QStringLiteral("cmdCancel"), QStringLiteral("cancel"), this));
+    addClosingButtons(cmdOK, cmdCancel, "OK", "cancel", this);
 
     auto* slides = new QGridLayout;
     slides->setHorizontalSpacing(10);
@@ -80,11 +72,7 @@ FrmDisplay::FrmDisplay(QWidget* parent) : CaptionDialog(WindowId::Display, paren
     options->addWidget(obDot);
     options->addStretch(1);
     lblWaiting = waitingMarkLabel(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lblWaiting);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = closingRow(cmdOK, cmdCancel, lblWaiting);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(12);

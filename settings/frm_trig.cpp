@@ -68,9 +68,7 @@ void FrmTrig::buildControls() {
         connect(txtTrigAdv[j], &QLineEdit::textChanged, this,
                 [this, j](const QString& text) { choices_.advTextChanged(j, text); });
     }
-    cmdOK = captioned(named<QPushButton>("cmdOK", QStringLiteral("OK")));
-    cmdOK->setDefault(true);
-    cmdCancel = captioned(named<QPushButton>("cmdCancel", QStringLiteral("Cancel")));
+    addClosingButtons(cmdOK, cmdCancel, "OK", "Cancel", nullptr);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         // A setting is never sent without its value: OK waits for one, or for Cancel.
         if (TrigMode() == 2) {
@@ -127,11 +125,7 @@ void FrmTrig::layOut() {
     top->addWidget(fmAdv);
 
     lblWaiting = waitingMarkLabel(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lblWaiting);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = closingRow(cmdOK, cmdCancel, lblWaiting);
 
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(16, 16, 16, 12);

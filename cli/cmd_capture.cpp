@@ -11,7 +11,7 @@
 #include "link/error_log.h"
 #include "platform/atomic_file.h"
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 #include "record/recording_export.h"
 #include "record/recording_schema.h"
 

@@ -8,7 +8,7 @@
 #include "link/commands.h"
 #include "platform/failure.h"
 #include "platform/program_folder.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 namespace vq::cli {
 

@@ -10,7 +10,7 @@
 #include "platform/failure.h"
 #include "platform/graph.h"
 #include "platform/text_box.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QLocale>

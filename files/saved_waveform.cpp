@@ -1,7 +1,7 @@
 #include "files/saved_waveform.h"
 
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include <QLocale>
 #include <QRegularExpression>

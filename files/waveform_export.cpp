@@ -5,7 +5,7 @@
 #include "handler/run_handler.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "platform/image_control.h"
 #include "platform/picture_file.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include <QStringList>
 

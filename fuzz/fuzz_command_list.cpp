@@ -5,7 +5,7 @@
 
 #include "link/command_list.h"
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "files/quick_csv.h"
 #include "files/saved_waveform.h"
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 using namespace vq;
 

@@ -2,7 +2,7 @@
 
 #include "language/caption_text.h"
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include <algorithm>
 

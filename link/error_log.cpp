@@ -1,7 +1,7 @@
 #include "link/error_log.h"
 
 #include "platform/printable.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "platform/failure.h"
 #include "platform/pcx_codec.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include <QBuffer>
 #include <QImageReader>

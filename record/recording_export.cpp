@@ -2,7 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 #include "record/recording.h"
 #include "record/recording_schema.h"
 #include "record/sqlite_db.h"

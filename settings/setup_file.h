@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 #include "settings/settings_table.h"
 
 #include <QString>

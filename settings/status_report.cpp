@@ -4,8 +4,8 @@
 #include "link/error_log.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
-#include "platform/text_file.h"
 #include "platform/user_settings.h"
+#include "platform/whole_file.h"
 #include "settings/frm_setup.h"
 #include "settings/report_template.h"
 

@@ -7,7 +7,7 @@
 #include "link/error_log.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 #include "shell/frm_cmd.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "language/messages.h"
 #include "link/command_channel.h"
 #include "link/error_log.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 #include "settings/settings_table.h"
 #include "shell/frm_about.h"
 #include "shell/main_controls.h"

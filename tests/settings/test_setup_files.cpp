@@ -1,5 +1,5 @@
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 #include "settings/setup_file.h"
 #include "test_log_capture.h"
 

@@ -2,7 +2,7 @@
 // appends that cannot be written, and the temporaries of interrupted saves.
 #include "platform/atomic_file.h"
 #include "platform/failure.h"
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -303,4 +303,4 @@ int main(int argc, char** argv) {
     TestTextFile test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_text_file.moc"
+#include "test_whole_file.moc"

@@ -1,4 +1,4 @@
-#include "platform/text_file.h"
+#include "platform/whole_file.h"
 
 #include "platform/failure.h"
 

@@ -123,10 +123,10 @@ public:
                                         .arg(block.channel)
                                         .arg(recording::isoTime(block.timeMs));
         try {
-            textfile::write(names.data, BuildCSVText(record), Links::Follow);
-            textfile::write(names.description,
-                            descriptionText(names.picture, names.data, QString(), description, record),
-                            Links::Follow);
+            wholefile::write(names.data, BuildCSVText(record), Links::Follow);
+            wholefile::write(names.description,
+                             descriptionText(names.picture, names.data, QString(), description, record),
+                             Links::Follow);
         } catch (const Failure& f) {
             return logged(kCapture, f, kFileNotWritten);
         }

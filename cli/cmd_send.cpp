@@ -17,7 +17,7 @@ int runSend(const CliOptions& options) {
     const QString listPath = programFile(QStringLiteral("dso.cmd"));
     QList<CommandEntry> entries;
     try {
-        entries = parseCommandList(textfile::read(listPath, kMaxCommandListBytes));
+        entries = parseCommandList(wholefile::read(listPath, kMaxCommandListBytes));
     } catch (const Failure& f) {
         Session::tell(
             QStringLiteral("the command list %1 cannot be read (%2); send checks every command against it")

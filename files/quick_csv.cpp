@@ -98,7 +98,7 @@ std::optional<ExportedCurves> parseExportedCsv(const QString& text) {
 }
 
 QString readQuickCsv(const QString& path) {
-    const QString text = textfile::read(path, kMaxQuickCsvBytes);
+    const QString text = wholefile::read(path, kMaxQuickCsvBytes);
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if ((u < 0x20 && u != '\r' && u != '\n' && u != '\t') || u == 0x7F)
@@ -168,8 +168,8 @@ void cmdLoadCSV_Click(CommandChannel& channel, DialogHost& host, Graph& graphDSO
 void cmdExportCSV_Click(DialogHost& host, const TextBox& txtMsg, const QString& programFolder,
                         const MessageText& message) {
     try {
-        textfile::write(QDir(programFolder).filePath(QStringLiteral("text.csv")), txtMsg.toPlainText(),
-                        Links::Replace);
+        wholefile::write(QDir(programFolder).filePath(QStringLiteral("text.csv")), txtMsg.toPlainText(),
+                         Links::Replace);
     } catch (const Failure& failure) {
         LogError(QStringLiteral("cmdExportCSV_Click : ") + failure.description(), failure.source());
         QWidget* window = host.hostWindow();

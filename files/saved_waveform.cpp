@@ -161,7 +161,7 @@ std::array<QVector<double>, 2> parseSavedSamples(const QString& text, const Wave
 }
 
 QString readSavedFile(const QString& path, qint64 maxBytes) {
-    return textfile::read(path, maxBytes);
+    return wholefile::read(path, maxBytes);
 }
 
 QString besideDescription(const QString& infPath, const QString& extension) {

@@ -31,7 +31,7 @@ void mnbExportWaveform_Click(CommandChannel& channel, DialogHost& host, const Wa
         if (chosen.isEmpty()) return;
         if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".csv");
         try {
-            textfile::write(chosen, text, Links::Follow);
+            wholefile::write(chosen, text, Links::Follow);
         } catch (const Failure& failure) {
             dialogs::showMessage(
                 host.hostWindow(), title,

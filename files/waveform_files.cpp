@@ -54,8 +54,8 @@ SaveNames saveNamesFor(const QString& chosen, const QString& extension) {
 
 void writeWaveformFiles(const SaveNames& names, const QString& dataText, const QString& descriptionText,
                         const ImageControl& picture, int code) {
-    textfile::write(names.data, dataText, Links::Follow);
-    textfile::write(names.description, descriptionText, Links::Follow);
+    wholefile::write(names.data, dataText, Links::Follow);
+    wholefile::write(names.description, descriptionText, Links::Follow);
     picture.save(names.picture, code);
 }
 

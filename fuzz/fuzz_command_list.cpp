@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::startInput();
-    const QString text = textfile::decode(fuzz::bytesOf(data, size)).text;
+    const QString text = wholefile::decode(fuzz::bytesOf(data, size)).text;
     QList<CommandEntry> entries;
     try {
         entries = parseCommandList(text);

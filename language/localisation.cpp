@@ -57,7 +57,7 @@ void LoadMsgTable(QStringList& table, const QString& path, LanguageProblems& pro
     table = builtInMessages();
     QString text;
     try {
-        text = textfile::read(path, kMaxLanguageFileBytes);
+        text = wholefile::read(path, kMaxLanguageFileBytes);
     } catch (const Failure& failure) {
         problems.append({QStringLiteral("LoadMsgTable : ") + failure.description() +
                              QStringLiteral("; the built-in messages are used"),
@@ -127,7 +127,7 @@ std::optional<CaptionText> LoadAllCaptions(const QList<CaptionWindow*>& windowsI
                                            const QString& captionFilePath, LanguageProblems& problems) {
     QString text;
     try {
-        text = textfile::read(captionFilePath, kMaxLanguageFileBytes);
+        text = wholefile::read(captionFilePath, kMaxLanguageFileBytes);
     } catch (const Failure& failure) {
         problems.append({QStringLiteral("LoadAllCaptions : ") + failure.description() +
                              QStringLiteral("; the captions stay as they are"),

@@ -41,30 +41,30 @@ QString ErrorLog::load(const QString& path) {
     text_.clear();
     unreadPath_.clear();
     if (!QFileInfo::exists(path)) return {};
-    textfile::Tail tail;
+    wholefile::Tail tail;
     try {
-        tail = textfile::readTail(path, kMaxLoadedBytes);
+        tail = wholefile::readTail(path, kMaxLoadedBytes);
     } catch (const Failure& f) {
         unreadPath_ = path;
         return f.description() + QStringLiteral("; the log starts empty and the file is left as it was");
     }
     if (tail.skipped == 0) {
-        text_ = printableLines(textfile::decode(tail.bytes).text);
+        text_ = printableLines(wholefile::decode(tail.bytes).text);
         return {};
     }
     // The part kept starts with a whole entry.
     const qsizetype lineEnd = tail.bytes.indexOf('\n');
     tail.bytes.remove(0, lineEnd + 1);
-    text_ = printableLines(textfile::decode(tail.bytes).text);
+    text_ = printableLines(wholefile::decode(tail.bytes).text);
     const QString old = path + QStringLiteral(".old");
     const QString kept = QStringLiteral("%1 is longer than %2: the log keeps its last entries")
-                             .arg(path, textfile::sizeText(kMaxLoadedBytes));
+                             .arg(path, wholefile::sizeText(kMaxLoadedBytes));
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(old).constData()) != 0)
         return kept + QStringLiteral(
                           ", and the file is cut to them at the next Close (it cannot be moved to %1: %2)")
                           .arg(old, qt_error_string(errno));
     try {
-        textfile::write(path, text_, Links::Replace);
+        wholefile::write(path, text_, Links::Replace);
     } catch (const Failure& f) {
         return kept + QStringLiteral("; the whole file is now %1, and %2").arg(old, f.description());
     }
@@ -75,7 +75,7 @@ void ErrorLog::save(const QString& path) const {
     if (!unreadPath_.isEmpty() && QFileInfo(path) == QFileInfo(unreadPath_))
         throw Failure(QStringLiteral("TextFile"),
                       QStringLiteral("%1 could not be read at start-up and is left as it was").arg(path));
-    textfile::write(path, text_, Links::Replace);
+    wholefile::write(path, text_, Links::Replace);
 }
 
 void ErrorLog::setText(const QString& text) {
@@ -99,7 +99,7 @@ void ErrorLog::append(const QString& message, const QString& source, bool halts)
         // Logging has no failure path: an entry the mirror cannot take (a full
         // disk, a read-only folder) goes to standard error instead of nowhere.
         try {
-            textfile::append(mirrorPath_, entry);
+            wholefile::append(mirrorPath_, entry);
         } catch (const Failure& failure) {
             std::fprintf(stderr, "vq410: %s (%s)\n", qPrintable(entry.trimmed()),
                          qPrintable(failure.description()));

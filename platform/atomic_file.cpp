@@ -60,7 +60,7 @@ void noteFolder(const QString& folder) {
     // Best effort: a save goes on without its note, which only spares the next start a look.
     try {
         QDir().mkpath(recordFolder);
-        textfile::writeBytes(g_recordPath, folder.toUtf8() + '\n', Links::Replace);
+        wholefile::writeBytes(g_recordPath, folder.toUtf8() + '\n', Links::Replace);
     } catch (const Failure&) {
     }
 }
@@ -165,7 +165,7 @@ void noteSaveFoldersIn(const QString& recordPath) {
 QString notedSaveFolder(const QString& recordPath) {
     if (recordPath.isEmpty() || !QFileInfo(recordPath).isFile()) return {};
     try {
-        return textfile::read(recordPath, kMaxRecordBytes).trimmed();
+        return wholefile::read(recordPath, kMaxRecordBytes).trimmed();
     } catch (const Failure&) {
         return {};
     }

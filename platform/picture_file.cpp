@@ -104,13 +104,13 @@ void save(const QImage& image, const QString& path, int code) {
         if (!writer.write(image))
             throw Failure(kSource, QStringLiteral("Cannot save %1: %2").arg(path, writer.errorString()));
     }
-    textfile::writeBytes(path, bytes, Links::Follow);
+    wholefile::writeBytes(path, bytes, Links::Follow);
 }
 
 QImage load(const QString& path, int code) {
     if (!canLoad(code))
         throw Failure(kSource, QStringLiteral("Pictures of format %1 cannot be loaded").arg(describe(code)));
-    const QByteArray bytes = textfile::readBytes(path, kMaxPictureBytes);
+    const QByteArray bytes = wholefile::readBytes(path, kMaxPictureBytes);
     QString why;
     if (code == kPcx) {
         try {

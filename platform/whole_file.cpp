@@ -16,7 +16,7 @@
 #include <chrono>
 #include <thread>
 
-namespace vq::textfile {
+namespace vq::wholefile {
 namespace {
 
 const QString kSource = QStringLiteral("TextFile");
@@ -232,4 +232,4 @@ QStringList removeEarlierTemporaries(const QString& folder, const QStringList& n
     return removed;
 }
 
-}  // namespace vq::textfile
+}  // namespace vq::wholefile

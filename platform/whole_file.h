@@ -6,15 +6,16 @@
 #include <QString>
 #include <QStringList>
 
-// Whole-file text reading and writing, byte-exact (line ends are kept as
-// they stand). Text is UTF-8; a file that is not valid UTF-8 is read as
-// Latin-1, and a byte-order mark (UTF-8 or UTF-16) is honoured and dropped.
-// Only regular files are opened: a FIFO or a device would block or never end.
+// Whole-file reading and writing of text, and of bytes (pictures),
+// byte-exact (line ends are kept as they stand). Text is UTF-8; a file that
+// is not valid UTF-8 is read as Latin-1, and a byte-order mark (UTF-8 or
+// UTF-16) is honoured and dropped. Only regular files are opened: a FIFO or
+// a device would block or never end.
 // Every read names the most bytes a file of its kind may hold, and stops
 // there: the size a file reports is not trusted (a /proc file reports 0 and
 // does not end). Failures throw vq::Failure with the source "TextFile"; a
 // file over its limit has the number Failure::kTooLarge.
-namespace vq::textfile {
+namespace vq::wholefile {
 
 // How a file's bytes carry its text.
 enum class Encoding { Utf8, Latin1 };
@@ -65,4 +66,4 @@ void append(const QString& path, const QString& text);
 // returns the paths removed.
 QStringList removeEarlierTemporaries(const QString& folder, const QStringList& names);
 
-}  // namespace vq::textfile
+}  // namespace vq::wholefile

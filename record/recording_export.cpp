@@ -17,7 +17,7 @@ WaveformSnapshot snapshotOfRecorded(const RecordedBlock& block) {
 }
 
 void exportRecordedBlock(const RecordedBlock& block, const QString& path) {
-    textfile::write(path, waveformCsv(snapshotOfRecorded(block)), Links::Follow);
+    wholefile::write(path, waveformCsv(snapshotOfRecorded(block)), Links::Follow);
 }
 
 QString RangeCsv::table(const RecordedBlock& block) {

@@ -109,7 +109,7 @@ SettingsTable merged(const SettingsTable& loaded, const QList<int>& fieldCounts,
 
 bool LoadSetup(SettingsTable& table, const QString& path, QString* failure) {
     try {
-        storeLines(table, withCrLf(textfile::read(path, kMaxSetupBytes)), path);
+        storeLines(table, withCrLf(wholefile::read(path, kMaxSetupBytes)), path);
         return true;
     } catch (const Failure& f) {
         LogNotice(QStringLiteral("LoadSetup : ") + f.description(), f.source());
@@ -132,7 +132,7 @@ QString setupText(const SettingsTable& table) {
     return text;
 }
 
-bool SaveSetup(const SettingsTable& table, const QString& path, Links links, textfile::Encoding encoding,
+bool SaveSetup(const SettingsTable& table, const QString& path, Links links, wholefile::Encoding encoding,
                QString* failure) {
     if (path.isEmpty()) return false;
     QStringList unsound;
@@ -148,7 +148,7 @@ bool SaveSetup(const SettingsTable& table, const QString& path, Links links, tex
                            .arg(SettingsTable::kRows - 2);
     }
     try {
-        textfile::write(path, setupText(table), links, encoding);
+        wholefile::write(path, setupText(table), links, encoding);
     } catch (const Failure& f) {
         LogError(QStringLiteral("SaveSetup : ") + f.description(), f.source());
         if (failure) *failure = f.description();
@@ -164,7 +164,7 @@ StartupSetup loadStartupSetup(SettingsTable& table, const QString& path) {
     StartupSetup found;
     QByteArray bytes;
     try {
-        bytes = textfile::readBytes(path, kMaxSetupBytes);
+        bytes = wholefile::readBytes(path, kMaxSetupBytes);
     } catch (const Failure& failure) {
         QString kept;
         // Too long to copy: the file itself is moved aside, so the next save does not replace it.
@@ -181,7 +181,7 @@ StartupSetup loadStartupSetup(SettingsTable& table, const QString& path) {
                  failure.source());
         return found;
     }
-    const textfile::Content content = textfile::decode(bytes);
+    const wholefile::Content content = wholefile::decode(bytes);
     found.encoding = content.encoding;
 
     SettingsTable loaded;
@@ -211,7 +211,7 @@ StartupSetup loadStartupSetup(SettingsTable& table, const QString& path) {
     found.keptAs = path + QStringLiteral(".bad");
     QString kept = QStringLiteral("the file as it was is kept as %1").arg(QFileInfo(found.keptAs).fileName());
     try {
-        textfile::writeBytes(found.keptAs, bytes, Links::Replace);
+        wholefile::writeBytes(found.keptAs, bytes, Links::Replace);
     } catch (const Failure& failure) {
         found.keptAs.clear();
         kept = QStringLiteral("it could not be kept aside: ") + failure.description();

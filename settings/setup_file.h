@@ -23,14 +23,14 @@ bool LoadSetup(SettingsTable& table, const QString& path, QString* failure = nul
 // failure is logged as "SaveSetup : ..." and the old file stays as it was;
 // the result says whether the file now holds the table, and `failure` why not.
 bool SaveSetup(const SettingsTable& table, const QString& path, Links links,
-               textfile::Encoding encoding = textfile::Encoding::Utf8, QString* failure = nullptr);
+               wholefile::Encoding encoding = wholefile::Encoding::Utf8, QString* failure = nullptr);
 
 // The setup text SaveSetup writes: "R", then one line per saved column.
 QString setupText(const SettingsTable& table);
 
 // What the start-up load found out about the file.
 struct StartupSetup {
-    textfile::Encoding encoding = textfile::Encoding::Utf8;  // to write it back the same way
+    wholefile::Encoding encoding = wholefile::Encoding::Utf8;  // to write it back the same way
     QString keptAs;  // where the file as it was is kept when it could not be read whole
 };
 

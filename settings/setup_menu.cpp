@@ -33,7 +33,7 @@ void mnbSaveSetup_Click(QWidget* parent, const SettingsTable& table, const QStri
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith(kSuffix, Qt::CaseInsensitive)) chosen += kSuffix;
     QString failure;
-    if (!SaveSetup(table, chosen, Links::Follow, textfile::Encoding::Utf8, &failure))
+    if (!SaveSetup(table, chosen, Links::Follow, wholefile::Encoding::Utf8, &failure))
         tell(parent, message(Message::SaveFailed), failure);
 }
 

@@ -39,7 +39,7 @@ StatusReport::StatusReport(const SettingsTable& table, DialogHost& host, FrmSetu
       print_(std::move(print)),
       message_(std::move(message)) {
     try {
-        template_ = textfile::read(QDir(programFolder_).filePath(kTemplateFile), kMaxTemplateBytes);
+        template_ = wholefile::read(QDir(programFolder_).filePath(kTemplateFile), kMaxTemplateBytes);
     } catch (const Failure& failure) {
         logFailure(QStringLiteral("frmSetup.Form_Load"), failure);
     }
@@ -74,7 +74,7 @@ void StatusReport::cmdSave_Click() {
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith(kReportSuffix, Qt::CaseInsensitive)) chosen += kReportSuffix;
     try {
-        textfile::write(chosen, window_->reportText(), Links::Follow);
+        wholefile::write(chosen, window_->reportText(), Links::Follow);
     } catch (const Failure& failure) {
         logFailure(QStringLiteral("frmSetup.cmdSave_Click"), failure);
         tell(window_, message_(Message::SaveFailed), failure);

@@ -68,7 +68,7 @@ bool CommandConsole::cmdDSOcmd_Click() {
 
 void CommandConsole::loadList() {
     try {
-        entries_ = parseCommandList(textfile::read(listPath_, kMaxListBytes));
+        entries_ = parseCommandList(wholefile::read(listPath_, kMaxListBytes));
     } catch (const Failure& failure) {
         // Too long to be a list: the console opens empty rather than freeze the window reading it.
         if (failure.number() != Failure::kTooLarge)

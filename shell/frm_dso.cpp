@@ -266,7 +266,7 @@ void FrmDSO::removeStaleTemporaries() {
     QStringList removed;
     for (const QString& folder : folders) removed += vq::removeStaleTemporaries(folder);
     // Those of the toolkit's writer that earlier versions used, in the program folder only.
-    removed += textfile::removeEarlierTemporaries(
+    removed += wholefile::removeEarlierTemporaries(
         programFolder(),
         {QStringLiteral("default.dso"), QStringLiteral("default.dso.bad"), QStringLiteral("dso.err"),
          QStringLiteral("default.sir"), QStringLiteral("text.csv"), kPrintFileName});

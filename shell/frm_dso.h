@@ -133,7 +133,7 @@ private:
     WindowShelf windows_{channel_, *this};
     QString waitingCaption_;
     QString waitingDetail_;
-    textfile::Encoding setupEncoding_ = textfile::Encoding::Utf8;
+    wholefile::Encoding setupEncoding_ = wholefile::Encoding::Utf8;
     QString setupFailure_;
     bool shutDown_ = false;
     bool closingUnattended_ = false;

@@ -227,7 +227,7 @@ void TestCommandList::rangeTextNamesTheRange() {
 }
 
 void TestCommandList::shippedListHasTheVocabularyWithItsRanges() {
-    const QByteArray bytes = textfile::readBytes(QStringLiteral(VQ_SOURCE_DATA_DIR "/dso.cmd"), 1024 * 1024);
+    const QByteArray bytes = wholefile::readBytes(QStringLiteral(VQ_SOURCE_DATA_DIR "/dso.cmd"), 1024 * 1024);
     for (const char byte : bytes) QVERIFY(uchar(byte) < 0x80);
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
     QVERIFY(bytes.endsWith("\r\n"));

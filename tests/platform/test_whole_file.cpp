@@ -34,15 +34,15 @@ QByteArray bytesOf(const QString& path) {
 
 }  // namespace
 
-class TestTextFile : public QObject {
+class TestWholeFile : public QObject {
     Q_OBJECT
 private slots:
     void decodesEncodings_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("encoding");
-        const int utf8 = int(textfile::Encoding::Utf8);
-        const int latin1 = int(textfile::Encoding::Latin1);
+        const int utf8 = int(wholefile::Encoding::Utf8);
+        const int latin1 = int(wholefile::Encoding::Latin1);
         QTest::newRow("ASCII") << QByteArray("R\r\n") << QStringLiteral("R\r\n") << utf8;
         QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9") << QStringLiteral("caf\u00e9") << utf8;
         QTest::newRow("not UTF-8 is Latin-1")
@@ -55,7 +55,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QFETCH(int, encoding);
-        const textfile::Content content = textfile::decode(bytes);
+        const wholefile::Content content = wholefile::decode(bytes);
         QCOMPARE(content.text, text);
         QCOMPARE(int(content.encoding), encoding);
     }
@@ -66,13 +66,13 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         for (const QString& path : {fifo, dir.path(), dir.filePath(QStringLiteral("absent"))}) {
             try {
-                textfile::read(path, 1024);
+                wholefile::read(path, 1024);
                 QFAIL(qPrintable(path + QStringLiteral(" was read")));
             } catch (const Failure& f) {
                 QVERIFY2(f.description().contains(path), qPrintable(f.description()));
             }
         }
-        QVERIFY_THROWS_EXCEPTION(Failure, textfile::append(fifo, QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(Failure, wholefile::append(fifo, QStringLiteral("x")));
     }
 
     // An append that cannot be written leaves no empty file that would hide
@@ -81,7 +81,7 @@ private slots:
         QTemporaryDir dir;
         const QString fresh = dir.filePath(QStringLiteral("fresh.err"));
         const QString kept = dir.filePath(QStringLiteral("kept.err"));
-        textfile::append(kept, QStringLiteral("first\r\n"));
+        wholefile::append(kept, QStringLiteral("first\r\n"));
         rlimit limit{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
         const rlimit tiny{4, limit.rlim_max};
@@ -90,12 +90,12 @@ private slots:
         bool freshFailed = false;
         bool keptFailed = false;
         try {
-            textfile::append(fresh, QStringLiteral("an entry longer than four bytes\r\n"));
+            wholefile::append(fresh, QStringLiteral("an entry longer than four bytes\r\n"));
         } catch (const Failure&) {
             freshFailed = true;
         }
         try {
-            textfile::append(kept, QStringLiteral("second\r\n"));
+            wholefile::append(kept, QStringLiteral("second\r\n"));
         } catch (const Failure&) {
             keptFailed = true;
         }
@@ -110,11 +110,11 @@ private slots:
     void latin1StaysLatin1WhileItFits() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("x.dso"));
-        textfile::write(path, QStringLiteral("caf\u00e9"), Links::Replace, textfile::Encoding::Latin1);
+        wholefile::write(path, QStringLiteral("caf\u00e9"), Links::Replace, wholefile::Encoding::Latin1);
         QCOMPARE(bytesOf(path), QByteArray("caf\xE9"));
-        textfile::write(path, QStringLiteral("\u0424"), Links::Replace, textfile::Encoding::Latin1);
+        wholefile::write(path, QStringLiteral("\u0424"), Links::Replace, wholefile::Encoding::Latin1);
         QCOMPARE(bytesOf(path), QByteArray("\xD0\xA4"));
-        textfile::write(path, QStringLiteral("caf\u00e9"), Links::Replace);
+        wholefile::write(path, QStringLiteral("caf\u00e9"), Links::Replace);
         QCOMPARE(bytesOf(path), QByteArray("caf\xC3\xA9"));
     }
 
@@ -128,14 +128,14 @@ private slots:
         QFile f(exact);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096);
         f.close();
-        QCOMPARE(textfile::readBytes(exact, 4096).size(), 4096);
+        QCOMPARE(wholefile::readBytes(exact, 4096).size(), 4096);
         for (const auto& [path, limit] : {std::pair{link, qint64(1) << 20}, std::pair{exact, qint64(4095)}}) {
             try {
-                textfile::readBytes(path, limit);
+                wholefile::readBytes(path, limit);
                 QFAIL(qPrintable(path + QStringLiteral(" was read")));
             } catch (const Failure& failure) {
                 QCOMPARE(failure.number(), Failure::kTooLarge);
-                QVERIFY2(failure.description().contains(textfile::sizeText(limit)),
+                QVERIFY2(failure.description().contains(wholefile::sizeText(limit)),
                          qPrintable(failure.description()));
             }
         }
@@ -149,15 +149,15 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("0123456789") == 10);
         f.close();
-        textfile::Tail tail = textfile::readTail(path, 4);
+        wholefile::Tail tail = wholefile::readTail(path, 4);
         QCOMPARE(tail.bytes, QByteArray("6789"));
         QCOMPARE(tail.skipped, 6);
-        tail = textfile::readTail(path, 64);
+        tail = wholefile::readTail(path, 64);
         QCOMPARE(tail.bytes, QByteArray("0123456789"));
         QCOMPARE(tail.skipped, 0);
         const QString link = dir.filePath(QStringLiteral("endless"));
         QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), link));
-        QVERIFY_THROWS_EXCEPTION(Failure, textfile::readTail(link, 4096));
+        QVERIFY_THROWS_EXCEPTION(Failure, wholefile::readTail(link, 4096));
     }
 
     // What the program names itself replaces a link in its place and never
@@ -168,14 +168,14 @@ private slots:
         const QString outside = dir.filePath(QStringLiteral("outside.txt"));
         const QString own = dir.filePath(QStringLiteral("own.csv"));
         const QString chosen = dir.filePath(QStringLiteral("chosen.csv"));
-        textfile::writeBytes(outside, "outside", Links::Replace);
+        wholefile::writeBytes(outside, "outside", Links::Replace);
         QVERIFY(QFile::link(outside, own));
         QVERIFY(QFile::link(outside, chosen));
-        textfile::writeBytes(own, "own", Links::Replace);
+        wholefile::writeBytes(own, "own", Links::Replace);
         QVERIFY(!QFileInfo(own).isSymLink());
         QCOMPARE(bytesOf(own), QByteArray("own"));
         QCOMPARE(bytesOf(outside), QByteArray("outside"));
-        textfile::writeBytes(chosen, "chosen", Links::Follow);
+        wholefile::writeBytes(chosen, "chosen", Links::Follow);
         QVERIFY(QFileInfo(chosen).isSymLink());
         QCOMPARE(bytesOf(outside), QByteArray("chosen"));
 
@@ -184,7 +184,7 @@ private slots:
         for (const Links links : {Links::Replace, Links::Follow})
             for (const QString& path : {fifo, dir.path()}) {
                 try {
-                    textfile::writeBytes(path, "x", links);
+                    wholefile::writeBytes(path, "x", links);
                     QFAIL(qPrintable(path + QStringLiteral(" was written")));
                 } catch (const Failure& failure) {
                     QVERIFY2(failure.description().contains(QStringLiteral("not a regular file")),
@@ -279,7 +279,7 @@ private slots:
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        QStringList removed = textfile::removeEarlierTemporaries(
+        QStringList removed = wholefile::removeEarlierTemporaries(
             dir.path(), {QStringLiteral("default.dso"), QStringLiteral("dso.err")});
         removed.sort();
         QCOMPARE(removed, (QStringList{dir.filePath(stale[0]), dir.filePath(stale[1])}));
@@ -296,11 +296,11 @@ int main(int argc, char** argv) {
     const QString appendTo = qEnvironmentVariable("VQ_APPEND_TO");
     if (!appendTo.isEmpty()) {
         const QByteArray entry = entryOf(qgetenv("VQ_APPEND_AS"));
-        for (int i = 0; i < kAppendedEntries; ++i) textfile::append(appendTo, QString::fromLatin1(entry));
+        for (int i = 0; i < kAppendedEntries; ++i) wholefile::append(appendTo, QString::fromLatin1(entry));
         return 0;
     }
     QCoreApplication app(argc, argv);
-    TestTextFile test;
+    TestWholeFile test;
     return QTest::qExec(&test, argc, argv);
 }
 #include "test_whole_file.moc"

@@ -369,8 +369,8 @@ void TestSetupFiles::startupReadsHandEditedFiles_data() {
     QByteArray utf16("\xFF\xFE");
     const QString wide = QString::fromLatin1(text);
     utf16.append(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
-    const int latin1 = int(vq::textfile::Encoding::Latin1);
-    const int utf8Code = int(vq::textfile::Encoding::Utf8);
+    const int latin1 = int(vq::wholefile::Encoding::Latin1);
+    const int utf8Code = int(vq::wholefile::Encoding::Utf8);
     QTest::newRow("Latin-1, CR LF") << text << latin1;
     QTest::newRow("Latin-1, LF") << lf << latin1;
     QTest::newRow("Latin-1, CR") << cr << latin1;
@@ -394,11 +394,11 @@ void TestSetupFiles::startupReadsHandEditedFiles() {
 
     QVERIFY(vq::SaveSetup(table, path, vq::Links::Follow, found.encoding));
     const QByteArray saved = readBytes(path);
-    QCOMPARE(saved.contains("caf\xE9"), encoding == int(vq::textfile::Encoding::Latin1));
-    QCOMPARE(saved.contains("caf\xC3\xA9"), encoding == int(vq::textfile::Encoding::Utf8));
+    QCOMPARE(saved.contains("caf\xE9"), encoding == int(vq::wholefile::Encoding::Latin1));
+    QCOMPARE(saved.contains("caf\xC3\xA9"), encoding == int(vq::wholefile::Encoding::Utf8));
     // A text Latin-1 cannot carry makes the file UTF-8.
     table.setCell(0, 1, QStringLiteral("\u0424"));
-    QVERIFY(vq::SaveSetup(table, path, vq::Links::Follow, vq::textfile::Encoding::Latin1));
+    QVERIFY(vq::SaveSetup(table, path, vq::Links::Follow, vq::wholefile::Encoding::Latin1));
     QVERIFY(readBytes(path).contains("\xD0\xA4"));
 }
 

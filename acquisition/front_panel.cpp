@@ -117,12 +117,6 @@ void FrontPanel::buildFrontPanel() {
     cbCurChan->addItems({QStringLiteral("1"), QStringLiteral("2")});
 }
 
-LiveControls::Widgets FrontPanel::liveControlWidgets() const {
-    return {*graphDSO,  *txtMsg,   *cmdStart, *spConnect, *lblConnect, *lblTest,  *cmdRunStop, *knobChan1,
-            *knobChan2, *knobTime, *lblChan1, *lblChan2,  *lblTime,    *slideCH1, *slideCH2,   *slideTime,
-            *slideTrig, *cbCh1,    *cbCh2,    *cbMath,    *opOff,      *opTime,   *opVoltage,  *cbCurChan};
-}
-
 QList<QWidget*> FrontPanel::frontPanelControls() const {
     return {graphDSO,  txtMsg,   cmdStart, spConnect, lblConnect, lblTest,   cmdRunStop, knobChan1,
             knobChan2, knobTime, lblChan1, lblChan2,  lblTime,    slideCH1,  slideCH2,   slideTime,

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "acquisition/live_controls.h"
-
 #include <QList>
 
 class QCheckBox;
@@ -52,8 +50,6 @@ struct FrontPanel {
 
     // Builds the controls without a parent; the caller lays them out.
     void buildFrontPanel();
-    // The controls as LiveControls drives them.
-    LiveControls::Widgets liveControlWidgets() const;
     // Every control, for a rig that shows them as they are.
     QList<QWidget*> frontPanelControls() const;
 };

@@ -2,6 +2,7 @@
 
 #include "acquisition/channel_toggles.h"
 #include "acquisition/cursor_readout.h"
+#include "acquisition/front_panel.h"
 #include "acquisition/live_acquisition.h"
 #include "acquisition/scale_controls.h"
 #include "link/command_channel.h"
@@ -30,6 +31,13 @@ LiveControls::LiveControls(CommandChannel& channel, const Widgets& w, MessageTex
 }
 
 LiveControls::~LiveControls() = default;
+
+LiveControls::Widgets LiveControls::widgetsOf(const FrontPanel& p) {
+    return {*p.graphDSO,   *p.txtMsg,    *p.cmdStart,  *p.spConnect, *p.lblConnect, *p.lblTest,
+            *p.cmdRunStop, *p.knobChan1, *p.knobChan2, *p.knobTime,  *p.lblChan1,   *p.lblChan2,
+            *p.lblTime,    *p.slideCH1,  *p.slideCH2,  *p.slideTime, *p.slideTrig,  *p.cbCh1,
+            *p.cbCh2,      *p.cbMath,    *p.opOff,     *p.opTime,    *p.opVoltage,  *p.cbCurChan};
+}
 
 LiveSnapshot LiveControls::snapshot() const {
     LiveSnapshot s;

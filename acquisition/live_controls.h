@@ -23,6 +23,7 @@ class ChannelToggles;
 class CommandChannel;
 class ConnectButton;
 class CursorReadout;
+struct FrontPanel;
 class Graph;
 class Indicator;
 class Knob;
@@ -64,6 +65,9 @@ public:
         QRadioButton& opVoltage;
         QComboBox& cbCurChan;
     };
+
+    // The front panel's controls as the composition drives them.
+    static Widgets widgetsOf(const FrontPanel& panel);
 
     LiveControls(CommandChannel& channel, const Widgets& widgets, MessageText message,
                  std::function<SerialSettings()> storedSettings, QObject* parent = nullptr);

@@ -68,7 +68,7 @@ constexpr int kCloseRetryMs = 20;
 }  // namespace
 
 FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("frmDSO"));
+    setObjectName(windowRow(WindowId::DSO).objectName());
     setWindowTitle(windowRow(WindowId::DSO).designCaption());
     // The controls scroll when the screen is smaller than they need, so no
     // caption or screen makes the window larger than the screen it is on.
@@ -84,7 +84,7 @@ FrmDSO::FrmDSO(QWidget* parent) : QMainWindow(parent) {
 
     MainControls& c = controls_;
     liveControls_ = std::make_unique<LiveControls>(
-        channel_, c.liveControlWidgets(), [this](Message entry) { return message(entry); },
+        channel_, LiveControls::widgetsOf(c), [this](Message entry) { return message(entry); },
         [this] { return serialSettings(gridMeasure); }, this);
     liveControls_->connectButton().setLineRemedy([this] { return controls_.capChoosePort->text(); });
     enlargedView_ = new EnlargedView(c.besideGraph(), {c.lblTest, c.barBusy, c.cmdBusyCancel}, this);

@@ -59,7 +59,7 @@ struct Rig : vq::FrontPanel {
         stored.port = device;
         buildFrontPanel();
         for (QWidget* control : frontPanelControls()) control->setParent(&window);
-        view = std::make_unique<vq::LiveControls>(channel, liveControlWidgets(), messageFor,
+        view = std::make_unique<vq::LiveControls>(channel, vq::LiveControls::widgetsOf(*this), messageFor,
                                                   [this] { return stored; });
         live = &view->live();
         scales = &view->scales();

@@ -100,8 +100,10 @@ void WindowShelf::unload() {
     for (WindowId id : unloadOrder()) {
         Entry* entry = entryOf(id);
         if (!entry) continue;
-        // What drives a window goes before the first of its windows.
-        entry->behaviour.reset();
+        // What drives a window outlives it: the program may end inside a
+        // handler that is waiting on the window, and it returns once the
+        // window has gone. Behaviours go with the shelf.
+        if (entry->behaviour) retired_.push_back(std::move(entry->behaviour));
         entry->type = typeid(void);
         const QString name = windowRow(id).objectName();
         std::erase_if(entry->windows, [&name](const auto& window) { return window->objectName() == name; });

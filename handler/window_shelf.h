@@ -102,7 +102,9 @@ public:
     // Applies every language applied so far, in turn, to a window built apart from the shelf.
     void applyCaptionsTo(CaptionWindow& window) const;
 
-    // Destroys every window in the unload order; none is built after.
+    // Destroys every window in the unload order; none is built after. What
+    // drives them stays until the shelf goes, so a handler still running
+    // returns through a live object.
     void unload();
 
 private:
@@ -121,6 +123,8 @@ private:
 
     CommandChannel& channel_;
     DialogHost& host_;
+    // Declared before the entries, so it goes after them.
+    std::vector<std::shared_ptr<void>> retired_;
     std::vector<std::unique_ptr<Entry>> entries_;
     // Every caption text applied, in turn, for the dialogs built later.
     std::vector<CaptionText> appliedCaptions_;

@@ -103,7 +103,10 @@ private slots:
                                          "trigger slope: -\n"
                                          "trigger coupling: AC\n"
                                          "trigger level: 250.0 mV\n"));
-        // Asked as Connect asks first, and the front panel handed back once at the end.
+        // Asked as Connect asks first, and the front panel handed back once at
+        // the end, which the simulator logs a moment after the tool has ended.
+        QTRY_COMPARE_WITH_TIMEOUT(sim.lines().value(sim.lines().size() - 1), QStringLiteral(":SYST:UNL"),
+                                  5000);
         const QStringList asked = sim.linesSince(mark);
         QCOMPARE(asked.mid(0, 5),
                  (QStringList{":CHAN1:SCAL?", ":CHAN2:SCAL?", ":TIM:SCAL?", "CHAN1:OFFS?", "CHAN2:OFFS?"}));
@@ -223,8 +226,10 @@ private slots:
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out,
                  QStringLiteral("Vpp(1)    : 2.000 V\nFreq(1)   : 1.000 kHz\nDuty Cycle(1): 50.00 %\n"));
-        QCOMPARE(sim.linesSince(mark),
-                 (QStringList{":MEAS:SOUR 1", ":MEAS:VPP?", ":MEAS:FREQ?", ":MEAS:PDUT?", ":SYST:UNL"}));
+        // The simulator logs the hand-back a moment after the tool has ended.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            sim.linesSince(mark),
+            (QStringList{":MEAS:SOUR 1", ":MEAS:VPP?", ":MEAS:FREQ?", ":MEAS:PDUT?", ":SYST:UNL"}), 5000);
 
         // The shipped setup selects Vpp and Freq of channel 1.
         const CliRun chosen = cli(folder, {QStringLiteral("--port"), sim.device(), QStringLiteral("--json"),
@@ -255,7 +260,8 @@ private slots:
         QCOMPARE(asked.status, 0);
         QCOMPARE(jsonOf(asked), (QJsonObject{{"command", ":ACQ:AVER?"}, {"reply", "4"}}));
         // The query is the sentinel: before it only the accepted command reached the instrument.
-        QCOMPARE(sim.linesSince(mark), (QStringList{":ACQ:AVER 4", ":SYST:UNL", ":ACQ:AVER?", ":SYST:UNL"}));
+        QTRY_COMPARE_WITH_TIMEOUT(sim.linesSince(mark),
+                                  (QStringList{":ACQ:AVER 4", ":SYST:UNL", ":ACQ:AVER?", ":SYST:UNL"}), 5000);
     }
 };
 

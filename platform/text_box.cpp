@@ -263,6 +263,8 @@ void TextBox::paintEvent(QPaintEvent* event) {
     const int to = std::min(visibleRows, area.bottom() / lineHeight_ + 1);
     for (int r = from; r < to && first + r < rows_.size(); ++r) {
         const Row& row = rows_[first + r];
+        // An empty row draws nothing; the font need not be measured for it.
+        if (row.length == 0) continue;
         const QStringView text = QStringView(text_).mid(row.start, row.length);
         const QPointF origin(kMargin, r * lineHeight_ + ascent_);
         if (!drawNumberRow(painter, origin, text)) painter.drawText(origin, text.toString());

@@ -141,7 +141,8 @@ QStringList removeStaleTemporaries(const QString& folder) {
     QStringList removed;
     if (folder.isEmpty()) return removed;
     const QDir dir(folder);
-    for (const QString& entry : dir.entryList({kPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+    // The names are judged here: a name filter would compile a pattern at every start.
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden)) {
         if (!AtomicFile::isTemporaryName(entry)) continue;
         const QString path = dir.filePath(entry);
         const QByteArray name = nativeName(path);

@@ -56,12 +56,14 @@ endfunction()
 
 # vq_subsystem_library(NAME DEPS...)
 # A static library of every .cpp and .h in the calling folder, but for those
-# a core library of the folder holds.
+# a core library or a module of the folder holds.
 function(vq_subsystem_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  get_property(core DIRECTORY PROPERTY VQ_CORE_SOURCES)
-  if(core)
-    list(REMOVE_ITEM sources ${core})
+  get_property(taken DIRECTORY PROPERTY VQ_CORE_SOURCES)
+  get_property(modules DIRECTORY PROPERTY VQ_MODULE_SOURCES)
+  list(APPEND taken ${modules})
+  if(taken)
+    list(REMOVE_ITEM sources ${taken})
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -93,6 +95,27 @@ function(vq_core_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Core ${C_LIBS})
   set_property(DIRECTORY APPEND PROPERTY VQ_CORE_SOURCES ${C_SOURCES})
+endfunction()
+
+# vq_module(NAME OUTPUT file-stem SOURCES file... LIBS lib...)
+# A library the programs load when they first need it rather than at their
+# start, for a part that brings large libraries few runs use. It lies where
+# it is installed relative to the programs, in the build tree too, so that
+# the programs (and the tests and benchmarks beside them) find it there. The
+# folder's subsystem library leaves its files out.
+set(VQ_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/vq410/plugins)
+function(vq_module name)
+  cmake_parse_arguments(M "" "OUTPUT" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM M_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  add_library(${name} MODULE ${M_SOURCES})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${M_OUTPUT} LIBRARY_OUTPUT_DIRECTORY
+                                           ${CMAKE_BINARY_DIR}/${VQ_MODULE_DIR})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # The C library is named even where the module calls it only through others, as Debian wants.
+  target_link_options(${name} PRIVATE LINKER:--no-as-needed)
+  target_link_libraries(${name} PRIVATE ${M_LIBS} c)
+  install(TARGETS ${name} LIBRARY DESTINATION ${VQ_MODULE_DIR})
+  set_property(DIRECTORY APPEND PROPERTY VQ_MODULE_SOURCES ${M_SOURCES})
 endfunction()
 
 # Every test executable links this once-compiled object: HOME and XDG folders

@@ -4,13 +4,12 @@
 #include "platform/failure.h"
 #include "platform/line_settle.h"
 #include "platform/line_stream.h"
+#include "platform/tcp_socket.h"
 #include "platform/telnet_codec.h"
 
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QScopeGuard>
 #include <QStringList>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <netinet/in.h>
@@ -20,6 +19,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace vq {
 namespace {
@@ -67,8 +67,8 @@ public:
     NetworkLine* q;
     const NetworkAddress address;
     const QString name;
-    const bool telnet;  // rfc2217: Telnet with line control; otherwise raw bytes
-    QTcpSocket socket;
+    const bool telnet;                  // rfc2217: Telnet with line control; otherwise raw bytes
+    std::unique_ptr<TcpSocket> socket;  // made when the line first connects
     TelnetCodec codec;
     int baud = 19200;
     SerialFraming framing;
@@ -94,7 +94,10 @@ public:
     quint64 received = 0;            // data bytes received on this connection
     QString refusalReported;
 
-    bool open() const { return connected && !hungUp && socket.state() == QAbstractSocket::ConnectedState; }
+    bool open() const {
+        return connected && !hungUp && socket && socket->state() == TcpSocket::State::Connected;
+    }
+    bool unconnected() const { return !socket || socket->state() == TcpSocket::State::Unconnected; }
 
     void syncTiming() {
         const int bits =
@@ -120,6 +123,7 @@ public:
         });
     }
 
+    void makeSocket();
     void connectToServer();
     void settle();
     QString connectProblem() const;
@@ -148,9 +152,23 @@ public:
     void waitSlice();
 };
 
+void NetworkLine::Impl::makeSocket() {
+    socket = newTcpSocket();
+    QObject::connect(&socket->device(), &QIODevice::readyRead, q, [this] { onReadyRead(); });
+    socket->failed = [this](TcpSocket::Error error) {
+        onBroken(error == TcpSocket::Error::RemoteHostClosed
+                     ? QStringLiteral("the server closed the connection")
+                     : socket->device().errorString());
+    };
+    socket->disconnected = [this] { onBroken(QStringLiteral("the server closed the connection")); };
+}
+
 void NetworkLine::Impl::connectToServer() {
     connected = false;  // what aborting an old connection raises is no hang-up
-    socket.abort();
+    if (socket)
+        socket->abort();
+    else
+        makeSocket();
     stream.reset();
     codec = TelnetCodec();
     hungUp = false;
@@ -158,16 +176,11 @@ void NetworkLine::Impl::connectToServer() {
     settingsUnchecked = false;
     answersAwaited = false;
     heard = false;
-    const QHostAddress ip(address.host);
-    if (ip.isNull())
-        socket.connectToHost(address.host, address.port);
-    else
-        socket.connectToHost(ip, address.port);
+    socket->connectToHost(address.host, address.port);
     const quint32 deadline = clock::realTickCount() + kConnectMs;
-    while (socket.state() != QAbstractSocket::ConnectedState &&
-           socket.state() != QAbstractSocket::UnconnectedState) {
+    while (socket->state() != TcpSocket::State::Connected && !unconnected()) {
         if (passed(clock::realTickCount(), deadline)) {
-            socket.abort();
+            socket->abort();
             throw Failure(kSource,
                           QStringLiteral("Cannot connect to %1: no answer within %2 s")
                               .arg(name)
@@ -176,13 +189,13 @@ void NetworkLine::Impl::connectToServer() {
         }
         waitSlice();
     }
-    if (socket.state() != QAbstractSocket::ConnectedState)
+    if (socket->state() != TcpSocket::State::Connected)
         throw Failure(kSource, QStringLiteral("Cannot connect to %1: %2").arg(name, connectProblem()),
                       Failure::kLineDown);
     connected = true;
     keepWatch();
     if (telnet) {
-        socket.write(codec.opening());
+        socket->device().write(codec.opening());
         codec.setLine(baud, framing);
         sendProtocol();
         settingsUnchecked = true;  // answered meanwhile; checked by the operation that opened the line
@@ -198,23 +211,22 @@ void NetworkLine::Impl::settle() {
 }
 
 QString NetworkLine::Impl::connectProblem() const {
-    switch (socket.error()) {
-        case QAbstractSocket::HostNotFoundError:
+    switch (socket->error()) {
+        case TcpSocket::Error::HostNotFound:
             return QStringLiteral("the host name %1 is not known").arg(address.host);
-        case QAbstractSocket::ConnectionRefusedError:
+        case TcpSocket::Error::ConnectionRefused:
             return QStringLiteral("connection refused; is the terminal server running, with port %1?")
                 .arg(address.port);
         default:
-            return socket.errorString();
+            return socket->device().errorString();
     }
 }
 
 // Small commands go out at once, and a network that drops ends the
 // connection instead of leaving the line silent for ever.
 void NetworkLine::Impl::keepWatch() {
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    const int fd = int(socket.socketDescriptor());
+    socket->setLowDelayAndKeepAlive();
+    const int fd = socket->descriptor();
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleS, sizeof kKeepIdleS);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalS, sizeof kKeepIntervalS);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepCount, sizeof kKeepCount);
@@ -324,42 +336,42 @@ void NetworkLine::Impl::checkWhenAnswered() {
 
 void NetworkLine::Impl::sendProtocol() {
     const QByteArray out = codec.takeOutput();
-    if (out.isEmpty() || socket.state() != QAbstractSocket::ConnectedState) return;
-    socket.write(out);
-    socket.flush();
+    if (out.isEmpty() || !socket || socket->state() != TcpSocket::State::Connected) return;
+    socket->device().write(out);
+    socket->flush();
 }
 
 // Moves bytes the system already holds into the stream without running
 // other events; a connection that ended is noticed here too.
 void NetworkLine::Impl::fetchWaiting() {
     for (int pass = 0; pass < 64 && open() && !resting; ++pass) {
-        pollfd fd{int(socket.socketDescriptor()), POLLIN, 0};
+        pollfd fd{socket->descriptor(), POLLIN, 0};
         if (::poll(&fd, 1, 0) <= 0) break;
-        if (!socket.waitForReadyRead(0)) break;
+        if (!socket->device().waitForReadyRead(0)) break;
         pump();
     }
     pump();
 }
 
 void NetworkLine::Impl::pump() {
-    if (!resting && open() && socket.bytesAvailable() > 0) route(socket.readAll());
+    if (!resting && open() && socket->device().bytesAvailable() > 0) route(socket->device().readAll());
 }
 
 // The last byte held is taken after the others: when a rest starts it stays
 // there, so the socket's buffer is full at once and it stops reading.
 void NetworkLine::Impl::onReadyRead() {
     if (resting || !open()) return;
-    const qint64 held = socket.bytesAvailable();
-    if (held > 1) route(socket.read(held - 1));
+    const qint64 held = socket->device().bytesAvailable();
+    if (held > 1) route(socket->device().read(held - 1));
     if (!restIfLong()) pump();
 }
 
 bool NetworkLine::Impl::restIfLong() {
-    if (resting || busy > 0 || !open() || socket.bytesAvailable() == 0) return false;
+    if (resting || busy > 0 || !open() || socket->device().bytesAvailable() == 0) return false;
     const quint32 ms = stream.restMs(clock::realTickCount());
     if (ms == 0) return false;
     resting = true;
-    socket.setReadBufferSize(1);
+    socket->setReadBufferSize(1);
     restTimer.start(int(ms));
     return true;
 }
@@ -369,7 +381,7 @@ void NetworkLine::Impl::endRest() {
     if (!resting) return;
     resting = false;
     restTimer.stop();
-    socket.setReadBufferSize(0);
+    if (socket) socket->setReadBufferSize(0);
 }
 
 void NetworkLine::Impl::wakeFromRest() {
@@ -401,7 +413,7 @@ void NetworkLine::Impl::route(const QByteArray& bytes) {
 // take four times as long. Acknowledging what came at once keeps it flowing.
 void NetworkLine::Impl::acknowledgeAtOnce() {
     const int on = 1;
-    ::setsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    ::setsockopt(socket->descriptor(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 // Silence is judged only on what the system holds too: a process scheduled
@@ -460,10 +472,10 @@ void NetworkLine::Impl::reportWhenIdle() {
 bool NetworkLine::Impl::finishHangUp(bool notify) {
     if (!hungUp) return false;
     endRest();
-    if (socket.state() != QAbstractSocket::UnconnectedState) {
+    if (!unconnected()) {
         // What arrived before the connection ended is kept: a whole reply may be among it.
-        if (socket.bytesAvailable() > 0) route(socket.readAll());
-        socket.abort();
+        if (socket->device().bytesAvailable() > 0) route(socket->device().readAll());
+        socket->abort();
     }
     stream.lineLost();
     if (failureReported) return false;
@@ -476,31 +488,27 @@ void NetworkLine::Impl::waitSlice() {
     pump();
     QEventLoop loop;
     QTimer::singleShot(kSliceMs, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QTcpSocket::bytesWritten, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QTcpSocket::stateChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&socket->device(), &QIODevice::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&socket->device(), &QIODevice::bytesWritten, &loop, &QEventLoop::quit);
+    const auto outer = std::exchange(socket->stateChanged, [&loop] { loop.quit(); });
     loop.exec();
+    socket->stateChanged = outer;
     pump();
 }
 
 NetworkLine::NetworkLine(const NetworkAddress& address, QObject* parent)
     : Line(parent), d_(std::make_unique<Impl>(this, address)) {
-    connect(&d_->socket, &QTcpSocket::readyRead, this, [this] { d_->onReadyRead(); });
     connect(&d_->restTimer, &QTimer::timeout, this, [this] { d_->wakeFromRest(); });
-    connect(&d_->socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error == QAbstractSocket::SocketTimeoutError) return;  // a wait that ended, not the connection
-        d_->onBroken(error == QAbstractSocket::RemoteHostClosedError
-                         ? QStringLiteral("the server closed the connection")
-                         : d_->socket.errorString());
-    });
-    connect(&d_->socket, &QTcpSocket::disconnected, this,
-            [this] { d_->onBroken(QStringLiteral("the server closed the connection")); });
 }
 
 NetworkLine::~NetworkLine() {
+    if (!d_->socket) return;
     // Closing may raise the socket's signals; they must not reach a half-destroyed line.
-    QObject::disconnect(&d_->socket, nullptr, this, nullptr);
-    d_->socket.abort();
+    QObject::disconnect(&d_->socket->device(), nullptr, this, nullptr);
+    d_->socket->stateChanged = nullptr;
+    d_->socket->failed = nullptr;
+    d_->socket->disconnected = nullptr;
+    d_->socket->abort();
 }
 
 const NetworkAddress& NetworkLine::address() const {
@@ -592,16 +600,17 @@ void NetworkLine::write(const QByteArray& bytes) {
     d_->requireOpen();
     const auto done = d_->useLine();
     const QByteArray wire = d_->telnet ? TelnetCodec::escape(bytes) : bytes;
-    if (d_->socket.write(wire) != wire.size())
-        throw Failure(kSource,
-                      QStringLiteral("Cannot write to %1: %2").arg(d_->name, d_->socket.errorString()));
-    d_->socket.flush();
+    if (d_->socket->device().write(wire) != wire.size())
+        throw Failure(
+            kSource,
+            QStringLiteral("Cannot write to %1: %2").arg(d_->name, d_->socket->device().errorString()));
+    d_->socket->flush();
     const quint32 deadline = clock::realTickCount() + lineWaitMs(d_->stream.timing(), bytes.size());
-    while (d_->open() && d_->socket.bytesToWrite() > 0) {
+    while (d_->open() && d_->socket->device().bytesToWrite() > 0) {
         if (passed(clock::realTickCount(), deadline))
             throw Failure(kSource, QStringLiteral("Writing to %1 did not finish").arg(d_->name));
         d_->waitSlice();
-        d_->socket.flush();
+        d_->socket->flush();
     }
     d_->finishHangUp(false);
     d_->requireOpen();
@@ -662,9 +671,9 @@ bool NetworkLine::isOpen() const {
 void NetworkLine::close() {
     d_->endRest();
     d_->connected = false;  // what closing raises is no hang-up
-    if (d_->socket.state() != QAbstractSocket::UnconnectedState) {
-        d_->socket.disconnectFromHost();
-        if (d_->socket.state() != QAbstractSocket::UnconnectedState) d_->socket.abort();
+    if (!d_->unconnected()) {
+        d_->socket->disconnectFromHost();
+        if (!d_->unconnected()) d_->socket->abort();
     }
     d_->hungUp = false;
     d_->stream.reset();

@@ -1,6 +1,6 @@
 #include "platform/port_text.h"
 
-#include <QHostAddress>
+#include <arpa/inet.h>
 
 #include <algorithm>
 
@@ -13,6 +13,14 @@ PortText invalid(const QString& problem) {
     PortText result;
     result.problem = problem;
     return result;
+}
+
+// An IPv6 address, with a zone after "%" as a link-local address may have.
+bool isIpv6Address(const QString& text) {
+    const qsizetype zone = text.indexOf(QLatin1Char('%'));
+    if (zone == 0 || zone + 1 == text.size()) return false;
+    in6_addr address{};
+    return inet_pton(AF_INET6, text.left(zone).toLatin1().constData(), &address) == 1;
 }
 
 // A host name's characters; its form is left to the name service.
@@ -36,8 +44,7 @@ PortText parseNetwork(const QString& text, const QString& scheme, const QString&
     QString portText;
     if (rest.startsWith(QLatin1Char('['))) {
         const qsizetype close = rest.indexOf(QLatin1Char(']'));
-        const QHostAddress ip(close > 0 ? rest.mid(1, close - 1) : QString());
-        if (close < 0 || ip.protocol() != QAbstractSocket::IPv6Protocol)
+        if (close < 0 || !isIpv6Address(rest.mid(1, close - 1)))
             return invalid(QStringLiteral("\"%1\" holds no IPv6 address in its brackets").arg(text));
         if (rest.mid(close + 1, 1) != QLatin1String(":"))
             return invalid(QStringLiteral("\"%1\" gives no port number: %2").arg(text, kForms));

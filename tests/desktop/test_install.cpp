@@ -54,6 +54,8 @@ void TestInstall::installsEveryPartUnderThePrefix() {
         const QFileInfo info(prefix_ + QLatin1Char('/') + QLatin1String(program));
         QVERIFY2(info.isFile() && info.isExecutable(), program);
     }
+    // The network lines' module, loaded from the program's place when a network line connects.
+    QVERIFY(QFileInfo(prefix_ + QStringLiteral("/" VQ_NETWORK_MODULE)).isFile());
     const QStringList shipped = shippedNames();
     QVERIFY(shipped.contains(QStringLiteral("default.dso")));
     QVERIFY(shipped.contains(QStringLiteral("dso_la4.cap")));

@@ -49,6 +49,7 @@ void TestPackage::holdsTheInstallationUnderUsr() {
     QStringList expected = {QStringLiteral("./usr/bin/vq410"),
                             QStringLiteral("./usr/bin/vq410-sim"),
                             QStringLiteral("./usr/bin/vq410-cli"),
+                            QStringLiteral("./usr/" VQ_NETWORK_MODULE),
                             QStringLiteral("./usr/share/applications/vq410.desktop"),
                             QStringLiteral("./usr/share/icons/hicolor/scalable/apps/vq410.svg"),
                             QStringLiteral("./usr/share/doc/vq410/README.md"),

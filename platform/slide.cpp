@@ -236,9 +236,14 @@ QString Slide::caption() const {
     return caption_->text();
 }
 
+// A hidden slide fits its caption once it is shown, at the width its layout
+// gives it then: fitted before, each step down would load a font for nothing.
 void Slide::setCaption(const QString& caption) {
     caption_->setText(caption);
-    fitCaption();
+    if (isVisible())
+        fitCaption();
+    else
+        captionUnfitted_ = true;
 }
 
 // Wide enough for the whole caption at its normal size.
@@ -260,8 +265,14 @@ void Slide::resizeEvent(QResizeEvent* event) {
     fitCaption();
 }
 
+void Slide::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (captionUnfitted_) fitCaption();
+}
+
 // A caption wider than the slide shrinks its font rather than being clipped.
 void Slide::fitCaption() {
+    captionUnfitted_ = false;
     QFont f = caption_->font();
     const int available = std::max(40, width() - 6);
     int size = kCaptionPointSize;

@@ -47,6 +47,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuildSteps(double keep);
@@ -59,6 +60,7 @@ private:
     double maximum_ = 1.0;
     double step_ = 0.01;
     bool fromCode_ = false;
+    bool captionUnfitted_ = false;  // the caption changed while the slide was hidden
     bool commitOnChange_ = false;
 };
 

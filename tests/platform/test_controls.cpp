@@ -109,6 +109,34 @@ private slots:
         QCOMPARE(slide.orientation(), Qt::Vertical);
     }
 
+    // A caption changed while the slide is hidden is fitted when it shows again,
+    // at the same width: shrunk when it is too long, back to full size when it fits.
+    void aCaptionChangedWhileHiddenIsFittedOnShow() {
+        QWidget panel;
+        panel.resize(200, 80);
+        auto& slide = *new Slide(Qt::Horizontal, &panel);
+        slide.setCaption("Level");
+        slide.setGeometry(0, 0, 150, 60);
+        showAndWait(panel);
+        auto* label = slide.findChild<QLabel*>("caption");
+        QVERIFY(label);
+        const QFont normal = label->font();
+        const QString wide = "Channel One Position : -12.00 V";
+        QVERIFY2(QFontMetrics(normal).horizontalAdvance(wide) > slide.width(),
+                 "the wide caption must not fit");
+
+        slide.hide();
+        slide.setCaption(wide);
+        slide.show();
+        QCOMPARE(slide.width(), 150);
+        QVERIFY(label->font().pointSize() < normal.pointSize());
+
+        slide.hide();
+        slide.setCaption("Level");
+        slide.show();
+        QCOMPARE(label->font().pointSize(), normal.pointSize());
+    }
+
     void draggingASlideCommitsOnRelease() {
         Slide slide(Qt::Horizontal);
         slide.setRange(-4, 4);

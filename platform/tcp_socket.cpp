@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
 
@@ -27,11 +28,17 @@ Module loadModule() {
     folders << QStringLiteral(VQ410_MODULE_DIR);
     Module module;
     for (const QString& folder : folders) {
-        QLibrary library(folder + QStringLiteral("/" VQ410_NETWORK_MODULE));
+        const QString path = folder + QStringLiteral("/" VQ410_NETWORK_MODULE);
+        if (!QFileInfo::exists(path)) continue;
+        QLibrary library(path);
         module.factory = reinterpret_cast<Factory>(library.resolve("vq410NewTcpSocket"));
         if (module.factory) return module;
         if (module.problem.isEmpty()) module.problem = library.errorString();
     }
+    if (module.problem.isEmpty())
+        module.problem =
+            QStringLiteral("%1 is missing from %2; reinstall the program")
+                .arg(QStringLiteral(VQ410_NETWORK_MODULE), folders.join(QStringLiteral(" and ")));
     return module;
 }
 

@@ -5,6 +5,7 @@
 // folder from its shipped files and runs.
 
 #include "desktop_support.h"
+#include "test_ser2net.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +35,7 @@ private slots:
     void manualPagesDescribeEveryOption();
     void menuEntryStartsTheInstalledProgram();
     void movedInstallationStartsWithAFreshHome();
+    void installedToolReadsTheInstrumentOverTheNetwork();
 
 private:
     QTemporaryDir dir_;
@@ -151,6 +153,24 @@ void TestInstall::movedInstallationStartsWithAFreshHome() {
     QVERIFY2(cli.exitCode == 2 &&
                  cli.err == "vq410-cli: Out of range: :ACQ:AVER takes a whole number from 0 to 6.\n",
              cli.report().constData());
+}
+
+// The network lines' part is loaded from where it was installed beside the
+// programs, not from the build tree.
+void TestInstall::installedToolReadsTheInstrumentOverTheNetwork() {
+    Sim sim;
+    VQ_REQUIRE_SIM(sim);
+    Ser2net server(sim.device());
+    VQ_REQUIRE_SER2NET(server);
+    const QString home = dir_.filePath(QStringLiteral("network home"));
+    QVERIFY(QDir().mkpath(home));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VQ410_HOME"));
+    env.insert(QStringLiteral("HOME"), home);
+    const Run state = run(prefix_ + QStringLiteral("/bin/vq410-cli"),
+                          {QStringLiteral("--port"), server.tcp(), QStringLiteral("state")}, env);
+    QVERIFY2(state.ok() && state.err.isEmpty(), state.report().constData());
+    QVERIFY2(state.out.startsWith("CH1 display: "), state.report().constData());
 }
 
 QTEST_GUILESS_MAIN(TestInstall)

@@ -252,23 +252,66 @@ bool TextBox::drawNumberRow(QPainter& painter, const QPointF& origin, QStringVie
     return true;
 }
 
-void TextBox::paintEvent(QPaintEvent* event) {
-    QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::Text));
+void TextBox::drawRows(QPainter& painter, int r, int from, int to) {
     const int first = verticalScrollBar()->value();
-    const int visibleRows = viewport()->height() / lineHeight_ + 1;
-    // The rows that can reach into the area to be drawn.
-    const QRect area = event->rect().adjusted(0, -kInkReach, 0, kInkReach);
-    const int from = std::max(0, area.top() / lineHeight_);
-    const int to = std::min(visibleRows, area.bottom() / lineHeight_ + 1);
-    for (int r = from; r < to && first + r < rows_.size(); ++r) {
-        const Row& row = rows_[first + r];
+    for (int k = std::max(0, from); k < to && first + k < rows_.size(); ++k) {
+        const Row& row = rows_[first + k];
         // An empty row draws nothing; the font need not be measured for it.
         if (row.length == 0) continue;
         const QStringView text = QStringView(text_).mid(row.start, row.length);
-        const QPointF origin(kMargin, r * lineHeight_ + ascent_);
+        const QPointF origin(kMargin, (k - r) * lineHeight_ + ascent_);
         if (!drawNumberRow(painter, origin, text)) painter.drawText(origin, text.toString());
     }
+}
+
+const QImage& TextBox::band(int r, const QColor& background) {
+    const BandLook look{font(), palette().color(QPalette::Text), background, viewport()->width(),
+                        viewport()->devicePixelRatioF()};
+    if (bandLook_ != look) {
+        bands_.clear();
+        bandLook_ = look;
+    }
+    // The texts of the rows before, at and after r; a row past the text is none.
+    const int first = verticalScrollBar()->value();
+    QString key;
+    for (int k = first + r - 1; k <= first + r + 1; ++k) {
+        if (k >= 0 && k < rows_.size()) key += QStringView(text_).mid(rows_[k].start, rows_[k].length);
+        key += QChar(k >= 0 && k < rows_.size() ? u'\n' : u'\0');
+    }
+    if (const QImage* kept = bands_.object(key)) return *kept;
+    auto* image = new QImage(QSize(look.width, lineHeight_) * look.scale, QImage::Format_RGB32);
+    image->setDevicePixelRatio(look.scale);
+    image->fill(background);
+    QPainter painter(image);
+    painter.setFont(QFont(font(), viewport()));
+    painter.setPen(look.text);
+    drawRows(painter, r, r - 1, r + 2);
+    painter.end();
+    bands_.insert(key, image);
+    return *image;
+}
+
+void TextBox::paintEvent(QPaintEvent* event) {
+    if (rows_.isEmpty() || text_.isEmpty()) return;  // the background is all there is
+    QPainter painter(viewport());
+    const int visibleRows = viewport()->height() / lineHeight_ + 1;
+    const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
+    if (background.style() == Qt::SolidPattern && background.isOpaque()) {
+        const int from = std::max(0, event->rect().top() / lineHeight_);
+        const int to = std::min(visibleRows, event->rect().bottom() / lineHeight_ + 1);
+        // Bands past the text's last row show only the background, already there.
+        const int last = std::min(to, int(rows_.size()) - verticalScrollBar()->value() + 1);
+        for (int r = from; r < last; ++r)
+            painter.drawImage(QPoint(0, r * lineHeight_), band(r, background.color()));
+        return;
+    }
+    // A patterned background is drawn beneath by the viewport; the rows that can
+    // reach into the area to be drawn go over it.
+    painter.setPen(palette().color(QPalette::Text));
+    const QRect area = event->rect().adjusted(0, -kInkReach, 0, kInkReach);
+    const int from = std::max(0, area.top() / lineHeight_);
+    const int to = std::min(visibleRows, area.bottom() / lineHeight_ + 1);
+    drawRows(painter, 0, from, to);
 }
 
 void TextBox::resizeEvent(QResizeEvent* event) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QCache>
+#include <QColor>
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
+#include <QImage>
 #include <QRawFont>
 #include <QString>
 #include <QStringList>
@@ -75,6 +78,21 @@ private:
         QList<double> numberAdvances;
     };
     Cells& cells() const;
+    // Draws the view's rows `from` up to `to`, placed as they lie in the band
+    // of row `r`, whose top is the painter's origin.
+    void drawRows(QPainter& painter, int r, int from, int to);
+    // The band of row `r` as drawn on the box's background, kept for its
+    // texts (its own and its neighbours', whose ink may reach into it).
+    const QImage& band(int r, const QColor& background);
+    // What the kept bands were drawn with; they go when it changes.
+    struct BandLook {
+        QFont font;
+        QColor text;
+        QColor background;
+        int width;
+        double scale;
+        bool operator==(const BandLook&) const = default;
+    };
     // A fixed pitch font's cell; for a font that is not truly fixed, the
     // width of an average character. Measured once per font.
     double meanAdvance() const;
@@ -92,6 +110,11 @@ private:
     int preferredRows_ = 4;
     int lineHeight_ = 1;
     int ascent_ = 0;
+    // A trace's rows come back with each other block of a steady signal:
+    // their bands are copied, not drawn glyph by glyph again.
+    QCache<QString, QImage> bands_{kKeptBands};
+    std::optional<BandLook> bandLook_;
+    static constexpr int kKeptBands = 24;
     QGlyphRun run_;
     QList<quint32> runGlyphs_;
     QList<QPointF> runPositions_;

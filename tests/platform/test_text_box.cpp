@@ -19,6 +19,9 @@ private slots:
     void rowsOfNumbersLookAsOtherText();
     void newTextOnScreenMatchesAFreshBox_data();
     void newTextOnScreenMatchesAFreshBox();
+    void keptRowsLookAsRowsDrawnAfresh();
+    void keptRowsFollowTheBoxsLook_data();
+    void keptRowsFollowTheBoxsLook();
 };
 
 namespace {
@@ -204,6 +207,104 @@ void TestTextBox::newTextOnScreenMatchesAFreshBox() {
     QCoreApplication::processEvents();
     QCOMPARE(shownAfter, onScreen(fresh));
     QCOMPARE(shownAfter != shownBefore, looksDifferent);
+}
+
+namespace {
+
+QImage onScreen(TextBox& box) {
+    QCoreApplication::processEvents();
+    return box.screen()->grabWindow(box.winId()).toImage();
+}
+
+// Rows of numbers, rows that go through the text layout and a row that wraps.
+QString mixedRows(int seed) {
+    QString text;
+    for (int line = 0; line < 5; ++line) {
+        text += QString::number(line + 1);
+        for (int k = 0; k < 6; ++k)
+            text += QStringLiteral(",%1").arg((seed + line * 37 + k * 53) % 301 - 150);
+        text += line == 2 ? QStringLiteral(" mV \u00b5s \u4e2d\r\n") : QStringLiteral("\r\n");
+    }
+    return text + QString(90, QLatin1Char('7'));
+}
+
+}  // namespace
+
+// Rows on a plain background are drawn once and kept for when their texts come
+// back; on a patterned one they are drawn straight onto the box each time.
+// Both must look the same, the first time and every time after.
+void TestTextBox::keptRowsLookAsRowsDrawnAfresh() {
+    const QColor base = QApplication::palette().color(QPalette::Base);
+    QPixmap tile(8, 8);
+    tile.fill(base);
+    TextBox kept, patterned;
+    QPalette palette = patterned.palette();
+    palette.setBrush(QPalette::Base, QBrush(tile));
+    patterned.setPalette(palette);
+    for (TextBox* box : {&kept, &patterned}) {
+        box->resize(320, box->sizeForCells(1, 7).height());
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+    }
+    for (const int seed : {0, 11, 0, 11, 0}) {
+        kept.setPlainText(mixedRows(seed));
+        patterned.setPlainText(mixedRows(seed));
+        QCOMPARE(onScreen(kept), onScreen(patterned));
+    }
+    kept.clear();
+    patterned.clear();
+    QCOMPARE(onScreen(kept), onScreen(patterned));
+}
+
+// What the kept rows were drawn with changes: the text they show again must
+// be drawn with the box's new font and colours.
+void TestTextBox::keptRowsFollowTheBoxsLook_data() {
+    QTest::addColumn<int>("change");
+    QTest::newRow("font") << 0;
+    QTest::newRow("text colour") << 1;
+    QTest::newRow("background colour") << 2;
+}
+
+void TestTextBox::keptRowsFollowTheBoxsLook() {
+    QFETCH(int, change);
+    const auto restyle = [change](TextBox& box) {
+        QPalette palette = box.palette();
+        QFont font = box.font();
+        switch (change) {
+            case 0:
+                font.setPointSize(font.pointSize() + 3);
+                box.setFont(font);
+                break;
+            case 1:
+                palette.setColor(QPalette::Text, QColor(200, 0, 0));
+                box.setPalette(palette);
+                break;
+            default:
+                palette.setColor(QPalette::Base, QColor(0, 0, 90));
+                box.setPalette(palette);
+                break;
+        }
+    };
+    TextBox box;
+    box.resize(320, box.sizeForCells(1, 7).height());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setPlainText(mixedRows(0));
+    const QImage before = onScreen(box);
+    box.setPlainText(mixedRows(11));
+    onScreen(box);
+    restyle(box);
+    box.setPlainText(mixedRows(0));
+    const QImage after = onScreen(box);
+
+    TextBox fresh;
+    fresh.resize(320, fresh.sizeForCells(1, 7).height());
+    restyle(fresh);
+    fresh.setPlainText(mixedRows(0));
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QCOMPARE(after, onScreen(fresh));
+    QVERIFY(after != before);
 }
 
 QTEST_MAIN(TestTextBox)

@@ -208,9 +208,16 @@ void TextBox::relayout() {
         qsizetype end = start;
         double x = 0.0;
         while (end < n && !isLineEnd(end)) {
-            const qsizetype length =
-                text_[end].isHighSurrogate() && end + 1 < n && text_[end + 1].isLowSurrogate() ? 2 : 1;
-            const double width = advance(*measured, end, length);
+            // Nearly every character is Latin-1, looked up in place.
+            const char16_t c = text_[end].unicode();
+            qsizetype length = 1;
+            double width;
+            if (c < 256) {
+                width = measured->latinAdvances[c];
+            } else {
+                if (QChar::isHighSurrogate(c) && end + 1 < n && text_[end + 1].isLowSurrogate()) length = 2;
+                width = advance(*measured, end, length);
+            }
             if (x + width > room && end > rowStart) {
                 rows_.append({rowStart, end - rowStart});
                 rowStart = end;

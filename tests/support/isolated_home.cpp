@@ -3,6 +3,9 @@
 // test (and any process it starts) never reads or writes the user's own
 // settings, data or caches, nor prints on the machine's printers (a test of
 // printing declared to see them, VQ410_TEST_PRINTERS=system, is the exception).
+// The desktop's scaling, style and theme choices are dropped as well: the
+// tests draw at the toolkit's own scale and style, and a test of another
+// scale sets its own.
 
 #include <sys/stat.h>
 
@@ -29,6 +32,11 @@ public:
         point("XDG_CACHE_HOME", "cache");
         point("XDG_STATE_HOME", "state");
         point("XDG_RUNTIME_DIR", "runtime");
+        for (const char* variable :
+             {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+              "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI",
+              "QT_USE_PHYSICAL_DPI", "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME"})
+            if (unsetenv(variable) != 0) fail("cannot unset", variable);
         // The machine's print queues stay out of the tests, as if none were
         // installed: the print system is asked at a socket where none listens.
         // The tests of printing itself see them, as on a desktop with printers.

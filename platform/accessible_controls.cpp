@@ -5,6 +5,7 @@
 #include "platform/knob.h"
 #include "platform/lock_switch.h"
 #include "platform/slide.h"
+#include "platform/status_label.h"
 #include "platform/text_box.h"
 
 #include <QAccessible>
@@ -162,6 +163,23 @@ private:
     Indicator* lamp_;
 };
 
+// A status label reads as a label does: its text.
+class StatusLabelFace : public QAccessibleWidget {
+public:
+    explicit StatusLabelFace(StatusLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText), label_(label) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return label_->accessibleName().isEmpty() ? label_->text() : label_->accessibleName();
+        if (t == QAccessible::Value) return label_->text();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    StatusLabel* label_;
+};
+
 // The message box: read-only multi-line text, offered whole.
 class TextBoxFace : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -221,6 +239,7 @@ QAccessibleInterface* faceFor(const QString&, QObject* object) {
     if (auto* lock = qobject_cast<LockSwitch*>(object)) return new LockFace(lock);
     if (auto* lamp = qobject_cast<Indicator*>(object)) return new LampFace(lamp);
     if (auto* box = qobject_cast<TextBox*>(object)) return new TextBoxFace(box);
+    if (auto* label = qobject_cast<StatusLabel*>(object)) return new StatusLabelFace(label);
     return nullptr;
 }
 

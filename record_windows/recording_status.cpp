@@ -1,9 +1,9 @@
 #include "record_windows/recording_status.h"
 
 #include "platform/indicator.h"
+#include "platform/status_label.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
 
 namespace vq {
@@ -31,7 +31,7 @@ RecordingStatus::RecordingStatus(QWidget* parent) : QWidget(parent) {
     lamp_ = new Indicator(this);
     lamp_->setObjectName(QStringLiteral("spRecord"));
     lamp_->setFillColor(QColor(255, 0, 0));
-    lblRecord_ = new QLabel(this);
+    lblRecord_ = new StatusLabel(this);
     lblRecord_->setObjectName(QStringLiteral("lblRecord"));
     row->addWidget(lamp_);
     row->addWidget(lblRecord_);
@@ -39,13 +39,8 @@ RecordingStatus::RecordingStatus(QWidget* parent) : QWidget(parent) {
 }
 
 void RecordingStatus::showText(const QString& text) {
-    if (text == lblRecord_->text()) return;
-    lblRecord_->setText(text);
-    // Held at its widest so far: a text that fits repaints the label alone,
-    // without laying out the menu bar every second.
-    const QSize hint = lblRecord_->sizeHint();
-    if (hint.width() <= lblRecord_->minimumWidth() && hint.height() <= lblRecord_->minimumHeight()) return;
-    lblRecord_->setFixedSize(hint.expandedTo(lblRecord_->minimumSize()));
+    // The label keeps its widest size so far: a text that fits repaints the label alone.
+    if (!lblRecord_->setText(text)) return;
     // The menu bar places its corner widget when it is shown, not when it grows.
     if (isVisible()) {
         hide();

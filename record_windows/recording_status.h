@@ -3,11 +3,10 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
-
 namespace vq {
 
 class Indicator;
+class StatusLabel;
 
 // A running time as "h:mm:ss" ("0:00:05", "26:03:10").
 QString elapsedText(qint64 ms);
@@ -25,13 +24,13 @@ public:
     explicit RecordingStatus(QWidget* parent = nullptr);
 
     Indicator& lamp() const { return *lamp_; }
-    QLabel& lblRecord() const { return *lblRecord_; }
+    StatusLabel& lblRecord() const { return *lblRecord_; }
     // Shows the status line, with the room it needs in the menu bar.
     void showText(const QString& text);
 
 private:
     Indicator* lamp_;
-    QLabel* lblRecord_;
+    StatusLabel* lblRecord_;
 };
 
 }  // namespace vq

@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/graph.h"
 #include "platform/slide.h"
+#include "platform/status_label.h"
 #include "record/recorder.h"
 #include "record/recording.h"
 #include "record/recording_export.h"
@@ -172,6 +173,13 @@ void TestRecordWindow::recordedBlocksAreTheBlocksDelivered() {
                               qPrintable(statusOf(w).lblRecord().text()), 5000);
     stopAcquiring(w);
     QObject::disconnect(collecting);
+    // The blocks refresh the status while they arrive; once they stop, it
+    // comes to say every block committed, and its clock goes on.
+    const QString committed = QStringLiteral(", %1 blocks, ").arg(delivered.size());
+    QTRY_VERIFY2_WITH_TIMEOUT(statusOf(w).lblRecord().text().contains(committed),
+                              qPrintable(statusOf(w).lblRecord().text()), 5000);
+    const QString said = statusOf(w).lblRecord().text();
+    QTRY_VERIFY_WITH_TIMEOUT(statusOf(w).lblRecord().text() != said, 5000);
     w.menu().mnbRecord->trigger();
     QVERIFY(!w.menu().mnbRecord->isChecked());
     QVERIFY(!statusOf(w).isVisible());

@@ -4,6 +4,7 @@
 #include "language/caption_key.h"
 #include "link/command_channel.h"
 #include "link/error_log.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/failure.h"
 #include "record/recorder.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QLabel>
 #include <QWidget>
 
 namespace vq {
@@ -51,6 +51,11 @@ LiveRecording::LiveRecording(CommandChannel& channel, QWidget& window, QAction& 
     connect(&mnbRecord_, &QAction::triggered, this, [this] { mnbRecord_Click(); });
     capRecordStatus_->follow([this](const QString&) { refreshStatus(); });
     connect(&statusTimer_, &Ticker::tick, this, &LiveRecording::refreshStatus);
+    quiet_.setSingleShot(true);
+    connect(&quiet_, &QTimer::timeout, this, [this] {
+        refreshStatus();
+        statusTimer_.setEnabled(true);
+    });
     showState();
 }
 
@@ -107,6 +112,7 @@ bool LiveRecording::start(const QString& path) {
 void LiveRecording::stop(bool unattended) {
     if (!writer_) return;
     statusTimer_.setEnabled(false);
+    quiet_.stop();
     const std::optional<Failure> failure = writer_->finish(QDateTime::currentMSecsSinceEpoch());
     writer_.reset();
     showState();
@@ -121,6 +127,10 @@ void LiveRecording::onBlock(int channel, const QByteArray& block) {
     recorded.raw = block;
     recorded.scales = sources_.scales();
     writer_->append(std::move(recorded));
+    // Refreshed now, its repaint joins the block's own.
+    if (clock::tickCount() - refreshedAt_ >= quint32(kStatusRefreshMs)) refreshStatus();
+    statusTimer_.setEnabled(false);
+    quiet_.start(clock::toRealMs(kQuietMs));
 }
 
 // The writer stopped at its first failure: the file holds what was committed.
@@ -128,6 +138,7 @@ void LiveRecording::onStopped(const QString& source, const QString& description)
     if (writer_) writer_->finish(QDateTime::currentMSecsSinceEpoch());
     writer_.reset();
     statusTimer_.setEnabled(false);
+    quiet_.stop();
     showState();
     tell(*capRecordStopped_, Failure(source, description), false);
 }
@@ -147,6 +158,7 @@ void LiveRecording::showState() {
 
 void LiveRecording::refreshStatus() {
     if (!writer_) return;
+    refreshedAt_ = clock::tickCount();
     status_.showText(recordingStatusText(capRecordStatus_->text(), elapsed_.elapsed(), writer_->blockCount(),
                                          writer_->fileBytes()));
 }

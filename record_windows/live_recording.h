@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -30,11 +31,16 @@ RecordedScales recordedScalesOf(const LiveSnapshot& live);
 // picks, until the entry is chosen again, a failure stops it, or the program
 // ends. The commits run on the writer's thread, so the live path only hands
 // each block on. The status beside the menu shows the time, blocks and size,
-// refreshed once a second.
+// refreshed about once a second: by the arriving blocks, in the wake-up and
+// the paint they cause anyway, and by a timer of its own only while no
+// blocks arrive.
 class LiveRecording : public QObject {
     Q_OBJECT
 public:
     static constexpr int kStatusRefreshMs = 1000;
+    // Without a block for this long the status's own timer takes over; the
+    // live tick delivers one every 1200 ms.
+    static constexpr int kQuietMs = 1500;
 
     struct Sources {
         std::function<RecordedScales()> scales;  // as the window shows them now
@@ -80,7 +86,9 @@ private:
     CaptionKey* capRecordFiles_;
     std::unique_ptr<RecordingWriter> writer_;
     QElapsedTimer elapsed_;
-    Ticker statusTimer_{kStatusRefreshMs};
+    quint32 refreshedAt_ = 0;               // program milliseconds
+    Ticker statusTimer_{kStatusRefreshMs};  // runs while no blocks refresh the status
+    QTimer quiet_;
 };
 
 }  // namespace vq

@@ -11,9 +11,12 @@
 // the whole process (getrusage), each one a sleep ended; CPU is user plus
 // system time.
 // Then the window acquiring the same way while File > Record records every
-// block into a file in the temporary folder (on its disk, a sync a block),
-// against the window acquiring alone: the CPU a block costs, the commit
-// thread's included.
+// block, against the same window acquiring alone, in turns (three spans of
+// each) so that a change in the machine's load falls on both alike: the CPU
+// a block costs, the commit thread's included. The recordings go to the
+// temporary folder, or beside the benchmark when that folder is in memory
+// (tmpfs), so that each block's sync reaches a disk as a user's would;
+// VQ410_BENCH_RECORDINGS names another folder.
 // Then blocks a second with Setup > As Fast as the Line Allows ticked,
 // against the paced simulator at 19200 and 115200 baud, beside the line's
 // limit. Last, the same against `vq410-sim --fast`, beside the plain loop
@@ -32,8 +35,10 @@
 #include "shell/frm_dso.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -41,16 +46,20 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/vfs.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kTickMs = 1200;  // the acquisition timer's period
 constexpr int kFastSeconds = 3;
 constexpr int kLineLimitSeconds = 5;
+constexpr int kTurns = 3;  // spans of recording, and of acquiring alone between them
 
 // Blocks a second the line carries at `baud`: the request and the block, ten bits a byte.
 double lineLimit(int baud) {
@@ -86,6 +95,14 @@ struct Run {
     }
     double serverMsPerBlock() const { return blocks > 0 ? 1000.0 * serverCpuSeconds / blocks : 0; }
     double blocksPerSecond() const { return seconds > 0 ? blocks / seconds : 0; }
+    Run& operator+=(const Run& o) {
+        seconds += o.seconds;
+        blocks += o.blocks;
+        cpuSeconds += o.cpuSeconds;
+        serverCpuSeconds += o.serverCpuSeconds;
+        wakeUps += o.wakeUps;
+        return *this;
+    }
 };
 
 // The X server whose time is counted, or null.
@@ -126,12 +143,10 @@ bool connectWindow(vq::FrmDSO& window, const QString& port) {
     return window.channel().Connected();
 }
 
-// The window acquiring at its own tick, recording into `recording` when it
-// is given; blocks counted as they are delivered.
-bool acquireWithWindow(const QString& port, int seconds, Run& run, const QString& recording = QString()) {
+// The window acquiring at its own tick; blocks counted as they are delivered.
+bool acquireWithWindow(const QString& port, int seconds, Run& run) {
     vq::FrmDSO window;
     if (!connectWindow(window, port)) return false;
-    if (!recording.isEmpty() && !window.liveRecording().start(recording)) return false;
     int blocks = 0;
     QObject::connect(&window.channel(), &vq::CommandChannel::blockArrived, [&blocks] { ++blocks; });
     runEventLoopFor(2 * kTickMs);  // the first blocks, and everything drawn once
@@ -139,9 +154,74 @@ bool acquireWithWindow(const QString& port, int seconds, Run& run, const QString
     const Meter meter;
     runEventLoopFor(seconds * 1000);
     run = meter.done(blocks);
-    const bool recorded = recording.isEmpty() || window.liveRecording().writer()->blockCount() >= blocks;
     window.closeUnattended();
-    return recorded;
+    return true;
+}
+
+// Milliseconds of CPU the thread named `name` has had, 0 when there is none.
+double threadCpuMs(const QByteArray& name) {
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name) continue;
+        if (!schedstat.open(QIODevice::ReadOnly)) return 0;
+        return schedstat.readAll().split(' ').value(0).toDouble() / 1e6;  // nanoseconds on a CPU
+    }
+    return 0;
+}
+
+// Recording against acquiring alone, in turns in one window.
+struct InTurns {
+    Run alone, recording;
+    double writerMs = 0;         // of the recording's CPU, the commit thread's
+    std::vector<double> ratios;  // recording to alone, CPU a block, each turn
+};
+
+bool recordInTurns(const QString& port, int seconds, const QString& folder, InTurns& out) {
+    vq::FrmDSO window;
+    if (!connectWindow(window, port)) return false;
+    int blocks = 0;
+    QObject::connect(&window.channel(), &vq::CommandChannel::blockArrived, [&blocks] { ++blocks; });
+    runEventLoopFor(2 * kTickMs);  // the first blocks, and everything drawn once
+    for (int turn = 0; turn < kTurns; ++turn) {
+        blocks = 0;
+        const Meter alone;
+        runEventLoopFor(seconds * 1000);
+        const Run a = alone.done(blocks);
+
+        const QString path = QStringLiteral("%1/run-%2.vqrec").arg(folder).arg(turn);
+        if (!window.liveRecording().start(path)) return false;
+        runEventLoopFor(2 * kTickMs);  // the recording's first blocks
+        blocks = 0;
+        const double writerBefore = threadCpuMs("vq410-record");
+        const Meter recording;
+        runEventLoopFor(seconds * 1000);
+        const Run r = recording.done(blocks);
+        const double writerMs = threadCpuMs("vq410-record") - writerBefore;
+        const bool everyBlock = window.liveRecording().writer()->blockCount() >= blocks;
+        window.liveRecording().stop(true);
+        QFile::remove(path);
+        if (!everyBlock) return false;
+
+        out.alone += a;
+        out.recording += r;
+        out.writerMs += writerMs;
+        out.ratios.push_back(r.cpuMsPerBlock() / a.cpuMsPerBlock());
+    }
+    window.closeUnattended();
+    return true;
+}
+
+// Where the recordings go: on a disk, as a user's would be.
+QString recordingsFolder(const QTemporaryDir& temporary) {
+    if (qEnvironmentVariableIsSet("VQ410_BENCH_RECORDINGS"))
+        return qEnvironmentVariable("VQ410_BENCH_RECORDINGS");
+    constexpr long kTmpfs = 0x01021994;
+    struct statfs fs {};
+    if (statfs(QFile::encodeName(temporary.path()).constData(), &fs) == 0 && long(fs.f_type) == kTmpfs)
+        return QCoreApplication::applicationDirPath();
+    return temporary.path();
 }
 
 // The plain loop: a block each tick, the channels in turn, sleeping between;
@@ -219,13 +299,15 @@ int main(int argc, char** argv) {
     if (onX) countedServer = &server;
     const char* where = onX ? "on an X display, X server counted" : "offscreen";
 
-    Run program, recording, raw, floor;
-    QTemporaryDir recordings;
+    Run program, raw, floor;
+    InTurns turns;
+    const QTemporaryDir temporary;
+    const QString recordings = recordingsFolder(temporary);
     {
         vqbench::Sim paced(false);
         if (paced.path().isEmpty()) return fail("the simulator did not start");
         if (!acquireWithWindow(paced.path(), seconds, program)) return fail("the window did not connect");
-        if (!acquireWithWindow(paced.path(), seconds, recording, recordings.filePath("run.vqrec")))
+        if (!recordInTurns(paced.path(), seconds, recordings, turns))
             return fail("the window did not record every block");
         if (!acquireRaw(paced.path(), seconds, kTickMs, raw))
             return fail("the plain loop did not get whole blocks");
@@ -254,7 +336,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", onX ? "on an X display; the X server's CPU time is counted with each"
                             : "offscreen; no X server to count");
     print("vq410 acquiring both channels at 19200 baud", program);
-    print("vq410 acquiring both channels at 19200 baud and recording them", recording);
+    print("vq410 acquiring both channels at 19200 baud, in turns with recording", turns.alone);
+    print("vq410 acquiring both channels at 19200 baud and recording them", turns.recording);
+    const auto [least, most] = std::minmax_element(turns.ratios.begin(), turns.ratios.end());
+    std::printf(
+        "recordings in %s; of recording's CPU the commit thread %.3f ms a block; the turns %.2fx to %.2fx\n",
+        qPrintable(recordings), turns.writerMs / std::max(1, turns.recording.blocks), *least, *most);
     print("plain termios loop taking every chunk, same blocks and tick", raw);
     print("plain termios loop asleep through each block (the floor), same blocks and tick", floor);
     for (int i = 0; i < 2; ++i)
@@ -285,9 +372,9 @@ int main(int argc, char** argv) {
           format("termios loop asleep through the block %.3f ms", floor.cpuMsPerBlock()),
           vqbench::times(program.cpuMsPerBlock() / floor.cpuMsPerBlock()), "<= 3x"},
          {std::string("CPU per block, recording while acquiring at 19200 baud, ") + where,
-          format("%.3f ms", recording.cpuMsPerBlock()),
-          format("acquiring alone %.3f ms", program.cpuMsPerBlock()),
-          vqbench::times(recording.cpuMsPerBlock() / program.cpuMsPerBlock()), "<= 1.2x"},
+          format("%.3f ms", turns.recording.cpuMsPerBlock()),
+          format("acquiring alone in turns %.3f ms", turns.alone.cpuMsPerBlock()),
+          vqbench::times(turns.recording.cpuMsPerBlock() / turns.alone.cpuMsPerBlock()), "<= 1.2x"},
          lineRow(0),
          lineRow(1),
          {"blocks a second, --fast simulator, as fast as the line allows",

@@ -5,13 +5,19 @@
 
 #include <QDateTime>
 
+#include <pthread.h>
+
 namespace vq {
 
 RecordingWriter::RecordingWriter(std::unique_ptr<Recorder> recorder, QObject* parent)
     : QObject(parent), recorder_(std::move(recorder)), path_(recorder_->path()) {
     // The connection moves to the commit thread with the recorder; SQLite
     // allows that as long as one thread at a time uses it.
-    thread_ = std::thread([this] { commitLoop(); });
+    thread_ = std::thread([this] {
+        // Named for top and the benchmarks, which tell its share of the CPU.
+        pthread_setname_np(pthread_self(), "vq410-record");
+        commitLoop();
+    });
 }
 
 RecordingWriter::~RecordingWriter() {

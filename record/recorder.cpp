@@ -90,6 +90,12 @@ void Recorder::create(const RecordingInfo& info) {
               cannot);
     recording::writeInfo(*db_, info);
     db_->exec("COMMIT", cannot);
+    // A short log, copied into the file every few dozen blocks: the log's
+    // file soon stops growing and each block's commit overwrites what it
+    // holds, which syncs for less than one that extends the file.
+    db_->exec(
+        QByteArray("PRAGMA wal_autocheckpoint = " + QByteArray::number(recording::kLogPages)).constData(),
+        cannot);
     insert_ = std::make_unique<SqliteStatement>(*db_, recording::kInsertBlock, cannot);
 }
 

@@ -15,6 +15,9 @@ inline constexpr int kSchemaVersion = 1;
 // A block's row is a little over 1 kB: 8 kB pages hold seven of them with
 // little room left over; 4 kB pages would hold three and waste a quarter.
 inline constexpr int kPageSize = 8192;
+// The write-ahead log is copied into the file once it holds this many pages
+// (a block's commit writes two or three), and starts again from its beginning.
+inline constexpr int kLogPages = 64;
 
 // Tables and index of a new recording.
 extern const char kCreateSchema[];

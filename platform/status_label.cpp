@@ -211,7 +211,9 @@ void StatusLabel::drawBeneath(QPainter& painter) {
         const double ratio = devicePixelRatioF();
         beneath_ = QPixmap(size() * ratio);
         beneath_.setDevicePixelRatio(ratio);
-        beneath_.fill(Qt::transparent);
+        // Opaque: drawing it is a copy, not a blend, and a parent that paints
+        // no background leaves the window colour, not what lay there before.
+        beneath_.fill(palette().color(QPalette::Window));
         QList<QWidget*> parents;
         for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
             parents.prepend(w);

@@ -158,24 +158,34 @@ bool acquireWithWindow(const QString& port, int seconds, Run& run) {
     return true;
 }
 
+// Milliseconds of CPU the thread whose /proc/self/task folder is `task` has had.
+double taskCpuMs(const QString& task) {
+    QFile schedstat(QStringLiteral("/proc/self/task/%1/schedstat").arg(task));
+    if (!schedstat.open(QIODevice::ReadOnly)) return 0;
+    return schedstat.readAll().split(' ').value(0).toDouble() / 1e6;  // nanoseconds on a CPU
+}
+
 // Milliseconds of CPU the thread named `name` has had, 0 when there is none.
 double threadCpuMs(const QByteArray& name) {
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name) continue;
-        if (!schedstat.open(QIODevice::ReadOnly)) return 0;
-        return schedstat.readAll().split(' ').value(0).toDouble() / 1e6;  // nanoseconds on a CPU
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) return taskCpuMs(task);
     }
     return 0;
+}
+
+// Milliseconds of CPU the window's own thread, the process's first, has had.
+double windowThreadCpuMs() {
+    return taskCpuMs(QString::number(::getpid()));
 }
 
 // Recording against acquiring alone, in turns in one window.
 struct InTurns {
     Run alone, recording;
-    double writerMs = 0;         // of the recording's CPU, the commit thread's
-    std::vector<double> ratios;  // recording to alone, CPU a block, each turn
+    double writerMs = 0;                              // of the recording's CPU, the commit thread's
+    double windowAloneMs = 0, windowRecordingMs = 0;  // the window's thread, in each
+    std::vector<double> ratios;                       // recording to alone, CPU a block, each turn
 };
 
 bool recordInTurns(const QString& port, int seconds, const QString& folder, InTurns& out) {
@@ -186,19 +196,23 @@ bool recordInTurns(const QString& port, int seconds, const QString& folder, InTu
     runEventLoopFor(2 * kTickMs);  // the first blocks, and everything drawn once
     for (int turn = 0; turn < kTurns; ++turn) {
         blocks = 0;
+        const double windowBefore = windowThreadCpuMs();
         const Meter alone;
         runEventLoopFor(seconds * 1000);
         const Run a = alone.done(blocks);
+        const double windowAloneMs = windowThreadCpuMs() - windowBefore;
 
         const QString path = QStringLiteral("%1/run-%2.vqrec").arg(folder).arg(turn);
         if (!window.liveRecording().start(path)) return false;
         runEventLoopFor(2 * kTickMs);  // the recording's first blocks
         blocks = 0;
         const double writerBefore = threadCpuMs("vq410-record");
+        const double windowRecordingBefore = windowThreadCpuMs();
         const Meter recording;
         runEventLoopFor(seconds * 1000);
         const Run r = recording.done(blocks);
         const double writerMs = threadCpuMs("vq410-record") - writerBefore;
+        const double windowRecordingMs = windowThreadCpuMs() - windowRecordingBefore;
         const bool everyBlock = window.liveRecording().writer()->blockCount() >= blocks;
         window.liveRecording().stop(true);
         QFile::remove(path);
@@ -207,6 +221,8 @@ bool recordInTurns(const QString& port, int seconds, const QString& folder, InTu
         out.alone += a;
         out.recording += r;
         out.writerMs += writerMs;
+        out.windowAloneMs += windowAloneMs;
+        out.windowRecordingMs += windowRecordingMs;
         out.ratios.push_back(r.cpuMsPerBlock() / a.cpuMsPerBlock());
     }
     window.closeUnattended();
@@ -339,9 +355,13 @@ int main(int argc, char** argv) {
     print("vq410 acquiring both channels at 19200 baud, in turns with recording", turns.alone);
     print("vq410 acquiring both channels at 19200 baud and recording them", turns.recording);
     const auto [least, most] = std::minmax_element(turns.ratios.begin(), turns.ratios.end());
+    const auto perBlock = [](double ms, const Run& r) { return ms / std::max(1, r.blocks); };
     std::printf(
-        "recordings in %s; of recording's CPU the commit thread %.3f ms a block; the turns %.2fx to %.2fx\n",
-        qPrintable(recordings), turns.writerMs / std::max(1, turns.recording.blocks), *least, *most);
+        "recordings in %s; of recording's CPU the commit thread %.3f ms a block; the window's thread %.3f ms "
+        "a block, %.3f acquiring alone; the turns %.2fx to %.2fx\n",
+        qPrintable(recordings), perBlock(turns.writerMs, turns.recording),
+        perBlock(turns.windowRecordingMs, turns.recording), perBlock(turns.windowAloneMs, turns.alone),
+        *least, *most);
     print("plain termios loop taking every chunk, same blocks and tick", raw);
     print("plain termios loop asleep through each block (the floor), same blocks and tick", floor);
     for (int i = 0; i < 2; ++i)
